@@ -1,0 +1,12 @@
+# Minimum versions: Qt 6.4, FFmpeg 5.1 (libavcodec 59.37), rlottie 0.1.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Multimedia Test)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
+  libavcodec>=59.37 libavformat>=59.27 libavutil>=57.28 libswscale>=6.7 libswresample>=4.7)
+pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie>=0.1)
+find_package(GTest REQUIRED)
+
+add_library(lumivex_ffmpeg INTERFACE)
+target_link_libraries(lumivex_ffmpeg INTERFACE PkgConfig::FFMPEG)
+add_library(lumivex_rlottie INTERFACE)
+target_link_libraries(lumivex_rlottie INTERFACE PkgConfig::RLOTTIE)

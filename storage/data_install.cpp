@@ -1,0 +1,79 @@
+#include "storage/data_install.h"
+
+#include "storage/paths.h"
+#include "storage/working_folders.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace lumivex {
+
+namespace {
+
+bool sameContent(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    return fa.readAll() == fb.readAll();
+}
+
+QString copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + QDir(from).relativeFilePath(src);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(dst))
+                return QStringLiteral("Cannot create the folder %1").arg(dst);
+            continue;
+        }
+        if (QFileInfo::exists(dst)) {
+            if (sameContent(src, dst))
+                continue;
+            QFile::remove(dst); // an older supplied file is replaced by the new one
+        }
+        QDir().mkpath(QFileInfo(dst).path());
+        if (!QFile::copy(src, dst))
+            return QStringLiteral("Cannot copy %1 to %2").arg(src, dst);
+    }
+    return {};
+}
+
+} // namespace
+
+InstallResult InstallDataTree(const QString& drive, const QString& sourceRoot, const QString& programFolder) {
+    InstallResult result;
+    result.dataRoot = FindInstance(drive).dataRoot;
+    const char* supplied[] = {rel::kDataFolder, rel::kFrameFolder, rel::kThumbFolder, rel::kTemplateRoot,
+                              "vardex/vaxo/n_c_2", "vardex/vaxo/l_s_2"};
+    for (const char* folder : supplied) {
+        if (!QDir().mkpath(result.dataRoot + QString::fromLatin1(folder))) {
+            result.error = QStringLiteral("Cannot create the folder %1").arg(result.dataRoot + folder);
+            return result;
+        }
+    }
+    if (!sourceRoot.isEmpty()) {
+        if (!QFileInfo(sourceRoot).isDir()) {
+            result.error = QStringLiteral("The data source folder %1 is missing").arg(sourceRoot);
+            return result;
+        }
+        result.error = copyTree(QDir(sourceRoot).absolutePath() + QLatin1Char('/'), result.dataRoot);
+        if (!result.error.isEmpty())
+            return result;
+    }
+    for (const char* folder : {rel::kSongCache, rel::kLyricCache}) {
+        if (!QDir().mkpath(programFolder + QString::fromLatin1(folder))) {
+            result.error = QStringLiteral("Cannot create the folder %1").arg(programFolder + folder);
+            return result;
+        }
+    }
+    return result;
+}
+
+QString BuiltInDataSource() {
+    return QStringLiteral(LUMIVEX_DATA_SOURCE_DIR);
+}
+
+} // namespace lumivex

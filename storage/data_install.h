@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace lumivex {
+
+// Creates the supplied data tree under the data root the program would find on
+// `drive` (drive/mp_picN/mp_pic/) from `sourceRoot` (a copy of that tree), and the
+// two song and lyric folders below `programFolder`. Idempotent; deletes nothing.
+// Returns the data root on success.
+struct InstallResult {
+    QString dataRoot;
+    QString error; // empty on success
+};
+InstallResult InstallDataTree(const QString& drive, const QString& sourceRoot, const QString& programFolder);
+
+// The source tree of a build: the folder given at configure time.
+QString BuiltInDataSource();
+
+} // namespace lumivex

@@ -1,0 +1,80 @@
+#include "storage/working_folders.h"
+
+#include "model/project.h"
+#include "storage/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+namespace lumivex {
+
+namespace {
+
+void deleteFilesIn(const QString& folder) {
+    QDir dir(folder);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : files)
+        QFile::remove(dir.filePath(name)); // a file that cannot go is skipped silently
+}
+
+} // namespace
+
+InstanceFolders FindInstance(const QString& drive, const std::function<void()>& beforeProbe) {
+    for (int n = 1;; ++n) {
+        if (beforeProbe)
+            beforeProbe();
+        const QString folder = drive + QStringLiteral("/mp_pic") + QString::number(n);
+        InstanceFolders result{folder + QLatin1Char('/'), folder + QStringLiteral("/mp_pic/"), false};
+        if (!QFileInfo(folder).isDir())
+            return result;
+        if (QFileInfo(folder + QStringLiteral("/mp_pic/vardex")).isDir()) {
+            result.hasDataFolder = true;
+            return result;
+        }
+    }
+}
+
+bool DeleteFolderTree(const QString& path) {
+    QDir dir(path);
+    if (!dir.exists())
+        return false;
+    dir.removeRecursively();
+    // The delete is synchronous, but a file held open elsewhere can linger; wait
+    // until the folder is gone, at most 3000 ms.
+    QElapsedTimer timer;
+    timer.start();
+    while (QFileInfo::exists(path) && timer.elapsed() < 3000) {
+        QThread::msleep(20);
+        QDir(path).removeRecursively();
+    }
+    return !QFileInfo::exists(path);
+}
+
+std::optional<QString> CleanWorkingFolders(const QString& dataRoot) {
+    deleteFilesIn(dataRoot + QString::fromLatin1(rel::kFrameFolder));
+    const QString thumbs = dataRoot + QString::fromLatin1(rel::kThumbFolder);
+    deleteFilesIn(thumbs);
+    deleteFilesIn(thumbs);
+    const QString templates = dataRoot + QString::fromLatin1(rel::kTemplateRoot);
+    DeleteFolderTree(templates);
+    if (!QDir().mkpath(templates))
+        return QCoreApplication::translate("lumivex", "Cannot create the folder %1").arg(templates);
+    return std::nullopt;
+}
+
+std::optional<QString> RunStartup(Project& project, const QString& drive,
+                                  const std::function<void()>& beforeProbe) {
+    const InstanceFolders found = FindInstance(drive, beforeProbe);
+    if (!found.hasDataFolder)
+        return QStringLiteral("The data folder %1 is missing. Install the data tree first "
+                              "(lumivex-install-data %2).")
+            .arg(found.dataRoot + QString::fromLatin1(rel::kDataFolder), drive);
+    project.form1.Edit3 = found.dataRoot;
+    project.initGlobals();
+    return CleanWorkingFolders(found.dataRoot);
+}
+
+} // namespace lumivex
