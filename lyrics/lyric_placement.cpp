@@ -1,0 +1,85 @@
+#include "lyrics/lyric_placement.h"
+
+#include "model/text_table.h"
+#include "platform/movie_player.h"
+
+#include <limits>
+
+namespace lumivex {
+
+namespace {
+
+constexpr int kStageWidth = 352;
+constexpr int kRightMargin = 5;
+
+} // namespace
+
+LyricPlacement LyricPlacement::fromSelectionRow(const TextTable& table, int row) {
+    return {table.subItem(row, 4), table.subItem(row, 5), table.subItem(row, 6), table.subItem(row, 7),
+            table.subItem(row, 8)};
+}
+
+LyricPlacement LyricPlacement::fromPreviewRow(const TextTable& table, int row) {
+    return {table.caption(row), table.subItem(row, 0), table.subItem(row, 1), table.subItem(row, 2),
+            table.subItem(row, 3)};
+}
+
+std::optional<int> ReadPlacementInteger(const QString& text) {
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    int base = 10;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        t.remove(0, 2);
+        base = 16;
+    } else if (t.startsWith(QLatin1Char('$'))) {
+        t.remove(0, 1);
+        base = 16;
+    }
+    // toLongLong would accept inner blanks or a second sign after the prefix: refuse them.
+    if (t.isEmpty() || !(t.at(0).isDigit() || (base == 16 && t.at(0).isLetter())))
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok, base);
+    if (!ok)
+        return std::nullopt;
+    const qlonglong value = negative ? -v : v;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+bool ApplyLyricPlacement(const LyricPlacement& placement, MoviePlayer& player) {
+    bool allRead = true;
+    auto hand = [&](const char* name, const QString& text) {
+        if (const auto v = ReadPlacementInteger(text))
+            player.setVariable(QLatin1String(name), QString::number(*v));
+        else
+            allRead = false;
+    };
+    const auto mode = ReadPlacementInteger(placement.mode);
+    if (!mode)
+        allRead = false;
+    const int m = mode.value_or(0);
+    if (m == 1 || m == 5) {
+        hand("LRC_x", placement.x);
+    } else if (m == 2 || m == 4 || m == 3) {
+        const auto w = ReadPlacementInteger(player.getVariable(QStringLiteral("tt2")));
+        if (w) {
+            // Integer division truncates toward zero, as the centring expects.
+            const int x = m == 3 ? kStageWidth - *w - kRightMargin : (kStageWidth - *w) / 2;
+            player.setVariable(QStringLiteral("LRC_x"), QString::number(x));
+        } else {
+            allRead = false;
+        }
+    }
+    hand("LRC_y", placement.y);
+    hand("LRC_geciyanse", placement.colour);
+    hand("LRC_gecidaxiao", placement.size);
+    return allRead;
+}
+
+} // namespace lumivex

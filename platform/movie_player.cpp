@@ -1,0 +1,433 @@
+#include "platform/movie_player.h"
+
+#include "platform/movie_json_check.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <rlottie.h>
+
+namespace lumivex {
+
+namespace {
+
+const QString kLyricText = QStringLiteral("LRC_geci");
+const QString kLyricX = QStringLiteral("LRC_x");
+const QString kLyricY = QStringLiteral("LRC_y");
+const QString kLyricSize = QStringLiteral("LRC_gecidaxiao");
+const QString kLyricColour = QStringLiteral("LRC_geciyanse");
+const QString kLyricWidth = QStringLiteral("tt2");
+
+constexpr int kDefaultLyricSize = 20;
+constexpr int kMaxLyricSize = 1000;
+
+// Decimal text as the callers hand it over; "0x"/"$" hexadecimal is tolerated as well.
+bool readInt(const QString& text, int& value) {
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    int base = 10;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        t.remove(0, 2);
+        base = 16;
+    } else if (t.startsWith(QLatin1Char('$'))) {
+        t.remove(0, 1);
+        base = 16;
+    }
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok, base);
+    if (!ok || t.isEmpty() || v > 0xFFFFFFFFLL)
+        return false;
+    value = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+// Where a picture of size `content` goes inside `box`: scaled keeping its aspect ratio, centred.
+QRectF showAllRect(const QSizeF& content, const QSize& box) {
+    if (content.isEmpty() || box.isEmpty())
+        return {};
+    const double scale = std::min(box.width() / content.width(), box.height() / content.height());
+    const double w = content.width() * scale;
+    const double h = content.height() * scale;
+    return {(box.width() - w) / 2.0, (box.height() - h) / 2.0, w, h};
+}
+
+QFont lyricFont(int pixelSize) {
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("黑体"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK")});
+    font.setPixelSize(std::max(1, pixelSize));
+    return font;
+}
+
+} // namespace
+
+struct MoviePlayer::Impl {
+    explicit Impl(MoviePlayer* owner) : timer(owner) {}
+
+    std::unique_ptr<rlottie::Animation> animation;
+    QString path;
+    QString error;
+    int total = 0;
+    double rate = 25.0;
+    QSize stage{MoviePlayer::kStageWidth, MoviePlayer::kStageHeight};
+    int frame = 0;
+    QSize size{MoviePlayer::kStageWidth, MoviePlayer::kStageHeight};
+    QHash<QString, QString> variables;
+    QTimer timer;
+
+    // The picture, rendered lazily and reused while the size stays.
+    QImage picture;
+    QImage scratch; // the movie's own area when it does not fill the picture
+    bool dirty = true;
+
+    // The laid-out lyric line: its outline path in stage units, and a picture of it at the
+    // current scale, rebuilt only when text, size, colour or scale change.
+    struct Lyric {
+        QString text;
+        int pixelSize = kDefaultLyricSize;
+        QRgb colour = 0xFFFFFFFF;
+        QPainterPath path; // stage units, origin at the line's top-left
+        double imageScale = 0;
+        QImage image;
+        QPointF imageOffset; // image top-left relative to the line origin, control pixels
+        bool imageValid = false;
+    } lyric;
+
+    void clearMovie() {
+        animation.reset();
+        total = 0;
+        rate = 25.0;
+        stage = QSize(MoviePlayer::kStageWidth, MoviePlayer::kStageHeight);
+        frame = 0;
+        dirty = true;
+    }
+
+    int intVariable(const QString& name, int fallback) const {
+        int v = fallback;
+        const auto it = variables.constFind(name);
+        if (it != variables.constEnd() && readInt(*it, v))
+            return v;
+        return fallback;
+    }
+
+    // Lays the line out again after its text or size changed and answers "tt2".
+    void layoutLyric() {
+        lyric.text = variables.value(kLyricText);
+        lyric.pixelSize = std::clamp(intVariable(kLyricSize, kDefaultLyricSize), 1, kMaxLyricSize);
+        lyric.path = QPainterPath();
+        lyric.imageValid = false;
+        int width = 0;
+        if (!lyric.text.isEmpty()) {
+            const QFont font = lyricFont(lyric.pixelSize);
+            const QFontMetricsF metrics(font);
+            width = static_cast<int>(std::ceil(metrics.horizontalAdvance(lyric.text)));
+            lyric.path.addText(0, metrics.ascent(), font, lyric.text);
+        }
+        variables.insert(kLyricWidth, QString::number(width));
+    }
+
+    void prepareLyricImage(double scale) {
+        if (lyric.imageValid && lyric.imageScale == scale)
+            return;
+        lyric.imageValid = true;
+        lyric.imageScale = scale;
+        lyric.image = QImage();
+        if (lyric.path.isEmpty())
+            return;
+        // A thin dark rim: the stroke is drawn under the fill, so half of it shows.
+        const double pen = std::max(1.5, lyric.pixelSize / 10.0) * scale;
+        const QTransform toControl = QTransform::fromScale(scale, scale);
+        const QPainterPath scaled = toControl.map(lyric.path);
+        const QRectF bounds = scaled.boundingRect().adjusted(-pen, -pen, pen, pen);
+        // Never larger than the control: a huge size must not allocate a huge picture.
+        const QSize imageSize(std::min<int>(std::ceil(bounds.width()), size.width() + 2),
+                              std::min<int>(std::ceil(bounds.height()), size.height() + 2));
+        if (imageSize.isEmpty())
+            return;
+        lyric.image = QImage(imageSize, QImage::Format_ARGB32_Premultiplied);
+        lyric.image.fill(Qt::transparent);
+        lyric.imageOffset = bounds.topLeft();
+        QPainter painter(&lyric.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-bounds.topLeft());
+        painter.strokePath(scaled,
+                           QPen(QColor(0, 0, 0, 200), pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(scaled, QColor::fromRgb(lyric.colour));
+    }
+
+    void drawLyric() {
+        if (lyric.text.isEmpty())
+            return;
+        const QRectF stageRect =
+            showAllRect(QSizeF(MoviePlayer::kStageWidth, MoviePlayer::kStageHeight), size);
+        if (stageRect.isEmpty())
+            return;
+        const double scale = stageRect.width() / MoviePlayer::kStageWidth;
+        int colour = 0xFFFFFF;
+        if (readInt(variables.value(kLyricColour), colour) &&
+            (colour & 0xFFFFFF) != (lyric.colour & 0xFFFFFF)) {
+            lyric.colour = qRgb((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+            lyric.imageValid = false;
+        }
+        prepareLyricImage(scale);
+        if (lyric.image.isNull())
+            return;
+        const QPointF origin(stageRect.left() + intVariable(kLyricX, 0) * scale,
+                             stageRect.top() + intVariable(kLyricY, 0) * scale);
+        const QPointF at = origin + lyric.imageOffset;
+        QPainter painter(&picture);
+        painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())), lyric.image);
+    }
+
+    void render() {
+        if (!dirty && !picture.isNull())
+            return;
+        dirty = false;
+        if (picture.size() != size || picture.format() != QImage::Format_ARGB32_Premultiplied)
+            picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull())
+            return;
+        const QRectF movieRectF = animation ? showAllRect(QSizeF(stage), size) : QRectF();
+        const QRect movieRect(qRound(movieRectF.left()), qRound(movieRectF.top()), qRound(movieRectF.width()),
+                              qRound(movieRectF.height()));
+        if (movieRect.isEmpty()) {
+            picture.fill(Qt::black);
+        } else {
+            fillBorders(movieRect);
+            // rlottie clears height x stride bytes from the surface start, so a sub-rectangle
+            // of the picture cannot be a surface: a letterboxed movie renders into its own buffer.
+            const bool whole = movieRect == picture.rect();
+            if (!whole && scratch.size() != movieRect.size())
+                scratch = QImage(movieRect.size(), QImage::Format_ARGB32_Premultiplied);
+            QImage& canvas = whole ? picture : scratch;
+            rlottie::Surface surface(
+                reinterpret_cast<uint32_t*>(canvas.bits()), static_cast<size_t>(canvas.width()),
+                static_cast<size_t>(canvas.height()), static_cast<size_t>(canvas.bytesPerLine()));
+            animation->renderSync(static_cast<size_t>(frame), surface, false);
+            // Premultiplied colour over black is the colour itself with full alpha.
+            for (int y = 0; y < canvas.height(); ++y) {
+                const auto* from = reinterpret_cast<const uint32_t*>(canvas.constScanLine(y));
+                auto* to =
+                    reinterpret_cast<uint32_t*>(picture.scanLine(y + movieRect.top())) + movieRect.left();
+                for (int x = 0; x < canvas.width(); ++x)
+                    to[x] = from[x] | 0xFF000000u;
+            }
+        }
+        drawLyric();
+    }
+
+    void fillBorders(const QRect& inner) {
+        const int w = size.width();
+        const int h = size.height();
+        const qsizetype stride = picture.bytesPerLine();
+        uchar* bits = picture.bits();
+        auto fillRect = [&](int x, int y, int rw, int rh) {
+            for (int row = y; row < y + rh; ++row) {
+                auto* line = reinterpret_cast<uint32_t*>(bits + row * stride) + x;
+                std::fill(line, line + rw, 0xFF000000u);
+            }
+        };
+        fillRect(0, 0, w, inner.top());
+        fillRect(0, inner.bottom() + 1, w, h - inner.bottom() - 1);
+        fillRect(0, inner.top(), inner.left(), inner.height());
+        fillRect(inner.right() + 1, inner.top(), w - inner.right() - 1, inner.height());
+    }
+};
+
+MoviePlayer::MoviePlayer(QObject* parent) : QObject(parent), d(std::make_unique<Impl>(this)) {
+    d->timer.setTimerType(Qt::PreciseTimer);
+    connect(&d->timer, &QTimer::timeout, this, [this] {
+        if (d->total <= 0)
+            return;
+        d->frame = (d->frame + 1) % d->total;
+        d->dirty = true;
+        Q_EMIT frameChanged(d->frame);
+        Q_EMIT pictureChanged();
+    });
+    d->layoutLyric();
+}
+
+MoviePlayer::~MoviePlayer() = default;
+
+bool MoviePlayer::setMovie(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        d->variables.clear();
+        d->layoutLyric();
+        d->clearMovie();
+        d->path = path;
+        d->error = QStringLiteral("Cannot open movie file %1: %2").arg(path, file.errorString());
+        Q_EMIT pictureChanged();
+        return false;
+    }
+    const bool ok = setMovieData(file.readAll(), QFileInfo(path).absolutePath());
+    d->path = path;
+    if (!ok)
+        d->error = QStringLiteral("%1: %2").arg(path, d->error);
+    return ok;
+}
+
+bool MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFolder) {
+    // Whatever the outcome, the old picture is gone.
+    Q_EMIT pictureChanged();
+    d->variables.clear();
+    d->layoutLyric();
+    d->clearMovie();
+    d->path.clear();
+    d->error.clear();
+
+    QString problem;
+    const std::optional<QByteArray> prepared = PrepareMovieJson(json, &problem);
+    if (!prepared) {
+        d->error = QStringLiteral("not a valid movie (%1)").arg(problem);
+        return false;
+    }
+    // A fresh key per load, and no model cache: the photos beside the movie change between loads.
+    static std::atomic<quint64> loadCounter{0};
+    const std::string key = "lumivex-movie-" + std::to_string(++loadCounter);
+    QString folder = resourceFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    auto animation =
+        rlottie::Animation::loadFromData(prepared->toStdString(), key, folder.toStdString(), false);
+    if (!animation) {
+        d->error = QStringLiteral("not a valid movie (the Lottie data could not be read)");
+        return false;
+    }
+    size_t w = 0, h = 0;
+    animation->size(w, h);
+    const size_t frames = animation->totalFrame();
+    const double rate = animation->frameRate();
+    if (w == 0 || h == 0 || frames == 0 || !(rate > 0)) {
+        d->error = QStringLiteral("not a valid movie (empty stage or no frames)");
+        return false;
+    }
+    d->animation = std::move(animation);
+    d->stage = QSize(static_cast<int>(w), static_cast<int>(h));
+    d->total = static_cast<int>(std::min<size_t>(frames, static_cast<size_t>(INT32_MAX)));
+    d->rate = rate;
+    if (d->timer.isActive())
+        d->timer.start(std::clamp(qRound(1000.0 / d->rate), 1, 10000));
+    return true;
+}
+
+QString MoviePlayer::movie() const {
+    return d->path;
+}
+bool MoviePlayer::hasMovie() const {
+    return d->animation != nullptr;
+}
+QString MoviePlayer::errorString() const {
+    return d->error;
+}
+
+void MoviePlayer::play() {
+    d->timer.start(std::clamp(qRound(1000.0 / d->rate), 1, 10000));
+}
+void MoviePlayer::stop() {
+    d->timer.stop();
+}
+bool MoviePlayer::isPlaying() const {
+    return d->timer.isActive();
+}
+
+void MoviePlayer::setFrameNum(int frame) {
+    const int clamped = d->total > 0 ? std::clamp(frame, 0, d->total - 1) : 0;
+    if (clamped == d->frame)
+        return;
+    d->frame = clamped;
+    d->dirty = true;
+    Q_EMIT frameChanged(clamped);
+    Q_EMIT pictureChanged();
+}
+
+int MoviePlayer::frameNum() const {
+    return d->frame;
+}
+int MoviePlayer::totalFrames() const {
+    return d->total;
+}
+double MoviePlayer::frameRate() const {
+    return d->rate;
+}
+QSize MoviePlayer::movieSize() const {
+    return d->animation ? d->stage : QSize();
+}
+
+void MoviePlayer::setSize(const QSize& size) {
+    const QSize s = size.expandedTo(QSize(0, 0));
+    if (s == d->size)
+        return;
+    d->size = s;
+    d->dirty = true;
+    d->lyric.imageValid = false;
+    Q_EMIT pictureChanged();
+}
+
+QSize MoviePlayer::size() const {
+    return d->size;
+}
+
+void MoviePlayer::setVariable(const QString& name, const QString& value) {
+    auto it = d->variables.find(name);
+    if (it != d->variables.end() && *it == value)
+        return; // the same line is handed over on every frame of its second
+    d->variables.insert(name, value);
+    if (name == kLyricText || name == kLyricSize)
+        d->layoutLyric();
+    if (name.startsWith(QLatin1String("LRC_"))) {
+        d->dirty = true;
+        Q_EMIT pictureChanged();
+    }
+}
+
+QString MoviePlayer::getVariable(const QString& name) const {
+    return d->variables.value(name);
+}
+
+const QImage& MoviePlayer::currentImage() {
+    d->render();
+    return d->picture;
+}
+
+void MoviePlayer::drawTo(QImage& target) {
+    const QImage& source = currentImage();
+    const bool sameLayout =
+        target.size() == source.size() &&
+        (target.format() == QImage::Format_ARGB32_Premultiplied || target.format() == QImage::Format_ARGB32 ||
+         target.format() == QImage::Format_RGB32);
+    if (!sameLayout) {
+        if (target.size() != source.size()) {
+            target = QImage(source.size(), QImage::Format_ARGB32_Premultiplied);
+        } else {
+            // Another pixel format of the same size: let QPainter convert.
+            QPainter painter(&target);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, source);
+            return;
+        }
+    }
+    // Every pixel is opaque, so the three 32-bit formats share one layout.
+    const qsizetype rowBytes = static_cast<qsizetype>(source.width()) * 4;
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(target.scanLine(y), source.constScanLine(y), static_cast<size_t>(rowBytes));
+}
+
+QImage MoviePlayer::grab() {
+    return currentImage().copy();
+}
+
+} // namespace lumivex

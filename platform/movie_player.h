@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+namespace lumivex {
+
+// Frame-addressable player of Lottie JSON movies (rlottie) with a store of named string
+// variables, standing in for the Flash control. It draws into QImages and owns no window;
+// MoviePlayerWidget shows one on screen.
+//
+// The picture: the movie scaled to the player size keeping its aspect ratio, centred on black
+// ("ShowAll"), with the lyric line on top. The lyric line is drawn from the variables LRC_geci,
+// LRC_x, LRC_y (stage pixels), LRC_gecidaxiao (pixel size) and LRC_geciyanse (decimal 0xRRGGBB)
+// in a 352 x 288 stage fitted to the player the same ShowAll way, so it lands in the same place
+// on every movie; "tt2" is answered with the line's laid-out width in stage pixels.
+class MoviePlayer : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kStageWidth = 352;
+    static constexpr int kStageHeight = 288;
+
+    explicit MoviePlayer(QObject* parent = nullptr);
+    ~MoviePlayer() override;
+
+    // Loads a movie file (the program's movies end in ".dll"); image assets are looked up
+    // relative to the file's folder and read afresh on every call. On failure the player holds
+    // no movie, shows black, and errorString() says why. Variables are cleared either way, as a
+    // newly loaded movie starts with none.
+    bool setMovie(const QString& path);
+    // The same from bytes already in memory; assets relative to resourceFolder.
+    bool setMovieData(const QByteArray& json, const QString& resourceFolder);
+    QString movie() const;
+    bool hasMovie() const;
+    QString errorString() const;
+
+    // Own timer at the movie's frame rate, looping at the end.
+    void play();
+    void stop();
+    bool isPlaying() const;
+
+    // 0-based; values past the end show the last frame, negative ones the first.
+    void setFrameNum(int frame);
+    int frameNum() const;
+    int totalFrames() const;  // 0 without a movie
+    double frameRate() const; // 25 without a movie
+    QSize movieSize() const;  // the movie's own stage size
+
+    void setSize(const QSize& size);
+    QSize size() const;
+
+    void setVariable(const QString& name, const QString& value);
+    QString getVariable(const QString& name) const;
+
+    // The current picture at the player size. The reference stays valid until the next change
+    // of the player; it is what drawTo and grab copy, so callers that only read may use it
+    // directly without any copy.
+    const QImage& currentImage();
+    // Writes the current picture into target (resized to the player size if needed; the same
+    // size and ARGB32_Premultiplied format reuse target's memory).
+    void drawTo(QImage& target);
+    QImage grab();
+
+  Q_SIGNALS:
+    void frameChanged(int frame);
+    // Anything that changes the picture: frame, movie, size or lyric variables.
+    void pictureChanged();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace lumivex

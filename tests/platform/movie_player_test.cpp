@@ -1,0 +1,334 @@
+#include "platform/movie_player.h"
+#include "storage/paths.h"
+#include "support/lottie_fixtures.h"
+#include "support/temp_drive.h"
+
+#include <QDir>
+#include <QImage>
+#include <QImageWriter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace lumivex {
+namespace {
+
+namespace lt = test::lottie;
+
+const QList<QColor> kFrameColours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+
+QString writeMovie(const QTemporaryDir& dir, const QString& name, const QJsonObject& movie) {
+    return test::TempDrive::writeFile(dir.filePath(name), lt::Bytes(movie));
+}
+
+// A 352 x 288 movie whose whole stage has colour kFrameColours[k] at frame k.
+QJsonObject colourMovie(int w = 352, int h = 288) {
+    const int frames = static_cast<int>(kFrameColours.size());
+    return lt::Movie(w, h, frames, {lt::ColourLayer(1, kFrameColours, frames, 0, 0, w, h)});
+}
+
+bool near(QRgb a, QColor b, int tolerance = 8) {
+    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
+           std::abs(qBlue(a) - b.blue()) <= tolerance && qAlpha(a) == 255;
+}
+
+::testing::AssertionResult pixelIs(const QImage& image, int x, int y, QColor expected) {
+    const QRgb p = image.pixel(x, y);
+    if (near(p, expected))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << "," << y << ") is " << QColor(p).name().toStdString() << " alpha "
+           << qAlpha(p) << ", expected " << expected.name().toStdString();
+}
+
+TEST(MoviePlayer, ReportsFramesRateAndStageOfAMovie) {
+    QTemporaryDir dir;
+    MoviePlayer player;
+    const QString path = writeMovie(dir, "tp01.dll", lt::Movie(200, 100, 50, {}, {}, 12.5));
+    ASSERT_TRUE(player.setMovie(path)) << player.errorString().toStdString();
+    EXPECT_EQ(player.totalFrames(), 50);
+    EXPECT_DOUBLE_EQ(player.frameRate(), 12.5);
+    EXPECT_EQ(player.movieSize(), QSize(200, 100));
+    EXPECT_EQ(player.movie(), path);
+    EXPECT_TRUE(player.errorString().isEmpty());
+}
+
+TEST(MoviePlayer, SuppliedMoviesLoad) {
+    test::TempDrive drive;
+    Project project;
+    drive.prepare(project);
+    MoviePlayer player;
+    ASSERT_TRUE(player.setMovie(DataPath(project, rel::kBlankMovie))) << player.errorString().toStdString();
+    EXPECT_EQ(player.totalFrames(), 1);
+    EXPECT_TRUE(pixelIs(player.grab(), 176, 144, Qt::black)); // an empty composition shows black
+    ASSERT_TRUE(player.setMovie(DataPath(project, rel::kLyricMovie))) << player.errorString().toStdString();
+    EXPECT_EQ(player.movieSize(), QSize(352, 288));
+    EXPECT_GE(player.totalFrames(), 25);
+    // A calm background: not black, and the frames differ only a little.
+    const QImage first = player.grab();
+    player.setFrameNum(player.totalFrames() / 2);
+    const QImage middle = player.grab();
+    EXPECT_NE(first.pixel(176, 144), qRgb(0, 0, 0));
+    EXPECT_NE(first, middle);
+}
+
+TEST(MoviePlayer, FrameNumShowsThatFrame) {
+    QTemporaryDir dir;
+    MoviePlayer player;
+    ASSERT_TRUE(player.setMovie(writeMovie(dir, "colours.dll", colourMovie())));
+    ASSERT_EQ(player.totalFrames(), 4);
+    struct Case {
+        int set;
+        int shown;
+    };
+    // Past the end shows the last frame; before the start the first.
+    const Case cases[] = {{2, 2}, {0, 0}, {3, 3}, {1, 1}, {4, 3}, {1000, 3}, {-5, 0}};
+    QSignalSpy spy(&player, &MoviePlayer::frameChanged);
+    for (const Case& c : cases) {
+        player.setFrameNum(c.set);
+        EXPECT_EQ(player.frameNum(), c.shown) << "set " << c.set;
+        EXPECT_TRUE(pixelIs(player.grab(), 176, 144, kFrameColours[c.shown])) << "set " << c.set;
+    }
+    EXPECT_EQ(spy.count(), 6); // 1000 after 4 changes nothing
+    // Rewind as the callers do it: TotalFrames, then 0.
+    player.setFrameNum(player.totalFrames());
+    player.setFrameNum(0);
+    EXPECT_TRUE(pixelIs(player.grab(), 10, 10, kFrameColours[0]));
+}
+
+TEST(MoviePlayer, PlayRunsAtTheFrameRateAndLoops) {
+    QTemporaryDir dir;
+    MoviePlayer player;
+    ASSERT_TRUE(player.setMovie(writeMovie(dir, "colours.dll", colourMovie())));
+    player.setFrameNum(3);
+    QSignalSpy spy(&player, &MoviePlayer::frameChanged);
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.first().first().toInt(), 0); // wrapped from the last frame
+    player.stop();
+    EXPECT_FALSE(player.isPlaying());
+    const int stoppedAt = player.frameNum();
+    player.setFrameNum(2); // frames stay addressable after Stop
+    EXPECT_TRUE(pixelIs(player.grab(), 176, 144, kFrameColours[2]));
+    EXPECT_NE(stoppedAt, -1);
+}
+
+TEST(MoviePlayer, ImageAssetsComeFromTheMovieFolderAndChangesShowAfterReload) {
+    QTemporaryDir dir;
+    // A background stored as PNG under a ".dll" name and a JPEG photo: both decoded by content.
+    QImage background(352, 288, QImage::Format_RGB32);
+    background.fill(QColor(0, 0, 200));
+    ASSERT_TRUE(background.save(dir.filePath("bg1.dll"), "PNG"));
+    QImage photo(100, 80, QImage::Format_RGB32);
+    photo.fill(QColor(220, 30, 30));
+    ASSERT_TRUE(photo.save(dir.filePath("zp1.jpg"), "JPEG", 95));
+
+    const QJsonArray assets{lt::ImageAsset("bg", "bg1.dll", 352, 288),
+                            lt::ImageAsset("p1", "zp1.jpg", 100, 80)};
+    const QJsonArray layers{lt::ImageLayer(2, "p1", 10, 50, 40), lt::ImageLayer(1, "bg", 10, 0, 0)};
+    const QString path = writeMovie(dir, "tp01.dll", lt::Movie(352, 288, 10, layers, assets));
+
+    MoviePlayer player;
+    ASSERT_TRUE(player.setMovie(path)) << player.errorString().toStdString();
+    QImage frame = player.grab();
+    EXPECT_TRUE(pixelIs(frame, 300, 250, QColor(0, 0, 200)));
+    EXPECT_TRUE(pixelIs(frame, 100, 80, QColor(220, 30, 30)));
+
+    // The fitting writes a new photo under the same name, as a progressive JPEG this time.
+    photo.fill(QColor(20, 200, 40));
+    QImageWriter writer(dir.filePath("zp1.jpg"), "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(95);
+    ASSERT_TRUE(writer.write(photo));
+    ASSERT_TRUE(player.setMovie(path));
+    frame = player.grab();
+    EXPECT_TRUE(pixelIs(frame, 100, 80, QColor(20, 200, 40)));
+    EXPECT_TRUE(pixelIs(frame, 300, 250, QColor(0, 0, 200)));
+}
+
+TEST(MoviePlayer, ShowAllLetterboxesOnBlack) {
+    struct Case {
+        QSize movie;
+        QSize control;
+        QRect picture; // where the movie lands
+    };
+    const Case cases[] = {
+        {{352, 288}, {704, 576}, {0, 0, 704, 576}},    // same aspect: fills
+        {{200, 100}, {352, 288}, {0, 56, 352, 176}},   // wider: bands above and below
+        {{100, 200}, {352, 288}, {104, 0, 144, 288}},  // taller: bands left and right
+        {{352, 288}, {1408, 576}, {352, 0, 704, 576}}, // a wide control
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        MoviePlayer player;
+        ASSERT_TRUE(
+            player.setMovie(writeMovie(dir, "m.dll", colourMovie(c.movie.width(), c.movie.height()))));
+        player.setSize(c.control);
+        QImage frame(1, 1, QImage::Format_RGB32);
+        player.drawTo(frame);
+        ASSERT_EQ(frame.size(), c.control);
+        const QRect& r = c.picture;
+        SCOPED_TRACE(testing::Message() << c.movie.width() << "x" << c.movie.height() << " in "
+                                        << c.control.width() << "x" << c.control.height());
+        // Inside the picture's corners: the movie; just outside them: black.
+        EXPECT_TRUE(pixelIs(frame, r.left() + 1, r.top() + 1, Qt::red));
+        EXPECT_TRUE(pixelIs(frame, r.right() - 1, r.bottom() - 1, Qt::red));
+        if (r.left() > 0) {
+            EXPECT_TRUE(pixelIs(frame, r.left() - 2, r.center().y(), Qt::black));
+            EXPECT_TRUE(pixelIs(frame, r.right() + 2, r.center().y(), Qt::black));
+            EXPECT_TRUE(pixelIs(frame, 0, 0, Qt::black));
+        }
+        if (r.top() > 0) {
+            EXPECT_TRUE(pixelIs(frame, r.center().x(), r.top() - 2, Qt::black));
+            EXPECT_TRUE(pixelIs(frame, r.center().x(), r.bottom() + 2, Qt::black));
+            EXPECT_TRUE(pixelIs(frame, c.control.width() - 1, c.control.height() - 1, Qt::black));
+        }
+    }
+}
+
+TEST(MoviePlayer, DrawToReusesAFrameOfTheRightSize) {
+    QTemporaryDir dir;
+    MoviePlayer player;
+    ASSERT_TRUE(player.setMovie(writeMovie(dir, "colours.dll", colourMovie())));
+    player.setSize({704, 576});
+    QImage target(704, 576, QImage::Format_ARGB32_Premultiplied);
+    const uchar* memory = target.constBits();
+    for (int frame = 0; frame < 4; ++frame) {
+        player.setFrameNum(frame);
+        player.drawTo(target);
+        EXPECT_EQ(target.constBits(), memory);
+        EXPECT_TRUE(pixelIs(target, 600, 500, kFrameColours[frame]));
+    }
+    // Another format of the same size is converted in place.
+    QImage rgb888(704, 576, QImage::Format_RGB888);
+    player.drawTo(rgb888);
+    EXPECT_EQ(rgb888.format(), QImage::Format_RGB888);
+    EXPECT_TRUE(pixelIs(rgb888, 5, 5, kFrameColours[3]));
+}
+
+TEST(MoviePlayer, VariablesRoundTripAndANewMovieStartsWithout) {
+    QTemporaryDir dir;
+    MoviePlayer player;
+    const QString path = writeMovie(dir, "colours.dll", colourMovie());
+    ASSERT_TRUE(player.setMovie(path));
+    const std::pair<QString, QString> values[] = {{"va_al_In", "0"},        {"LRC_x", "126"},
+                                                  {"LRC_y", "250"},         {"LRC_geciyanse", "16777215"},
+                                                  {"LRC_gecidaxiao", "20"}, {"anything", "中文 text"}};
+    for (const auto& [name, value] : values)
+        player.setVariable(name, value);
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(player.getVariable(name), value) << name.toStdString();
+    EXPECT_EQ(player.getVariable("never set"), QString());
+    ASSERT_TRUE(player.setMovie(path));
+    EXPECT_EQ(player.getVariable("va_al_In"), QString());
+    EXPECT_EQ(player.getVariable("LRC_x"), QString());
+}
+
+TEST(MoviePlayer, LineWidthGrowsWithTextAndSize) {
+    MoviePlayer player;
+    auto width = [&](const QString& text, int size) {
+        player.setVariable("LRC_gecidaxiao", QString::number(size));
+        player.setVariable("LRC_geci", text);
+        bool ok = false;
+        const int w = player.getVariable("tt2").toInt(&ok);
+        EXPECT_TRUE(ok) << player.getVariable("tt2").toStdString();
+        return w;
+    };
+    const int shortLine = width("月亮", 20);
+    const int longLine = width("月亮代表我的心", 20);
+    const int bigger = width("月亮代表我的心", 40);
+    EXPECT_GT(shortLine, 20);
+    EXPECT_GT(longLine, shortLine * 2);
+    EXPECT_NEAR(bigger, longLine * 2, 4);
+    // Stage pixels: the player size does not change it.
+    player.setSize({1408, 1152});
+    EXPECT_EQ(width("月亮代表我的心", 40), bigger);
+    EXPECT_EQ(width("", 40), 0);
+}
+
+// Counts pixels close to `colour` inside and outside a rectangle.
+std::pair<int, int> countColour(const QImage& image, const QRect& inside, QColor colour) {
+    int in = 0, out = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (near(image.pixel(x, y), colour, 40))
+                (inside.contains(x, y) ? in : out) += 1;
+    return {in, out};
+}
+
+TEST(MoviePlayer, DrawsTheLineAtItsPlaceInItsColourOnEveryMovie) {
+    test::TempDrive drive;
+    Project project;
+    drive.prepare(project);
+    struct Case {
+        QSize control;
+        int x, y, size;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {{352, 288}, 40, 100, 30, QColor(255, 0, 0)},
+        {{704, 576}, 150, 250, 20, QColor(0, 255, 255)},
+        {{1408, 576}, 5, 10, 24, QColor(255, 255, 0)}, // stage pillarboxed like the movie
+    };
+    for (const Case& c : cases) {
+        MoviePlayer player;
+        ASSERT_TRUE(player.setMovie(DataPath(project, rel::kBlankMovie)));
+        player.setSize(c.control);
+        player.setVariable("LRC_gecidaxiao", QString::number(c.size));
+        player.setVariable("LRC_geciyanse", QString::number(c.colour.rgb() & 0xFFFFFF));
+        player.setVariable("LRC_x", QString::number(c.x));
+        player.setVariable("LRC_y", QString::number(c.y));
+        player.setVariable("LRC_geci", "国国国");
+        const int tt2 = player.getVariable("tt2").toInt();
+        const double scale = std::min(c.control.width() / 352.0, c.control.height() / 288.0);
+        const QPointF stage((c.control.width() - 352 * scale) / 2, (c.control.height() - 288 * scale) / 2);
+        const QRect box(QPointF(stage.x() + c.x * scale, stage.y() + c.y * scale).toPoint(),
+                        QSizeF(tt2 * scale, c.size * 1.5 * scale).toSize());
+        const auto [in, out] = countColour(player.grab(), box, c.colour);
+        SCOPED_TRACE(testing::Message() << "control " << c.control.width() << "x" << c.control.height());
+        EXPECT_GT(in, box.width() * box.height() / 10); // the glyphs cover a fair share of their box
+        EXPECT_EQ(out, 0);
+        // A dark rim: just above the box the picture stays dark.
+        const QRgb above = player.grab().pixel(box.center().x(), box.top() - 1);
+        EXPECT_LT(qGray(above), 40);
+        // An empty line clears it.
+        player.setVariable("LRC_geci", "");
+        EXPECT_EQ(countColour(player.grab(), box, c.colour).first, 0);
+    }
+}
+
+TEST(MoviePlayer, InvalidMovieFailsClearlyAndShowsBlack) {
+    QTemporaryDir dir;
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"garbage", QByteArray("\x00\x01PK not a movie", 17)},
+        {"empty", QByteArray()},
+        {"json array", "[1,2,3]"},
+        {"no layers", R"({"v":"5.5.2","fr":25,"ip":0,"op":10,"w":352,"h":288})"},
+        {"zero frames", R"({"v":"5.5.2","fr":25,"ip":0,"op":0,"w":352,"h":288,"layers":[]})"},
+        {"no stage", R"({"v":"5.5.2","fr":25,"ip":0,"op":10,"w":0,"h":288,"layers":[]})"},
+        {"cut short", lt::Bytes(colourMovie()).left(200)},
+    };
+    MoviePlayer player;
+    player.setSize({352, 288});
+    for (const auto& [name, bytes] : cases) {
+        ASSERT_TRUE(player.setMovie(writeMovie(dir, "colours.dll", colourMovie())));
+        player.setVariable("LRC_geci", "line");
+        const QString path = test::TempDrive::writeFile(dir.filePath("bad.dll"), bytes);
+        EXPECT_FALSE(player.setMovie(path)) << name;
+        EXPECT_TRUE(player.errorString().contains(path))
+            << name << ": " << player.errorString().toStdString();
+        EXPECT_FALSE(player.hasMovie()) << name;
+        EXPECT_EQ(player.totalFrames(), 0) << name;
+        const QImage frame = player.grab();
+        EXPECT_TRUE(pixelIs(frame, 176, 144, Qt::black)) << name;
+        EXPECT_TRUE(pixelIs(frame, 10, 10, Qt::black)) << name;
+        player.setFrameNum(5); // no crash, nothing to show
+        EXPECT_EQ(player.frameNum(), 0) << name;
+    }
+    EXPECT_FALSE(player.setMovie(dir.filePath("missing.dll")));
+    EXPECT_TRUE(player.errorString().contains("missing.dll"));
+}
+
+} // namespace
+} // namespace lumivex
