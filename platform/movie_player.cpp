@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <rlottie.h>
+#include <vector>
 
 namespace lumivex {
 
@@ -147,25 +148,60 @@ struct MoviePlayer::Impl {
         lyric.image = QImage();
         if (lyric.path.isEmpty())
             return;
-        // A thin dark rim: the stroke is drawn under the fill, so half of it shows.
-        const double pen = std::max(1.5, lyric.pixelSize / 10.0) * scale;
+        // A thin dark rim around the glyphs: their coverage grown by a few pixels. Growing a
+        // mask is far cheaper than stroking the outline of a CJK line.
+        const int rim =
+            std::max(1, static_cast<int>(std::lround(std::max(0.75, lyric.pixelSize / 20.0) * scale)));
         const QTransform toControl = QTransform::fromScale(scale, scale);
         const QPainterPath scaled = toControl.map(lyric.path);
-        const QRectF bounds = scaled.boundingRect().adjusted(-pen, -pen, pen, pen);
+        const QRectF bounds = scaled.boundingRect().adjusted(-rim - 1, -rim - 1, rim + 1, rim + 1);
         // Never larger than the control: a huge size must not allocate a huge picture.
-        const QSize imageSize(std::min<int>(std::ceil(bounds.width()), size.width() + 2),
-                              std::min<int>(std::ceil(bounds.height()), size.height() + 2));
+        const QSize imageSize(std::min<int>(std::ceil(bounds.width()), size.width() + 2 * rim + 2),
+                              std::min<int>(std::ceil(bounds.height()), size.height() + 2 * rim + 2));
         if (imageSize.isEmpty())
             return;
-        lyric.image = QImage(imageSize, QImage::Format_ARGB32_Premultiplied);
-        lyric.image.fill(Qt::transparent);
         lyric.imageOffset = bounds.topLeft();
-        QPainter painter(&lyric.image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-bounds.topLeft());
-        painter.strokePath(scaled,
-                           QPen(QColor(0, 0, 0, 200), pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.fillPath(scaled, QColor::fromRgb(lyric.colour));
+        QImage glyphs(imageSize, QImage::Format_Alpha8);
+        glyphs.fill(0);
+        {
+            QPainter painter(&glyphs);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(-bounds.topLeft());
+            painter.fillPath(scaled, Qt::black);
+        }
+        const int w = imageSize.width();
+        const int h = imageSize.height();
+        // Square max filter of radius `rim`, one direction at a time.
+        std::vector<uchar> across(static_cast<size_t>(w) * h), grown(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            const uchar* line = glyphs.constScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                uchar m = 0;
+                for (int k = std::max(0, x - rim); k <= std::min(w - 1, x + rim); ++k)
+                    m = std::max(m, line[k]);
+                across[static_cast<size_t>(y) * w + x] = m;
+            }
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uchar m = 0;
+                for (int k = std::max(0, y - rim); k <= std::min(h - 1, y + rim); ++k)
+                    m = std::max(m, across[static_cast<size_t>(k) * w + x]);
+                grown[static_cast<size_t>(y) * w + x] = m;
+            }
+        // Text colour over a black rim of 80 % opacity, premultiplied.
+        lyric.image = QImage(imageSize, QImage::Format_ARGB32_Premultiplied);
+        const uint r = qRed(lyric.colour), g = qGreen(lyric.colour), b = qBlue(lyric.colour);
+        for (int y = 0; y < h; ++y) {
+            const uchar* text = glyphs.constScanLine(y);
+            auto* out = reinterpret_cast<QRgb*>(lyric.image.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const uint t = text[x];
+                const uint rimAlpha = grown[static_cast<size_t>(y) * w + x] * 204u / 255u;
+                const uint a = t + rimAlpha * (255u - t) / 255u;
+                out[x] = qRgba(r * t / 255u, g * t / 255u, b * t / 255u, a);
+            }
+        }
     }
 
     void drawLyric() {
@@ -217,16 +253,29 @@ struct MoviePlayer::Impl {
                 reinterpret_cast<uint32_t*>(canvas.bits()), static_cast<size_t>(canvas.width()),
                 static_cast<size_t>(canvas.height()), static_cast<size_t>(canvas.bytesPerLine()));
             animation->renderSync(static_cast<size_t>(frame), surface, false);
-            // Premultiplied colour over black is the colour itself with full alpha.
-            for (int y = 0; y < canvas.height(); ++y) {
-                const auto* from = reinterpret_cast<const uint32_t*>(canvas.constScanLine(y));
-                auto* to =
-                    reinterpret_cast<uint32_t*>(picture.scanLine(y + movieRect.top())) + movieRect.left();
-                for (int x = 0; x < canvas.width(); ++x)
-                    to[x] = from[x] | 0xFF000000u;
-            }
+            makeOpaque(canvas, movieRect.topLeft());
         }
         drawLyric();
+    }
+
+    // Premultiplied colour over black is the colour itself with full alpha. Writes the rendered
+    // canvas into the picture at `at` (in place when the canvas is the picture).
+    void makeOpaque(const QImage& canvas, QPoint at) {
+        const int rows = canvas.height();
+        const int columns = canvas.width();
+        const bool inPlace = &canvas == &picture;
+        for (int y = 0; y < rows; ++y) {
+            auto* to = reinterpret_cast<uint32_t*>(picture.scanLine(y + at.y())) + at.x();
+            if (inPlace) {
+                for (int x = 0; x < columns; ++x)
+                    to[x] |= 0xFF000000u;
+            } else {
+                const uint32_t* __restrict from = reinterpret_cast<const uint32_t*>(canvas.constScanLine(y));
+                uint32_t* __restrict out = to;
+                for (int x = 0; x < columns; ++x)
+                    out[x] = from[x] | 0xFF000000u;
+            }
+        }
     }
 
     void fillBorders(const QRect& inner) {
