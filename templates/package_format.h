@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lumivex {
+
+// The template package directory: its size, separator, signature text and code
+// table, shared by the reader and the packer so both always agree.
+namespace package_format {
+
+// The directory is always the last this many bytes of a package.
+inline constexpr qint64 kDirectorySize = 89269;
+
+// Ends every field of the directory (GBK bytes B6 94).
+inline constexpr QChar kFieldSeparator = QChar(0x7A0A);
+
+// Field 0 of every package directory: 21 double-byte characters.
+QString SignatureText();
+
+// Plain characters the code table can carry: ten digits, '.', ',', ':' and fifteen capitals.
+QString PlainAlphabet();
+
+// Scrambled text to plain text; characters outside the table (line breaks among them) are dropped.
+QString DecodeScrambledField(const QString& field);
+// Plain text to scrambled text; nullopt when a character has no code (lower case is upper-cased first).
+std::optional<QString> EncodeScrambledField(const QString& plain);
+
+// A plain field as it stands, without field separators.
+QString DecodePlainField(const QString& field);
+
+// GBK (code page 936) bytes to text; a byte that starts no valid character becomes U+FFFD.
+QString GbkToUnicode(QByteArrayView bytes);
+// Text to GBK bytes; nullopt when a character has no GBK form.
+std::optional<QByteArray> UnicodeToGbk(const QString& text);
+
+// The directory bytes as the reader sees them: read line by line (LF or CR LF ends a
+// line) and every line, the last one included, followed by CR LF.
+QString DirectoryText(QByteArrayView directoryBytes);
+
+// The fields of a directory text: the text before each separator; what follows the
+// last separator is filler and left out.
+QStringList SplitFields(const QString& directoryText);
+
+} // namespace package_format
+} // namespace lumivex

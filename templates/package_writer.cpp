@@ -1,0 +1,251 @@
+#include "templates/package_writer.h"
+
+#include "templates/package_format.h"
+#include "templates/package_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace lumivex {
+
+namespace pf = package_format;
+
+namespace {
+
+bool setError(QString* error, const QString& why) {
+    if (error)
+        *error = why;
+    return false;
+}
+
+// Streams a whole file into `out`.
+bool appendFile(QSaveFile& out, const QString& path, QString* error) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return setError(error, QStringLiteral("cannot read %1").arg(path));
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), buffer.size());
+        if (got < 0)
+            return setError(error, QStringLiteral("cannot read %1").arg(path));
+        if (got == 0)
+            return true;
+        if (out.write(buffer.constData(), got) != got)
+            return setError(error, QStringLiteral("cannot write %1").arg(out.fileName()));
+    }
+}
+
+QString str(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() ? QString::number(v.toInteger()) : v.toString();
+}
+
+} // namespace
+
+bool LoadTemplateSource(const QString& sourceDir, TemplateSource* out, QString* error) {
+    const QDir dir(sourceDir);
+    QFile f(dir.filePath(QLatin1String(kManifestName)));
+    if (!f.open(QIODevice::ReadOnly))
+        return setError(error, QStringLiteral("cannot read %1").arg(f.fileName()));
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parseError);
+    if (!doc.isObject())
+        return setError(error, QStringLiteral("%1: %2").arg(f.fileName(), parseError.errorString()));
+    const QJsonObject o = doc.object();
+    const auto path = [&](const QString& file) {
+        return file.isEmpty() ? QString() : dir.absoluteFilePath(file);
+    };
+
+    TemplateSource s;
+    s.name = str(o, "name");
+    s.durationFrames = o.value(QLatin1String("durationFrames")).toInteger();
+    s.frameRate = o.value(QLatin1String("frameRate")).toInt(25);
+    s.width = o.value(QLatin1String("width")).toInt();
+    s.height = o.value(QLatin1String("height")).toInt();
+    s.movieFile = path(str(o, "movie"));
+    for (const QJsonValue v : o.value(QLatin1String("backgrounds")).toArray()) {
+        const QJsonObject b = v.toObject();
+        s.images.append({str(b, "name"), str(b, "type"), path(str(b, "file"))});
+    }
+    for (const QJsonValue v : o.value(QLatin1String("songs")).toArray()) {
+        const QJsonObject b = v.toObject();
+        s.songs.append(
+            {str(b, "name"), str(b, "type"), path(str(b, "file")), str(b, "time1"), str(b, "time2")});
+    }
+    for (const QJsonValue v : o.value(QLatin1String("lyrics")).toArray()) {
+        const QJsonObject b = v.toObject();
+        s.lyrics.append({str(b, "name"), str(b, "type"), path(str(b, "file"))});
+    }
+    for (const QJsonValue v : o.value(QLatin1String("slots")).toArray()) {
+        const QJsonObject b = v.toObject();
+        s.slots.append({str(b, "name"), str(b, "type"), b.value(QLatin1String("width")).toInt(),
+                        b.value(QLatin1String("height")).toInt()});
+    }
+    if (s.movieFile.isEmpty())
+        return setError(error, QStringLiteral("the manifest names no movie"));
+    if (s.durationFrames <= 0 || s.frameRate <= 0 || s.width <= 0 || s.height <= 0)
+        return setError(error,
+                        QStringLiteral("durationFrames, frameRate, width and height must be positive"));
+    *out = s;
+    return true;
+}
+
+std::optional<QStringList> DirectoryFields(const TemplateSource& source, qint64 movieOffset, QString* error) {
+    QStringList fields{pf::SignatureText()};
+    bool ok = true;
+    const auto scrambled = [&](const QString& plain, const QString& what) {
+        const auto coded = pf::EncodeScrambledField(plain);
+        if (!coded) {
+            ok = setError(
+                error,
+                QStringLiteral("%1 \"%2\" uses characters outside %3").arg(what, plain, pf::PlainAlphabet()));
+            return;
+        }
+        fields.append(*coded);
+    };
+    const auto number = [&](qint64 v, const QString& what) { scrambled(QString::number(v), what); };
+    const auto plainName = [&](const QString& name, const QString& what) {
+        if (!IsSafeFileName(name) || name.contains(pf::kFieldSeparator) || !pf::UnicodeToGbk(name)) {
+            ok = setError(error, QStringLiteral("%1 \"%2\" cannot be stored").arg(what, name));
+            return;
+        }
+        fields.append(name);
+    };
+    const auto sizeOf = [&](const QString& file) -> qint64 {
+        const QFileInfo info(file);
+        if (!info.isFile()) {
+            ok = setError(error, QStringLiteral("missing file %1").arg(file));
+            return 0;
+        }
+        return info.size();
+    };
+    const auto safe = [&](const QString& name, const QString& what) {
+        if (!IsSafeFileName(name))
+            ok = setError(error, QStringLiteral("%1 \"%2\" is not a safe file name").arg(what, name));
+    };
+
+    if (source.slots.isEmpty())
+        return setError(error, QStringLiteral("a template needs at least one slot")), std::nullopt;
+
+    number(movieOffset, QStringLiteral("movie offset"));
+    number(sizeOf(source.movieFile), QStringLiteral("movie size"));
+    number(source.durationFrames, QStringLiteral("duration"));
+    number(source.frameRate, QStringLiteral("frame rate"));
+    number(source.width, QStringLiteral("width"));
+    number(source.height, QStringLiteral("height"));
+    number(source.images.size(), QStringLiteral("count"));
+    for (const auto& i : source.images) {
+        safe(i.name, QStringLiteral("background name"));
+        scrambled(i.name, QStringLiteral("background name"));
+        scrambled(i.type, QStringLiteral("background type"));
+        number(sizeOf(i.file), QStringLiteral("size"));
+    }
+    number(source.songs.size(), QStringLiteral("count"));
+    for (const auto& s : source.songs) {
+        plainName(s.name, QStringLiteral("song name"));
+        safe(s.type, QStringLiteral("song type"));
+        scrambled(s.type, QStringLiteral("song type"));
+        number(sizeOf(s.file), QStringLiteral("size"));
+        scrambled(s.time1, QStringLiteral("song time1"));
+        scrambled(s.time2, QStringLiteral("song time2"));
+    }
+    number(source.lyrics.size(), QStringLiteral("count"));
+    for (const auto& l : source.lyrics) {
+        plainName(l.name, QStringLiteral("lyric name"));
+        safe(l.type, QStringLiteral("lyric type"));
+        scrambled(l.type, QStringLiteral("lyric type"));
+        number(sizeOf(l.file), QStringLiteral("size"));
+    }
+    number(source.slots.size(), QStringLiteral("count"));
+    for (const auto& s : source.slots) {
+        const QString type = s.type.toLower();
+        if (type != QLatin1String("jpg") && type != QLatin1String("png"))
+            ok = setError(error, QStringLiteral("slot \"%1\": type must be jpg or png").arg(s.name));
+        if (s.width <= 0 || s.height <= 0)
+            ok =
+                setError(error, QStringLiteral("slot \"%1\": width and height must be positive").arg(s.name));
+        safe(s.name, QStringLiteral("slot name"));
+        scrambled(s.name, QStringLiteral("slot name"));
+        scrambled(type, QStringLiteral("slot type"));
+        number(s.width, QStringLiteral("slot width"));
+        number(s.height, QStringLiteral("slot height"));
+    }
+    if (!ok)
+        return std::nullopt;
+    return fields;
+}
+
+std::optional<QByteArray> DirectoryBytes(const QStringList& fields, QString* error) {
+    QString text;
+    for (const QString& f : fields) {
+        text += f;
+        text += pf::kFieldSeparator;
+    }
+    auto bytes = pf::UnicodeToGbk(text);
+    if (!bytes)
+        return setError(error, QStringLiteral("the directory has characters without a GBK form")),
+               std::nullopt;
+    if (bytes->size() + 2 > pf::kDirectorySize)
+        return setError(error,
+                        QStringLiteral("the directory does not fit in %1 bytes").arg(pf::kDirectorySize)),
+               std::nullopt;
+    // Filler: lines of spaces, ignored after the last separator.
+    bytes->append("\r\n");
+    while (bytes->size() < pf::kDirectorySize) {
+        const qsizetype room = pf::kDirectorySize - bytes->size();
+        if (room >= 80) {
+            bytes->append(QByteArray(78, ' '));
+            bytes->append("\r\n");
+        } else {
+            bytes->append(QByteArray(room, ' '));
+        }
+    }
+    return bytes;
+}
+
+bool WritePackage(const TemplateSource& source, const QString& outPath, const QString& previewClip,
+                  QString* error) {
+    qint64 movieOffset = 0;
+    if (!previewClip.isEmpty()) {
+        const QFileInfo info(previewClip);
+        if (!info.isFile())
+            return setError(error, QStringLiteral("missing preview clip %1").arg(previewClip));
+        movieOffset = info.size();
+    }
+    const auto fields = DirectoryFields(source, movieOffset, error);
+    if (!fields)
+        return false;
+    const auto directory = DirectoryBytes(*fields, error);
+    if (!directory)
+        return false;
+
+    QSaveFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return setError(error, QStringLiteral("cannot write %1").arg(outPath));
+    QStringList files;
+    if (!previewClip.isEmpty())
+        files << previewClip;
+    files << source.movieFile;
+    for (const auto& i : source.images)
+        files << i.file;
+    for (const auto& s : source.songs)
+        files << s.file;
+    for (const auto& l : source.lyrics)
+        files << l.file;
+    for (const QString& f : files) {
+        if (!appendFile(out, f, error))
+            return false;
+    }
+    if (out.write(*directory) != directory->size())
+        return setError(error, QStringLiteral("cannot write %1").arg(outPath));
+    if (!out.commit())
+        return setError(error, QStringLiteral("cannot write %1").arg(outPath));
+    return true;
+}
+
+} // namespace lumivex

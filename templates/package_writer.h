@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace lumivex {
+
+// A template source folder: the manifest (template.json) and the files it names.
+// File paths are absolute once loaded.
+struct TemplateSource {
+    struct Image {
+        QString name, type, file; // extracted as name + ".dll"
+    };
+    struct Song {
+        QString name, type, file, time1, time2;
+    };
+    struct Lyric {
+        QString name, type, file;
+    };
+    struct Slot {
+        QString name, type; // the file the fitted photo is written to; "jpg" or "png"
+        int width = 0, height = 0;
+    };
+
+    QString name;
+    qint64 durationFrames = 0;
+    int frameRate = 25;
+    int width = 0, height = 0;
+    QString movieFile;
+    QVector<Image> images;
+    QVector<Song> songs;
+    QVector<Lyric> lyrics;
+    QVector<Slot> slots;
+};
+
+inline constexpr const char* kManifestName = "template.json";
+
+// Reads SOURCE_DIR/template.json. False with a reason when it is missing or malformed.
+bool LoadTemplateSource(const QString& sourceDir, TemplateSource* out, QString* error);
+
+// The directory fields (field 0 = signature) for a source whose movie starts at
+// `movieOffset`; sizes are taken from the files. nullopt with a reason when a
+// file is missing, a name cannot be coded, or a name is unsafe.
+std::optional<QStringList> DirectoryFields(const TemplateSource& source, qint64 movieOffset, QString* error);
+
+// The fields, each ended by the separator, GBK-coded and padded with filler to
+// exactly the directory size. nullopt when they do not fit or cannot be coded.
+std::optional<QByteArray> DirectoryBytes(const QStringList& fields, QString* error);
+
+// Writes the package: preview clip (optional, may be empty), movie, backgrounds,
+// songs, lyric files, directory. Replaces outPath only when everything succeeded.
+bool WritePackage(const TemplateSource& source, const QString& outPath, const QString& previewClip,
+                  QString* error);
+
+} // namespace lumivex

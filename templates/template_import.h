@@ -1,0 +1,44 @@
+#pragma once
+
+#include "templates/package_reader.h"
+
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+namespace lumivex {
+
+class JobHost;
+class Project;
+
+// The rows one valid package adds, with `number` as their caption.
+struct TemplateRows {
+    QStringList moban;                   // template list
+    QVector<QStringList> zhaopian;       // background pictures
+    QVector<QStringList> yinyue;         // songs
+    QVector<QStringList> lrc;            // lyric files
+    QVector<QStringList> zhaopiandaxiao; // picture slots
+};
+TemplateRows RowsForPackage(const PackageInfo& package, const QString& packagePath, int number);
+
+struct TemplateImportResult {
+    int imported = 0;
+    int invalid = 0;
+    QStringList errors; // one line per refused package or failed extraction
+};
+
+// Imports packages in the order given, as the import job does: a number, rows,
+// a fresh template folder and its background pictures for every valid package;
+// the message "导入的模板不正确." for every invalid one. When photos are imported,
+// `assignPhotos` runs after the last package (it assigns and fits them). Then the
+// template summary list, the time display and the selected slot are updated.
+TemplateImportResult ImportTemplates(Project& project, const QStringList& packagePaths, JobHost& host,
+                                     const std::function<void()>& assignPhotos = {});
+
+// Rebuilds the main window's template summary list from the template list.
+void RebuildTemplateSummary(Project& project);
+
+// "00:00     " + the first summary row's duration, or "00:00     00:00".
+void UpdateTimeDisplay(Project& project);
+
+} // namespace lumivex

@@ -1,0 +1,340 @@
+#include "package_fixture.h"
+#include "templates/package_format.h"
+#include "templates/package_reader.h"
+#include "templates/package_writer.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lumivex;
+using namespace lumivex::test;
+namespace pf = lumivex::package_format;
+
+namespace {
+
+class PackageReaderTest : public ::testing::Test {
+  protected:
+    QTemporaryDir tmp;
+    QString dir() const { return tmp.path(); }
+
+    // The directory fields the packer wrote for a source (movie at offset 0).
+    QStringList fieldsOf(const TemplateSource& s, qint64 movieOffset = 0) {
+        QString error;
+        const auto f = DirectoryFields(s, movieOffset, &error);
+        EXPECT_TRUE(f.has_value()) << error.toStdString();
+        return f.value_or(QStringList());
+    }
+};
+
+TEST_F(PackageReaderTest, ReadsWhatThePackerWrote) {
+    const QByteArray preview = Payload('p', 4096);
+    TemplateSource s = MakeSource(
+        dir() + "/src", 2, 1, 1,
+        {{"zp1.jpg", "jpg", 320, 240}, {"zp2.jpg", "jpg", 200, 100}, {"ZP3.png", "png", 64, 48}}, 1500);
+    const QString pkg = MakePackage(dir() + "/Spring.mpg", s, preview);
+    EXPECT_EQ(QFileInfo(pkg).size(), 4096 + 1000 + 301 + 302 + 501 + 201 + pf::kDirectorySize);
+
+    const PackageReadResult r = ReadPackage(pkg);
+    ASSERT_TRUE(r.valid) << r.error.toStdString();
+    const PackageInfo& p = r.package;
+    EXPECT_EQ(p.templateName, "Spring");
+    EXPECT_EQ(p.templateType, "mpg");
+    EXPECT_EQ(QStringList({p.movieOffset, p.movieSize, p.durationFrames, p.frameRate, p.width, p.height}),
+              QStringList({"4096", "1000", "1500", "25", "352", "288"}));
+    ASSERT_EQ(p.images.size(), 2);
+    EXPECT_EQ(p.images[0].name, "BG1"); // scrambled fields decode to capitals
+    EXPECT_EQ(p.images[0].type, "PNG");
+    EXPECT_EQ(p.images[0].offset, "5096");
+    EXPECT_EQ(p.images[1].offset, QString::number(5096 + 301));
+    ASSERT_EQ(p.songs.size(), 1);
+    EXPECT_EQ(p.songs[0].name, "歌曲1"); // plain field, as stored
+    EXPECT_EQ(p.songs[0].type, "MP3");
+    EXPECT_EQ(p.songs[0].offset, QString::number(5096 + 301 + 302));
+    EXPECT_EQ(p.songs[0].time1, "0:12");
+    EXPECT_EQ(p.songs[0].time2, "3");
+    ASSERT_EQ(p.lyrics.size(), 1);
+    EXPECT_EQ(p.lyrics[0].offset, QString::number(5096 + 301 + 302 + 501));
+    ASSERT_EQ(p.slots.size(), 3);
+    EXPECT_EQ(p.slots[2].name, "ZP3.PNG");
+    EXPECT_EQ(p.slots[2].width, "64");
+
+    // Every embedded file cuts out byte for byte.
+    struct Cut {
+        QString offset, size, source;
+    };
+    const QVector<Cut> cuts = {{p.movieOffset, p.movieSize, s.movieFile},
+                               {p.images[0].offset, p.images[0].size, s.images[0].file},
+                               {p.images[1].offset, p.images[1].size, s.images[1].file},
+                               {p.songs[0].offset, p.songs[0].size, s.songs[0].file},
+                               {p.lyrics[0].offset, p.lyrics[0].size, s.lyrics[0].file}};
+    for (const Cut& c : cuts) {
+        const QString target = dir() + "/cut.bin";
+        QString error;
+        ASSERT_TRUE(CutEmbeddedFile(pkg, c.offset.toLongLong(), c.size.toLongLong(), target, &error))
+            << error.toStdString();
+        EXPECT_EQ(ReadBytes(target), ReadBytes(c.source)) << c.source.toStdString();
+    }
+}
+
+TEST_F(PackageReaderTest, SignatureMustMatchInEveryCharacter) {
+    const TemplateSource s = MakeSource(dir() + "/src", 1, 0, 0);
+    const QString pkg = MakePackage(dir() + "/a.mpg", s);
+    for (int position : {0, 10, 20}) {
+        QStringList fields = fieldsOf(s);
+        fields[0][position] = QChar(u'错');
+        ReplaceDirectory(pkg, fields);
+        const PackageReadResult r = ReadPackage(pkg);
+        EXPECT_FALSE(r.valid) << position;
+        EXPECT_EQ(r.error, "wrong signature");
+    }
+    QStringList fields = fieldsOf(s);
+    fields[0].chop(1);
+    ReplaceDirectory(pkg, fields);
+    EXPECT_FALSE(ReadPackage(pkg).valid);
+    ReplaceDirectory(pkg, fieldsOf(s));
+    EXPECT_TRUE(ReadPackage(pkg).valid);
+}
+
+TEST_F(PackageReaderTest, TextAfterTheLastSeparatorChangesNothing) {
+    const TemplateSource s = MakeSource(dir() + "/src", 1, 1, 0);
+    const QString pkg = MakePackage(dir() + "/a.mpg", s);
+    const PackageReadResult before = ReadPackage(pkg);
+    ASSERT_TRUE(before.valid);
+
+    QString text;
+    for (const QString& f : fieldsOf(s))
+        text += f + pf::kFieldSeparator;
+    QByteArray tail = *pf::UnicodeToGbk(text);
+    // Filler: code characters, digits, line breaks, invalid GBK bytes, to the end.
+    const QByteArray junk =
+        *pf::UnicodeToGbk(QStringLiteral("甲乙丙123\r\n露米\n")) + QByteArray("\x81\xff\x00", 3);
+    while (tail.size() < pf::kDirectorySize)
+        tail += junk;
+    tail.truncate(pf::kDirectorySize);
+    ReplaceTail(pkg, tail);
+    const PackageReadResult after = ReadPackage(pkg);
+    ASSERT_TRUE(after.valid) << after.error.toStdString();
+    EXPECT_EQ(after.package.slots.size(), 1);
+    EXPECT_EQ(after.package.slots[0].name, before.package.slots[0].name);
+    EXPECT_EQ(after.package.songs[0].offset, before.package.songs[0].offset);
+}
+
+TEST_F(PackageReaderTest, FirstSongFollowsTheMovieWithoutBackgrounds) {
+    const TemplateSource s = MakeSource(dir() + "/src", 0, 2, 1);
+    const QString pkg = MakePackage(dir() + "/a.mpg", s, Payload('x', 77));
+    const PackageReadResult r = ReadPackage(pkg);
+    ASSERT_TRUE(r.valid) << r.error.toStdString();
+    EXPECT_TRUE(r.package.images.isEmpty());
+    EXPECT_EQ(r.package.songs[0].offset, QString::number(77 + 1000));
+    EXPECT_EQ(r.package.songs[1].offset, QString::number(77 + 1000 + 501));
+    EXPECT_EQ(r.package.lyrics[0].offset, QString::number(77 + 1000 + 501 + 502));
+}
+
+TEST_F(PackageReaderTest, LastSlotComesFromTheLastFourFields) {
+    const TemplateSource one = MakeSource(dir() + "/src", 0, 0, 0, {{"zp1.jpg", "jpg", 10, 20}});
+    const TemplateSource three =
+        MakeSource(dir() + "/src", 0, 0, 0,
+                   {{"zp1.jpg", "jpg", 11, 12}, {"zp2.png", "png", 21, 22}, {"zp3.jpg", "jpg", 31, 32}});
+    const QString pkg = MakePackage(dir() + "/a.mpg", one);
+    const QStringList junk = {Code("999"), Code("JAM"), QStringLiteral("not a field of any slot")};
+
+    // D = 1: fields between the count and the last four are never read.
+    QStringList f1 = fieldsOf(one);
+    f1 = f1.mid(0, f1.size() - 4) + junk + f1.mid(f1.size() - 4);
+    ReplaceDirectory(pkg, f1);
+    PackageReadResult r = ReadPackage(pkg);
+    ASSERT_TRUE(r.valid) << r.error.toStdString();
+    ASSERT_EQ(r.package.slots.size(), 1);
+    EXPECT_EQ(r.package.slots[0].name, "ZP1.JPG");
+    EXPECT_EQ(r.package.slots[0].height, "20");
+
+    // D = 3: slots 0 and 1 by the running index, slot 2 from the end.
+    QStringList f3 = fieldsOf(three);
+    f3 = f3.mid(0, f3.size() - 4) + junk + f3.mid(f3.size() - 4);
+    ReplaceDirectory(pkg, f3);
+    r = ReadPackage(pkg);
+    ASSERT_TRUE(r.valid) << r.error.toStdString();
+    ASSERT_EQ(r.package.slots.size(), 3);
+    EXPECT_EQ(r.package.slots[0].name, "ZP1.JPG");
+    EXPECT_EQ(r.package.slots[1].type, "PNG");
+    EXPECT_EQ(r.package.slots[1].width, "21");
+    EXPECT_EQ(r.package.slots[2].name, "ZP3.JPG");
+    EXPECT_EQ(r.package.slots[2].height, "32");
+
+    // D = 0 still yields the one slot of the last four fields.
+    QStringList f0 = fieldsOf(one);
+    f0[f0.size() - 5] = Code("0");
+    ReplaceDirectory(pkg, f0);
+    r = ReadPackage(pkg);
+    ASSERT_TRUE(r.valid) << r.error.toStdString();
+    EXPECT_EQ(r.package.slots.size(), 1);
+}
+
+TEST_F(PackageReaderTest, LineBreaksVanishFromScrambledFieldsAndStayInPlainOnes) {
+    EXPECT_EQ(pf::DecodeScrambledField(Code("12") + "\r\n" + Code("34") + "\n"), "1234");
+    EXPECT_EQ(pf::DecodePlainField(QStringLiteral("歌\r\n曲")), QStringLiteral("歌\r\n曲"));
+    // The reader assembles lines with CR LF, whatever ended them in the file.
+    EXPECT_EQ(pf::DirectoryText("a\nb\r\nc"), QStringLiteral("a\r\nb\r\nc\r\n"));
+
+    const TemplateSource s = MakeSource(dir() + "/src", 1, 1, 0);
+    const QString pkg = MakePackage(dir() + "/a.mpg", s);
+    QStringList fields = fieldsOf(s);
+    fields[2].insert(1, "\n");    // movie size, broken over two lines
+    fields[10].insert(1, "\r\n"); // background size
+    ReplaceDirectory(pkg, fields);
+    PackageReadResult r = ReadPackage(pkg);
+    ASSERT_TRUE(r.valid) << r.error.toStdString();
+    EXPECT_EQ(r.package.movieSize, "1000");
+    EXPECT_EQ(r.package.images[0].size, "301");
+
+    // A song name that keeps a line break would become a file name with a control
+    // character: such a package is refused.
+    fields = fieldsOf(s);
+    fields[12] = QStringLiteral("歌\n曲");
+    ReplaceDirectory(pkg, fields);
+    r = ReadPackage(pkg);
+    EXPECT_FALSE(r.valid);
+    EXPECT_EQ(r.error, "unsafe song name");
+}
+
+TEST_F(PackageReaderTest, RefusesEveryMalformedPackage) {
+    const TemplateSource s =
+        MakeSource(dir() + "/src", 1, 1, 1, {{"zp1.jpg", "jpg", 3, 4}, {"zp2.jpg", "jpg", 5, 6}});
+    const QString pkg = dir() + "/a.mpg";
+    // Field indexes: 7 A, 8-10 image, 11 B, 12-16 song, 17 C, 18-20 lyric, 21 D, 22-29 slots.
+    const QStringList good = fieldsOf(s);
+    ASSERT_EQ(good.size(), 30);
+    const auto with = [&](std::initializer_list<std::pair<int, QString>> changes) {
+        QStringList f = good;
+        for (const auto& [i, v] : changes)
+            f[i] = v;
+        return f;
+    };
+    const qint64 payload = 1000 + 301 + 501 + 201;
+    const qint64 total = payload + pf::kDirectorySize;
+    struct Case {
+        const char* what;
+        QStringList fields;
+        const char* error;
+    };
+    const QVector<Case> cases = {
+        {"movie offset not a number", with({{1, Code("1A")}}), "field 1 is not a number"},
+        {"empty number", with({{3, QString()}}), "field 3 is not a number"},
+        {"number of line breaks only", with({{4, "\r\n"}}), "field 4 is not a number"},
+        {"number too long", with({{5, Code("1234567890123456789")}}), "field 5 is not a number"},
+        {"slot width not a number", with({{24, Code("P")}}), "field 24 is not a number"},
+        {"too many images", with({{7, Code("50")}}), "fewer fields than the counts announce"},
+        {"huge count", with({{11, Code("999999999999999999")}}), "fewer fields than the counts announce"},
+        {"too many slots", with({{21, Code("3")}}), "fewer fields than the counts announce"},
+        {"truncated", good.mid(0, 20), "fewer fields than the counts announce"},
+        {"movie past the end", with({{2, Code(QString::number(total + 1))}}),
+         "the movie lies past the end of the package"},
+        {"movie offset past the end", with({{1, Code(QString::number(total))}}),
+         "the movie lies past the end of the package"},
+        {"background past the end", with({{10, Code(QString::number(total))}}),
+         "a background picture lies past the end of the package"},
+        {"song past the end", with({{14, Code(QString::number(total - 1000 - 301 + 1))}}),
+         "a song lies past the end of the package"},
+        {"lyric past the end", with({{20, Code("999999999")}}),
+         "a lyric file lies past the end of the package"},
+        {"empty background name", with({{8, QString()}}), "unsafe background picture name"},
+        {"background name ..", with({{8, Code("..")}}), "unsafe background picture name"},
+        {"song name with /", with({{12, "../../etc/x"}}), "unsafe song name"},
+        {"song name with \\", with({{12, "a\\b"}}), "unsafe song name"},
+        {"song name with NUL", with({{12, QString("a") + QChar(0) + "b"}}), "unsafe song name"},
+        {"song name with tab", with({{12, "a\tb"}}), "unsafe song name"},
+        {"empty song name", with({{12, QString()}}), "unsafe song name"},
+        {"song type ..", with({{13, Code("..")}}), "unsafe song name"},
+        {"lyric name ..", with({{18, ".."}}), "unsafe lyric file name"},
+        {"lyric name with /", with({{18, "x/y"}}), "unsafe lyric file name"},
+        {"first slot name empty", with({{22, QString()}}), "unsafe slot name"},
+        {"last slot name .", with({{26, Code(".")}}), "unsafe slot name"},
+        {"last slot name ..x", with({{26, Code("..Z")}}), "unsafe slot name"},
+    };
+    for (const Case& c : cases) {
+        MakePackage(pkg, s);
+        ReplaceDirectory(pkg, c.fields);
+        const PackageReadResult r = ReadPackage(pkg);
+        EXPECT_FALSE(r.valid) << c.what;
+        EXPECT_EQ(r.error.toStdString(), c.error) << c.what;
+    }
+    // The untouched fields are valid, so every refusal above comes from its change.
+    MakePackage(pkg, s);
+    ReplaceDirectory(pkg, good);
+    EXPECT_TRUE(ReadPackage(pkg).valid);
+}
+
+TEST_F(PackageReaderTest, RefusesShortAndUnreadablePackages) {
+    const TemplateSource s = MakeSource(dir() + "/src", 0, 0, 0);
+    QStringList fields = fieldsOf(s);
+    const QByteArray directory = *DirectoryBytes(fields, nullptr);
+
+    const QString shortPkg = WriteBytes(dir() + "/short.mpg", directory.left(pf::kDirectorySize - 1));
+    EXPECT_EQ(ReadPackage(shortPkg).error, "the package is shorter than its directory");
+    EXPECT_EQ(ReadPackage(WriteBytes(dir() + "/empty.mpg", {})).error,
+              "the package is shorter than its directory");
+    EXPECT_EQ(ReadPackage(dir() + "/missing.mpg").error, "cannot open the package");
+    EXPECT_EQ(ReadPackage(dir()).error, "cannot open the package");
+
+    // One byte more in front: the directory is still the last 89269 bytes.
+    fields[1] = Code("1");
+    fields[2] = Code("0");
+    const QString exact = WriteBytes(dir() + "/exact.mpg", "X" + *DirectoryBytes(fields, nullptr));
+    EXPECT_TRUE(ReadPackage(exact).valid);
+    // A directory shifted by one byte is not found.
+    const QString shifted = WriteBytes(dir() + "/shifted.mpg", *DirectoryBytes(fields, nullptr) + "X");
+    EXPECT_FALSE(ReadPackage(shifted).valid);
+}
+
+TEST_F(PackageReaderTest, CutCopiesExactlyTheRangeAndReplacesTheTarget) {
+    const QByteArray bytes = Payload('c', 600000);
+    const QString pkg = WriteBytes(dir() + "/p.bin", bytes);
+    const QString target = WriteBytes(dir() + "/out/t.dll", QByteArray(900000, 'z'));
+    struct Case {
+        qint64 offset, size;
+        bool ok;
+    };
+    const QVector<Case> cases = {{0, 600000, true},      {1, 599999, true},
+                                 {300001, 262145, true}, {599999, 1, true},
+                                 {600000, 0, true},      {0, 600001, false},
+                                 {600000, 1, false},     {-1, 5, false},
+                                 {5, -1, false},         {1, std::numeric_limits<qint64>::max(), false}};
+    for (const Case& c : cases) {
+        WriteBytes(target, "old contents");
+        QString error;
+        EXPECT_EQ(CutEmbeddedFile(pkg, c.offset, c.size, target, &error), c.ok) << c.offset << "+" << c.size;
+        if (c.ok)
+            EXPECT_EQ(ReadBytes(target), bytes.mid(c.offset, c.size)) << c.offset << "+" << c.size;
+        else
+            EXPECT_EQ(ReadBytes(target), "old contents") << c.offset << "+" << c.size;
+        EXPECT_EQ(error.isEmpty(), c.ok);
+    }
+    EXPECT_FALSE(CutEmbeddedFile(dir() + "/missing", 0, 0, target));
+}
+
+TEST(PackageFormat, CodeTableAndTextConversions) {
+    const QString plain = pf::PlainAlphabet();
+    EXPECT_EQ(plain.size(), 28);
+    const auto coded = pf::EncodeScrambledField(plain);
+    ASSERT_TRUE(coded.has_value());
+    EXPECT_EQ(pf::DecodeScrambledField(*coded), plain);
+    for (QChar c : *coded)
+        EXPECT_EQ(pf::UnicodeToGbk(QString(c))->size(), 2); // double-byte GBK characters
+    EXPECT_EQ(pf::EncodeScrambledField("zp1.jpg"), pf::EncodeScrambledField("ZP1.JPG"));
+    EXPECT_FALSE(pf::EncodeScrambledField("a/b").has_value());
+    EXPECT_EQ(pf::DecodeScrambledField("x1" + *coded + " \t"), plain); // unknown characters vanish
+
+    const QString sig = pf::SignatureText();
+    EXPECT_EQ(sig.size(), 21);
+    EXPECT_EQ(pf::UnicodeToGbk(sig)->size(), 42);
+    EXPECT_EQ(*pf::UnicodeToGbk(QString(pf::kFieldSeparator)), QByteArray("\xB6\x94"));
+    EXPECT_EQ(pf::GbkToUnicode(*pf::UnicodeToGbk(sig)), sig);
+    EXPECT_EQ(pf::GbkToUnicode(QByteArray("a\x81", 2)), QStringLiteral("a\uFFFD"));
+    EXPECT_EQ(pf::GbkToUnicode(QByteArray("\xFF"
+                                          "b",
+                                          2)),
+              QStringLiteral("\uFFFDb"));
+    EXPECT_EQ(pf::SplitFields(QStringLiteral("a稊b稊tail")), QStringList({"a", "b"}));
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// lumivex-pack: makes, inspects and unpacks template packages.
+//   lumivex-pack pack SOURCE_DIR OUT.mpg [--preview CLIP.mpg]
+//   lumivex-pack inspect PKG
+//   lumivex-pack extract PKG DIR
+#include "templates/package_reader.h"
+#include "templates/package_writer.h"
+#include "templates/template_import.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+using namespace lumivex;
+
+namespace {
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+int usage() {
+    err() << "usage: lumivex-pack pack SOURCE_DIR OUT.mpg [--preview CLIP.mpg]\n"
+             "       lumivex-pack inspect PKG\n"
+             "       lumivex-pack extract PKG DIR\n";
+    return 2;
+}
+
+// Reads a package; an invalid one is reported the way the program reports it.
+bool readValid(const QString& path, PackageReadResult* read) {
+    *read = ReadPackage(path);
+    if (!read->valid) {
+        err() << "导入的模板不正确."
+              << "\n"
+              << path << ": " << read->error << "\n";
+        err().flush();
+    }
+    return read->valid;
+}
+
+int pack(const QStringList& args) {
+    QStringList positional;
+    QString preview;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--preview") && i + 1 < args.size())
+            preview = args[++i];
+        else if (args[i].startsWith(QLatin1String("--")))
+            return usage();
+        else
+            positional << args[i];
+    }
+    if (positional.size() != 2)
+        return usage();
+    TemplateSource source;
+    QString error;
+    if (!LoadTemplateSource(positional[0], &source, &error) ||
+        !WritePackage(source, positional[1], preview, &error)) {
+        err() << "lumivex-pack: " << error << "\n";
+        return 1;
+    }
+    PackageReadResult read;
+    if (!readValid(positional[1], &read))
+        return 1;
+    out() << "packed " << positional[1] << ": " << read.package.slots.size() << " slots, "
+          << QFileInfo(positional[1]).size() << " bytes\n";
+    return 0;
+}
+
+int inspect(const QString& path) {
+    PackageReadResult read;
+    if (!readValid(path, &read))
+        return 1;
+    const TemplateRows rows = RowsForPackage(read.package, QFileInfo(path).absoluteFilePath(), 1);
+    const auto print = [](const char* list, const QStringList& cells) {
+        out() << list << '\t' << cells.join(QLatin1Char('\t')) << '\n';
+    };
+    print("moban_suiListView", rows.moban);
+    for (const auto& r : rows.zhaopian)
+        print("zhaopian_suiListView", r);
+    for (const auto& r : rows.yinyue)
+        print("yinyue_suiListView", r);
+    for (const auto& r : rows.lrc)
+        print("lrc_suiListView", r);
+    for (const auto& r : rows.zhaopiandaxiao)
+        print("zhaopiandaxiao_suiListView", r);
+    return 0;
+}
+
+int extract(const QString& path, const QString& dirPath) {
+    PackageReadResult read;
+    if (!readValid(path, &read))
+        return 1;
+    const PackageInfo& p = read.package;
+    if (!QDir().mkpath(dirPath)) {
+        err() << "lumivex-pack: cannot create " << dirPath << "\n";
+        return 1;
+    }
+    const QDir dir(dirPath);
+    struct Part {
+        QString file;
+        qint64 offset, size;
+    };
+    QVector<Part> parts;
+    if (p.movieOffset.toLongLong() > 0)
+        parts.append({QStringLiteral("preview.mpg"), 0, p.movieOffset.toLongLong()});
+    parts.append({QStringLiteral("movie.json"), p.movieOffset.toLongLong(), p.movieSize.toLongLong()});
+    for (const auto& i : p.images)
+        parts.append({i.name.toLower() + QLatin1Char('.') + i.type.toLower(), i.offset.toLongLong(),
+                      i.size.toLongLong()});
+    for (const auto& s : p.songs)
+        parts.append(
+            {s.name + QLatin1Char('.') + s.type.toLower(), s.offset.toLongLong(), s.size.toLongLong()});
+    for (const auto& l : p.lyrics)
+        parts.append(
+            {l.name + QLatin1Char('.') + l.type.toLower(), l.offset.toLongLong(), l.size.toLongLong()});
+    for (const Part& part : parts) {
+        QString error;
+        if (!CutEmbeddedFile(path, part.offset, part.size, dir.filePath(part.file), &error)) {
+            err() << "lumivex-pack: " << error << "\n";
+            return 1;
+        }
+        out() << part.file << '\t' << part.size << '\n';
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString command = args[0];
+    if (command == QLatin1String("pack"))
+        return pack(args.mid(1));
+    if (command == QLatin1String("inspect") && args.size() == 2)
+        return inspect(args[1]);
+    if (command == QLatin1String("extract") && args.size() == 3)
+        return extract(args[1], args[2]);
+    return usage();
+}
