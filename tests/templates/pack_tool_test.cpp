@@ -1,0 +1,120 @@
+#include "package_fixture.h"
+#include "templates/package_reader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lumivex;
+using namespace lumivex::test;
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    QString out, err;
+};
+
+ToolRun pack(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-pack"), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A source folder with a manifest, as documented in docs/template_format.md.
+QString writeSource(const QString& dir) {
+    WriteBytes(dir + "/movie.json", R"({"v":"5.7.0","fr":25,"ip":0,"op":250,"w":352,"h":288,"layers":[]})");
+    WriteBytes(dir + "/bg1.jpg", Payload('b', 1234));
+    WriteBytes(dir + "/tune.mp3", Payload('s', 4321));
+    WriteBytes(dir + "/tune.lrc", "[00:01.00]la la\r\n");
+    const QJsonObject manifest{
+        {"name", "Garden"},
+        {"durationFrames", 250},
+        {"frameRate", 25},
+        {"width", 352},
+        {"height", 288},
+        {"movie", "movie.json"},
+        {"backgrounds", QJsonArray{QJsonObject{{"name", "bg1"}, {"type", "jpg"}, {"file", "bg1.jpg"}}}},
+        {"songs",
+         QJsonArray{QJsonObject{
+             {"name", "小曲"}, {"type", "MP3"}, {"file", "tune.mp3"}, {"time1", "0"}, {"time2", "10"}}}},
+        {"lyrics", QJsonArray{QJsonObject{{"name", "小曲"}, {"type", "LRC"}, {"file", "tune.lrc"}}}},
+        {"slots",
+         QJsonArray{QJsonObject{{"name", "zp1.jpg"}, {"type", "jpg"}, {"width", 200}, {"height", 150}},
+                    QJsonObject{{"name", "zp2.png"}, {"type", "png"}, {"width", 120}, {"height", 90}}}}};
+    WriteBytes(dir + "/template.json", QJsonDocument(manifest).toJson());
+    return dir;
+}
+
+TEST(PackTool, PacksInspectsAndExtracts) {
+    QTemporaryDir tmp;
+    const QString src = writeSource(tmp.path() + "/src");
+    const QString preview = WriteBytes(tmp.path() + "/preview.mpg", Payload('p', 999));
+    const QString pkg = tmp.path() + "/Garden.mpg";
+    ToolRun r = pack({"pack", src, pkg, "--preview", preview});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    r = pack({"inspect", pkg});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const qint64 movieSize = QFileInfo(src + "/movie.json").size();
+    const QString bg = QString::number(999 + movieSize), song = QString::number(999 + movieSize + 1234),
+                  lrc = QString::number(999 + movieSize + 1234 + 4321);
+    const QStringList expected = {
+        "moban_suiListView\t1\tGarden\t999\t" + QString::number(movieSize) + "\tmpg\t250\t25\t352\t288\t" +
+            pkg,
+        "zhaopian_suiListView\t1\tbg1\tjpg\t" + bg + "\t1234",
+        "yinyue_suiListView\t1\t小曲\tMP3\t" + song + "\t4321\t0\t10",
+        "lrc_suiListView\t1\t小曲\tLRC\t" + lrc + "\t17",
+        "zhaopiandaxiao_suiListView\t1\tzp1.jpg\tjpg\t200\t150\t0\t0",
+        "zhaopiandaxiao_suiListView\t1\tzp2.png\tpng\t120\t90\t0\t0",
+    };
+    EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts), expected);
+
+    r = pack({"extract", pkg, tmp.path() + "/out"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QVector<std::pair<QString, QString>> files = {{"preview.mpg", preview},
+                                                        {"movie.json", src + "/movie.json"},
+                                                        {"bg1.jpg", src + "/bg1.jpg"},
+                                                        {"小曲.mp3", src + "/tune.mp3"},
+                                                        {"小曲.lrc", src + "/tune.lrc"}};
+    for (const auto& [name, source] : files)
+        EXPECT_EQ(ReadBytes(tmp.path() + "/out/" + name), ReadBytes(source)) << name.toStdString();
+}
+
+TEST(PackTool, RefusesBadInputWithAReason) {
+    QTemporaryDir tmp;
+    const QString src = writeSource(tmp.path() + "/src");
+    const QString pkg = tmp.path() + "/Garden.mpg";
+    ASSERT_EQ(pack({"pack", src, pkg}).exitCode, 0);
+    ReplaceTail(pkg, QByteArray(package_format::kDirectorySize, ' '));
+    for (const QString& command : {QStringLiteral("inspect"), QStringLiteral("extract")}) {
+        QStringList args{command, pkg};
+        if (command == "extract")
+            args << tmp.path() + "/out";
+        const ToolRun r = pack(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.startsWith("导入的模板不正确.\n")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("wrong signature")) << r.err.toStdString();
+    }
+
+    // A slot name outside the code table, and a missing file, stop the packer.
+    QByteArray manifest = ReadBytes(src + "/template.json");
+    WriteBytes(src + "/template.json", QByteArray(manifest).replace("zp1.jpg", "photo_1.jpg"));
+    ToolRun r = pack({"pack", src, tmp.path() + "/x.mpg"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("photo_1.jpg")) << r.err.toStdString();
+    WriteBytes(src + "/template.json", QByteArray(manifest).replace("bg1.jpg", "nothere.jpg"));
+    r = pack({"pack", src, tmp.path() + "/x.mpg"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("nothere.jpg")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/x.mpg"));
+    EXPECT_EQ(pack({"frobnicate"}).exitCode, 2);
+}
+
+} // namespace
