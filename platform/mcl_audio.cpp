@@ -1,0 +1,271 @@
+#include "platform/mcl_audio.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/samplefmt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+
+namespace lumivex {
+
+namespace {
+
+std::string AvError(int code) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buf, sizeof buf);
+    return buf;
+}
+
+struct OpenSong {
+    ff::InputContextPtr input;
+    ff::CodecContextPtr decoder;
+    int stream = -1;
+};
+
+// Opens the best audio stream of a file with its decoder; empty text on success.
+std::string Open(const std::string& path, OpenSong& song) {
+    AVFormatContext* raw = nullptr;
+    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (rc < 0)
+        return AvError(rc);
+    song.input.reset(raw);
+    if ((rc = avformat_find_stream_info(raw, nullptr)) < 0)
+        return AvError(rc);
+    const AVCodec* codec = nullptr;
+    song.stream = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (song.stream < 0 || !codec)
+        return "no audio";
+    song.decoder.reset(avcodec_alloc_context3(codec));
+    if (!song.decoder)
+        return AvError(AVERROR(ENOMEM));
+    if ((rc = avcodec_parameters_to_context(song.decoder.get(), raw->streams[song.stream]->codecpar)) < 0)
+        return AvError(rc);
+    if ((rc = avcodec_open2(song.decoder.get(), codec, nullptr)) < 0)
+        return AvError(rc);
+    if (song.decoder->sample_rate <= 0 || song.decoder->ch_layout.nb_channels <= 0)
+        return "no audio";
+    return {};
+}
+
+std::int64_t SampleCount(const AVFormatContext* input, int stream) {
+    const AVStream* st = input->streams[stream];
+    const int rate = st->codecpar->sample_rate;
+    if (st->duration > 0)
+        return av_rescale_q(st->duration, st->time_base, AVRational{1, rate});
+    if (input->duration > 0)
+        return av_rescale(input->duration, rate, AV_TIME_BASE);
+    return 0;
+}
+
+} // namespace
+
+std::int64_t MclProbeSampleCount(const std::string& path) {
+    OpenSong song;
+    if (!Open(path, song).empty())
+        return 0;
+    return SampleCount(song.input.get(), song.stream);
+}
+
+struct MclAudioReader::Impl {
+    MclAudioTarget target;
+    AVChannelLayout layout{};
+    NextSong nextSong;
+    OnError onError;
+    OnSongOpened onOpened;
+
+    ff::AudioFifoPtr fifo;
+    OpenSong song;
+    std::string songPath;
+    ff::SwrPtr swr;
+    ff::PacketPtr packet{av_packet_alloc()};
+    ff::FramePtr decoded{av_frame_alloc()};
+    ff::FramePtr converted{av_frame_alloc()};
+    int convertedCapacity = 0;
+    int nextIndex = 0;
+    bool noMoreSongs = false;
+    bool draining = false;
+    bool stop = false;
+
+    bool fail(const std::string& why) {
+        song = OpenSong{};
+        swr.reset();
+        if (!onError("Cannot read song: " + songPath + " (" + why + ")"))
+            stop = true;
+        return !stop;
+    }
+
+    // Opens the next song that can be opened; false when there are none (or stop).
+    bool openNext() {
+        while (!stop && !noMoreSongs) {
+            const int index = nextIndex++;
+            std::optional<std::string> path = nextSong(index);
+            if (!path) {
+                noMoreSongs = true;
+                return false;
+            }
+            songPath = *path;
+            std::string why = Open(songPath, song);
+            if (why.empty()) {
+                AVChannelLayout in{};
+                if (song.decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+                    av_channel_layout_default(&in, song.decoder->ch_layout.nb_channels);
+                else
+                    av_channel_layout_copy(&in, &song.decoder->ch_layout);
+                SwrContext* raw = nullptr;
+                int rc =
+                    swr_alloc_set_opts2(&raw, &layout, AVSampleFormat(target.sampleFormat), target.sampleRate,
+                                        &in, song.decoder->sample_fmt, song.decoder->sample_rate, 0, nullptr);
+                av_channel_layout_uninit(&in);
+                swr.reset(raw);
+                if (rc >= 0)
+                    rc = swr_init(raw);
+                if (rc >= 0) {
+                    draining = false;
+                    onOpened(index, SampleCount(song.input.get(), song.stream));
+                    return true;
+                }
+                why = AvError(rc);
+            }
+            fail(why);
+        }
+        return false;
+    }
+
+    bool ensureConverted(int samples) {
+        if (samples <= convertedCapacity)
+            return true;
+        converted.reset(av_frame_alloc());
+        converted->format = target.sampleFormat;
+        converted->sample_rate = target.sampleRate;
+        av_channel_layout_copy(&converted->ch_layout, &layout);
+        converted->nb_samples = samples;
+        if (av_frame_get_buffer(converted.get(), 0) < 0) {
+            convertedCapacity = 0;
+            return false;
+        }
+        convertedCapacity = samples;
+        return true;
+    }
+
+    // Resamples `in` (nullptr: flush the resampler) into the fifo.
+    bool push(const AVFrame* in) {
+        const int inSamples = in ? in->nb_samples : 0;
+        const int outMax = swr_get_out_samples(swr.get(), inSamples) + 16;
+        if (!ensureConverted(outMax))
+            return fail(AvError(AVERROR(ENOMEM)));
+        const int got = swr_convert(swr.get(), converted->data, outMax,
+                                    in ? const_cast<const uint8_t**>(in->extended_data) : nullptr, inSamples);
+        if (got < 0)
+            return fail(AvError(got));
+        if (got > 0 && av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(converted->data), got) < got)
+            return fail(AvError(AVERROR(ENOMEM)));
+        return true;
+    }
+
+    void receiveAll() {
+        while (song.decoder) {
+            int rc = avcodec_receive_frame(song.decoder.get(), decoded.get());
+            if (rc == AVERROR(EAGAIN))
+                return;
+            if (rc == AVERROR_EOF) {
+                push(nullptr);
+                song = OpenSong{};
+                swr.reset();
+                return;
+            }
+            if (rc < 0) {
+                fail(AvError(rc));
+                return;
+            }
+            push(decoded.get());
+            av_frame_unref(decoded.get());
+        }
+    }
+
+    // Decodes one step of the current song (opens the next one when needed).
+    void step() {
+        if (!song.decoder && !openNext())
+            return;
+        if (draining) {
+            receiveAll();
+            return;
+        }
+        int rc = av_read_frame(song.input.get(), packet.get());
+        if (rc == AVERROR_EOF) {
+            draining = true;
+            avcodec_send_packet(song.decoder.get(), nullptr);
+            receiveAll();
+            return;
+        }
+        if (rc < 0) {
+            fail(AvError(rc));
+            return;
+        }
+        if (packet->stream_index == song.stream) {
+            // A broken packet inside a song is dropped, as players do.
+            if (avcodec_send_packet(song.decoder.get(), packet.get()) >= 0)
+                receiveAll();
+        }
+        av_packet_unref(packet.get());
+    }
+
+    bool more() const { return !stop && (song.decoder || !noMoreSongs); }
+
+    void fill(int samples) {
+        while (av_audio_fifo_size(fifo.get()) < samples && more())
+            step();
+    }
+};
+
+MclAudioReader::MclAudioReader(MclAudioTarget target, NextSong nextSong, OnError onError,
+                               OnSongOpened onOpened)
+    : d_(std::make_unique<Impl>()) {
+    d_->target = target;
+    av_channel_layout_default(&d_->layout, target.channels);
+    d_->nextSong = std::move(nextSong);
+    d_->onError = std::move(onError);
+    d_->onOpened = std::move(onOpened);
+    d_->fifo.reset(av_audio_fifo_alloc(AVSampleFormat(target.sampleFormat), target.channels,
+                                       std::max(target.frameSize, 1) * 8));
+}
+
+MclAudioReader::~MclAudioReader() {
+    av_channel_layout_uninit(&d_->layout);
+}
+
+ff::FramePtr MclAudioReader::readFrame() {
+    Impl& d = *d_;
+    d.fill(d.target.frameSize);
+    if (d.stop || !d.fifo)
+        return nullptr;
+    ff::FramePtr frame(av_frame_alloc());
+    frame->format = d.target.sampleFormat;
+    frame->sample_rate = d.target.sampleRate;
+    av_channel_layout_copy(&frame->ch_layout, &d.layout);
+    frame->nb_samples = d.target.frameSize;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return nullptr;
+    int got = av_audio_fifo_read(d.fifo.get(), reinterpret_cast<void**>(frame->data), d.target.frameSize);
+    got = std::max(got, 0);
+    if (got < d.target.frameSize)
+        av_samples_set_silence(frame->data, got, d.target.frameSize - got, d.target.channels,
+                               AVSampleFormat(d.target.sampleFormat));
+    return frame;
+}
+
+bool MclAudioReader::songsLeft() {
+    d_->fill(1);
+    return av_audio_fifo_size(d_->fifo.get()) > 0;
+}
+
+bool MclAudioReader::stopped() const {
+    return d_->stop;
+}
+
+} // namespace lumivex

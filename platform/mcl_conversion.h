@@ -1,0 +1,55 @@
+#pragma once
+
+// Inside of the conversion layer's handles (shared by mcl.cpp and mcl_convert.cpp).
+
+#include "platform/mcl.h"
+#include "platform/mcl_presets.h"
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumivex {
+
+struct MclFileList {
+    std::vector<std::string> paths;
+};
+
+struct MclSource {
+    std::optional<std::string> path;
+    bool finished = false;
+};
+
+struct MclConversion {
+    MclSourceFunc videoSource;
+    MclVideoFunc videoFunc;
+    MclSourceFunc audioSource;
+    MclAudioFunc audioFunc;
+    MclProgressFunc progress;
+    MclErrorFunc errorFunc;
+
+    std::optional<MclOutputFormat> preset;
+    bool keepDuration = true;
+    std::string videoFileName;
+    std::string audioFileName;
+
+    std::atomic<bool> abortRequested{false};
+    std::atomic<bool> running{false};
+    int error = kMclErrorNone;
+    std::string errorText;
+
+    std::chrono::steady_clock::time_point started{};
+    std::atomic<double> elapsedFinal{0.0};
+    std::atomic<std::int64_t> entriesDone{0};
+    std::atomic<std::int64_t> samplesDone{0};
+
+    double elapsed() const {
+        if (!running)
+            return elapsedFinal;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+};
+
+} // namespace lumivex

@@ -1,0 +1,227 @@
+#include "platform/mcl_audio.h"
+#include "platform/mcl_conversion.h"
+#include "platform/mcl_encoder.h"
+
+#include <QImageReader>
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace lumivex {
+
+namespace {
+
+constexpr int kProgressEvery = 10; // entries between frame progress reports
+
+class ConvertRun {
+  public:
+    explicit ConvertRun(MclConversion& c) : c_(c), format_(c.preset ? *c.preset : MclAviFormat()) {}
+
+    void run();
+
+  private:
+    // Records an error, asks the error callback; true when the answer is to skip and go on.
+    bool report(int code, const std::string& text) {
+        c_.error = code;
+        c_.errorText = text;
+        int answer = kMclAnswerStop;
+        if (c_.errorFunc)
+            c_.errorFunc(&c_, code, &answer);
+        return answer == kMclAnswerSkip;
+    }
+    void progress(int status, std::int64_t first, std::int64_t second) {
+        if (c_.progress)
+            c_.progress(&c_, status, first, second);
+    }
+    std::optional<std::string> ask(const MclSourceFunc& source, int index) {
+        MclSource answer;
+        if (source)
+            source(&answer, index);
+        return answer.path;
+    }
+    std::optional<std::string> song(int index) {
+        if (index == 0)
+            return firstSong_;
+        return ask(c_.audioSource, index);
+    }
+
+    bool openEncoder(int width, int height);
+    bool pushPicture(QImage picture);
+    bool pushAudioUpTo(std::int64_t samples);
+    QImage blankPicture() const;
+
+    MclConversion& c_;
+    MclOutputFormat format_;
+    std::string path_;
+    std::optional<std::string> firstSong_;
+    std::unique_ptr<MclEncoder> encoder_;
+    std::unique_ptr<MclAudioReader> audio_;
+    std::int64_t entries_ = 0;      // pictures queued
+    std::int64_t audioSamples_ = 0; // output samples queued
+    bool stop_ = false;
+};
+
+bool ConvertRun::openEncoder(int width, int height) {
+    if (format_.width > 0) {
+        width = format_.width;
+        height = format_.height;
+    }
+    width = std::max(2, width & ~1);
+    height = std::max(2, height & ~1);
+    const bool withAudio = format_.alwaysAudio || firstSong_.has_value();
+    std::string error;
+    encoder_ = MclEncoder::create(format_, path_, width, height, withAudio, error);
+    if (!encoder_) {
+        report(error.rfind("Cannot write", 0) == 0 ? kMclErrorOutput : kMclErrorEncoder, error);
+        stop_ = true;
+        return false;
+    }
+    if (encoder_->hasAudio()) {
+        audio_ = std::make_unique<MclAudioReader>(
+            encoder_->audioTarget(), [this](int index) { return song(index); },
+            [this](const std::string& text) { return report(kMclErrorAudio, text); },
+            [this](int index, std::int64_t samples) {
+                if (c_.audioFunc)
+                    c_.audioFunc(&c_, index, samples);
+            });
+    }
+    return true;
+}
+
+bool ConvertRun::pushAudioUpTo(std::int64_t samples) {
+    if (!audio_)
+        return true;
+    const int frameSize = encoder_->audioTarget().frameSize;
+    while (audioSamples_ < samples) {
+        ff::FramePtr frame = audio_->readFrame();
+        if (!frame) { // an error answer asked to stop
+            stop_ = true;
+            return false;
+        }
+        if (!encoder_->addAudio(std::move(frame)))
+            return false;
+        audioSamples_ += frameSize;
+    }
+    c_.samplesDone = audioSamples_;
+    return true;
+}
+
+bool ConvertRun::pushPicture(QImage picture) {
+    const std::int64_t before = MclOutputFramesFor(format_, entries_);
+    const std::int64_t after = MclOutputFramesFor(format_, entries_ + 1);
+    if (!encoder_->addPicture(std::move(picture), static_cast<int>(after - before)))
+        return false;
+    ++entries_;
+    if (audio_) {
+        // Audio follows the pictures one audio frame behind at most, so the muxer interleaves well.
+        const int rate = encoder_->audioTarget().sampleRate;
+        const int frameSize = encoder_->audioTarget().frameSize;
+        if (!pushAudioUpTo(MclAudioSamplesFor(format_, after, rate) - frameSize))
+            return false;
+    }
+    return true;
+}
+
+QImage ConvertRun::blankPicture() const {
+    QImage black(format_.width > 0 ? format_.width : 352, format_.height > 0 ? format_.height : 288,
+                 QImage::Format_RGB32);
+    black.fill(Qt::black);
+    return black;
+}
+
+void ConvertRun::run() {
+    path_ = c_.videoFileName.empty() ? c_.audioFileName : c_.videoFileName;
+    progress(kMclStatusPreparing, 0, 0);
+    if (path_.empty()) {
+        report(kMclErrorOutput, "No output file name");
+        return;
+    }
+    firstSong_ = ask(c_.audioSource, 0);
+
+    QImage last;
+    for (int k = 0; !stop_ && !c_.abortRequested; ++k) {
+        std::optional<std::string> file = ask(c_.videoSource, k);
+        if (!file)
+            break;
+        QImage picture;
+        for (;;) {
+            QImageReader reader(QString::fromStdString(*file));
+            if (reader.read(&picture))
+                break;
+            if (!report(kMclErrorPicture,
+                        "Cannot read picture: " + *file + " (" + reader.errorString().toStdString() + ")")) {
+                stop_ = true;
+                break;
+            }
+            picture = last.isNull() ? blankPicture() : last;
+            break;
+        }
+        if (stop_)
+            break;
+        if (c_.videoFunc)
+            c_.videoFunc(&c_, picture, k);
+        last = picture;
+        if (!encoder_ && !openEncoder(picture.width(), picture.height()))
+            break;
+        if (!pushPicture(std::move(picture)))
+            break;
+        c_.entriesDone = entries_;
+        if (entries_ % kProgressEvery == 0)
+            progress(kMclStatusFrame, entries_, audioSamples_);
+    }
+
+    if (!encoder_ && !stop_) {
+        const QImage blank = blankPicture();
+        openEncoder(blank.width(), blank.height());
+        if (last.isNull())
+            last = blank;
+    }
+    if (!encoder_)
+        return;
+    // Without keep-duration the last picture stays while the songs play on.
+    while (!c_.keepDuration && !stop_ && !c_.abortRequested && audio_ && audio_->songsLeft()) {
+        if (!pushPicture(last))
+            break;
+    }
+    if (!stop_ && audio_)
+        pushAudioUpTo(MclAudioSamplesFor(format_, MclOutputFramesFor(format_, entries_),
+                                         encoder_->audioTarget().sampleRate));
+    c_.entriesDone = entries_;
+    progress(kMclStatusFrame, entries_, audioSamples_);
+    const bool ok = encoder_->finish();
+    if (!ok || encoder_->errorCode() != kMclErrorNone)
+        report(encoder_->errorCode(), encoder_->error());
+}
+
+} // namespace
+
+int MclConvert(MclHandle handle) {
+    if (!handle)
+        return kMclErrorSource;
+    if (handle->running)
+        return kMclErrorSource; // no nested conversions on one handle
+    MclConversion& c = *handle;
+    c.error = kMclErrorNone;
+    c.errorText.clear();
+    c.abortRequested = false;
+    c.entriesDone = 0;
+    c.samplesDone = 0;
+    c.started = std::chrono::steady_clock::now();
+    c.running = true;
+    try {
+        ConvertRun(c).run();
+    } catch (const std::exception& e) {
+        c.error = kMclErrorSource;
+        c.errorText = std::string("Conversion failed: ") + e.what();
+    } catch (...) {
+        c.error = kMclErrorSource;
+        c.errorText = "Conversion failed";
+    }
+    c.elapsedFinal = c.elapsed();
+    c.running = false;
+    if (c.progress)
+        c.progress(&c, kMclStatusProcessingTime, c.entriesDone, c.samplesDone);
+    return c.error;
+}
+
+} // namespace lumivex

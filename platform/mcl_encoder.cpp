@@ -1,0 +1,419 @@
+#include "platform/mcl_encoder.h"
+
+#include "platform/mcl.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/opt.h>
+#include <libavutil/rational.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace lumivex {
+
+namespace {
+
+constexpr std::size_t kQueueItems = 12; // a few pictures ahead is enough to keep both sides busy
+
+std::string AvError(int code) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buf, sizeof buf);
+    return buf;
+}
+
+struct Item {
+    enum Kind { Picture, Audio, End } kind = End;
+    QImage picture;
+    int repeat = 0;
+    ff::FramePtr audio;
+};
+
+} // namespace
+
+struct MclEncoder::Impl {
+    MclOutputFormat format;
+    std::string path;
+    ff::OutputContextPtr output;
+    ff::CodecContextPtr video;
+    ff::CodecContextPtr audio;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    ff::PacketPtr packet{av_packet_alloc()};
+    ff::FramePtr frame{av_frame_alloc()}; // the current picture in the encoder's format
+    ff::SwsPtr sws;
+    std::int64_t videoPts = 0;
+    std::int64_t audioPts = 0;
+    bool headerWritten = false;
+    bool finished = false;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Item> queue;
+    std::thread worker;
+    bool failed = false; // guarded by mutex
+    int errorCode = kMclErrorNone;
+    std::string errorText;
+
+    void setError(int code, const std::string& text) {
+        std::lock_guard lock(mutex);
+        if (!failed) {
+            failed = true;
+            errorCode = code;
+            errorText = text;
+        }
+        changed.notify_all();
+    }
+    bool hasFailed() {
+        std::lock_guard lock(mutex);
+        return failed;
+    }
+
+    bool openVideo(int width, int height, std::string& error);
+    bool openAudio(std::string& error);
+    bool writePackets(AVCodecContext* ctx, AVStream* stream);
+    bool encode(AVCodecContext* ctx, AVStream* stream, const AVFrame* in);
+    bool convert(const QImage& picture);
+    void run();
+
+    bool push(Item item) {
+        std::unique_lock lock(mutex);
+        if (failed || finished)
+            return false;
+        changed.wait(lock, [&] { return queue.size() < kQueueItems || failed; });
+        if (failed)
+            return false;
+        queue.push_back(std::move(item));
+        changed.notify_all();
+        return true;
+    }
+};
+
+bool MclEncoder::Impl::openVideo(int width, int height, std::string& error) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(format.videoCodec);
+    if (!codec) {
+        error = std::string("No video encoder ") + format.videoCodec;
+        return false;
+    }
+    video.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = video.get();
+    c->width = width;
+    c->height = height;
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = AVRational{format.rateDen, format.rateNum};
+    c->framerate = AVRational{format.rateNum, format.rateDen};
+    c->gop_size = format.gop;
+    c->thread_count = 0; // one slice thread per core, as the ffmpeg program does
+    if (format.displayFourThree)
+        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, 4LL * height, 3LL * width,
+                  1 << 16);
+    else
+        c->sample_aspect_ratio = AVRational{1, 1};
+    if (format.videoBitRate > 0) {
+        c->bit_rate = format.videoBitRate;
+        c->rc_max_rate = format.maxRate;
+        c->rc_min_rate = format.minRate;
+        c->rc_buffer_size = static_cast<int>(format.bufferSize);
+    } else {
+        c->flags |= AV_CODEC_FLAG_QSCALE;
+        c->global_quality = FF_QP2LAMBDA * 3;
+    }
+    if (output->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* opts = nullptr;
+    if (format.scanOffset)
+        av_dict_set(&opts, "scan_offset", "1", 0);
+    int rc = avcodec_open2(c, codec, &opts);
+    av_dict_free(&opts);
+    if (rc < 0) {
+        error = "Cannot open video encoder (" + AvError(rc) + ")";
+        return false;
+    }
+    videoStream = avformat_new_stream(output.get(), nullptr);
+    if (!videoStream || avcodec_parameters_from_context(videoStream->codecpar, c) < 0) {
+        error = "Cannot add video stream";
+        return false;
+    }
+    videoStream->time_base = c->time_base;
+    videoStream->avg_frame_rate = c->framerate;
+    videoStream->sample_aspect_ratio = c->sample_aspect_ratio;
+    // The MPEG muxers size their buffers from the encoder's VBV properties.
+    for (int i = 0; i < c->nb_coded_side_data; ++i) {
+        const AVPacketSideData& sd = c->coded_side_data[i];
+        if (uint8_t* dst = av_stream_new_side_data(videoStream, sd.type, sd.size))
+            std::memcpy(dst, sd.data, sd.size);
+    }
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) {
+        error = "Out of memory";
+        return false;
+    }
+    return true;
+}
+
+bool MclEncoder::Impl::openAudio(std::string& error) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(format.audioCodec);
+    if (!codec) {
+        error = std::string("No audio encoder ") + format.audioCodec;
+        return false;
+    }
+    audio.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = audio.get();
+    c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    c->sample_rate = format.audioRate;
+    av_channel_layout_default(&c->ch_layout, 2);
+    c->bit_rate = format.audioBitRate;
+    c->time_base = AVRational{1, format.audioRate};
+    if (output->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int rc = avcodec_open2(c, codec, nullptr);
+    if (rc < 0) {
+        error = "Cannot open audio encoder (" + AvError(rc) + ")";
+        return false;
+    }
+    audioStream = avformat_new_stream(output.get(), nullptr);
+    if (!audioStream || avcodec_parameters_from_context(audioStream->codecpar, c) < 0) {
+        error = "Cannot add audio stream";
+        return false;
+    }
+    audioStream->time_base = c->time_base;
+    return true;
+}
+
+bool MclEncoder::Impl::writePackets(AVCodecContext* ctx, AVStream* stream) {
+    for (;;) {
+        int rc = avcodec_receive_packet(ctx, packet.get());
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return true;
+        if (rc < 0) {
+            setError(kMclErrorEncoder, "Encoder failed (" + AvError(rc) + ")");
+            return false;
+        }
+        av_packet_rescale_ts(packet.get(), ctx->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        rc = av_interleaved_write_frame(output.get(), packet.get());
+        if (rc < 0) {
+            setError(kMclErrorOutput, "Cannot write output file: " + path + " (" + AvError(rc) + ")");
+            return false;
+        }
+    }
+}
+
+bool MclEncoder::Impl::encode(AVCodecContext* ctx, AVStream* stream, const AVFrame* in) {
+    int rc = avcodec_send_frame(ctx, in);
+    if (rc < 0 && rc != AVERROR_EOF) {
+        setError(kMclErrorEncoder, "Encoder failed (" + AvError(rc) + ")");
+        return false;
+    }
+    return writePackets(ctx, stream);
+}
+
+bool MclEncoder::Impl::convert(const QImage& source) {
+    QImage picture = source;
+    AVPixelFormat srcFormat;
+    switch (picture.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        srcFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
+        break;
+    case QImage::Format_RGB888:
+        srcFormat = AV_PIX_FMT_RGB24;
+        break;
+    case QImage::Format_Grayscale8:
+        srcFormat = AV_PIX_FMT_GRAY8;
+        break;
+    default:
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+        srcFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
+        break;
+    }
+    if (av_frame_make_writable(frame.get()) < 0) {
+        setError(kMclErrorEncoder, "Out of memory");
+        return false;
+    }
+    const MclRect r = MclFitPicture(picture.width(), picture.height(), frame->width, frame->height,
+                                    format.displayFourThree);
+    if (r.width != frame->width || r.height != frame->height) {
+        std::memset(frame->data[0], 16, std::size_t(frame->linesize[0]) * frame->height);
+        std::memset(frame->data[1], 128, std::size_t(frame->linesize[1]) * (frame->height / 2));
+        std::memset(frame->data[2], 128, std::size_t(frame->linesize[2]) * (frame->height / 2));
+    }
+    sws.reset(sws_getCachedContext(sws.release(), picture.width(), picture.height(), srcFormat, r.width,
+                                   r.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!sws) {
+        setError(kMclErrorEncoder, "Cannot scale the picture");
+        return false;
+    }
+    const uint8_t* src[4] = {picture.constBits(), nullptr, nullptr, nullptr};
+    const int srcStride[4] = {int(picture.bytesPerLine()), 0, 0, 0};
+    uint8_t* dst[4] = {frame->data[0] + r.y * frame->linesize[0] + r.x,
+                       frame->data[1] + (r.y / 2) * frame->linesize[1] + r.x / 2,
+                       frame->data[2] + (r.y / 2) * frame->linesize[2] + r.x / 2, nullptr};
+    const int dstStride[4] = {frame->linesize[0], frame->linesize[1], frame->linesize[2], 0};
+    sws_scale(sws.get(), src, srcStride, 0, picture.height(), dst, dstStride);
+    return true;
+}
+
+void MclEncoder::Impl::run() {
+    bool ok = true;
+    for (;;) {
+        Item item;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !queue.empty(); });
+            item = std::move(queue.front());
+            queue.pop_front();
+            changed.notify_all();
+        }
+        if (item.kind == Item::End)
+            break;
+        if (!ok)
+            continue; // keep draining so the caller never waits on a dead worker
+        if (item.kind == Item::Picture) {
+            ok = convert(item.picture);
+            for (int i = 0; ok && i < item.repeat; ++i) {
+                frame->pts = videoPts++;
+                ok = encode(video.get(), videoStream, frame.get());
+            }
+        } else if (audio) {
+            item.audio->pts = audioPts;
+            audioPts += item.audio->nb_samples;
+            ok = encode(audio.get(), audioStream, item.audio.get());
+        }
+    }
+    if (ok && video)
+        ok = encode(video.get(), videoStream, nullptr);
+    if (ok && audio)
+        encode(audio.get(), audioStream, nullptr);
+}
+
+MclEncoder::MclEncoder() : d_(std::make_unique<Impl>()) {}
+
+MclEncoder::~MclEncoder() {
+    finish();
+}
+
+std::unique_ptr<MclEncoder> MclEncoder::create(const MclOutputFormat& format, const std::string& path,
+                                               int width, int height, bool withAudio, std::string& error) {
+    std::unique_ptr<MclEncoder> e(new MclEncoder());
+    Impl& d = *e->d_;
+    d.format = format;
+    d.path = path;
+    AVFormatContext* raw = nullptr;
+    int rc = avformat_alloc_output_context2(&raw, nullptr, format.muxer, path.c_str());
+    if (rc < 0 || !raw) {
+        error = std::string("No muxer ") + format.muxer;
+        return nullptr;
+    }
+    d.output.reset(raw);
+    if (!d.openVideo(width, height, error) || (withAudio && !d.openAudio(error)))
+        return nullptr;
+    rc = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+        error = "Cannot write output file: " + path + " (" + AvError(rc) + ")";
+        return nullptr;
+    }
+    raw->max_delay = 700000; // 0.7 s, as the ffmpeg program
+    AVDictionary* opts = nullptr;
+    if (format.packetSize > 0)
+        av_dict_set_int(&opts, "packetsize", format.packetSize, 0);
+    if (format.muxRate > 0)
+        av_dict_set_int(&opts, "muxrate", format.muxRate, 0);
+    if (format.preloadMicros >= 0)
+        av_dict_set_int(&opts, "preload", format.preloadMicros, 0);
+    rc = avformat_write_header(raw, &opts);
+    av_dict_free(&opts);
+    if (rc < 0) {
+        error = "Cannot write output file: " + path + " (" + AvError(rc) + ")";
+        return nullptr;
+    }
+    d.headerWritten = true;
+    d.worker = std::thread([&d] { d.run(); });
+    return e;
+}
+
+int MclEncoder::width() const {
+    return d_->video ? d_->video->width : 0;
+}
+int MclEncoder::height() const {
+    return d_->video ? d_->video->height : 0;
+}
+bool MclEncoder::hasAudio() const {
+    return d_->audio != nullptr;
+}
+
+MclAudioTarget MclEncoder::audioTarget() const {
+    MclAudioTarget t;
+    if (const AVCodecContext* c = d_->audio.get()) {
+        t.sampleRate = c->sample_rate;
+        t.channels = c->ch_layout.nb_channels;
+        t.sampleFormat = c->sample_fmt;
+        t.frameSize = c->frame_size > 0 ? c->frame_size : 1152;
+    }
+    return t;
+}
+
+bool MclEncoder::addPicture(QImage picture, int repeat) {
+    Item item;
+    item.kind = Item::Picture;
+    item.picture = std::move(picture);
+    item.repeat = repeat;
+    return d_->push(std::move(item));
+}
+
+bool MclEncoder::addAudio(ff::FramePtr frame) {
+    if (!frame)
+        return !d_->hasFailed();
+    Item item;
+    item.kind = Item::Audio;
+    item.audio = std::move(frame);
+    return d_->push(std::move(item));
+}
+
+bool MclEncoder::finish() {
+    Impl& d = *d_;
+    if (d.finished)
+        return !d.hasFailed();
+    {
+        std::lock_guard lock(d.mutex);
+        d.finished = true;
+        d.queue.push_back(Item{});
+        d.changed.notify_all();
+    }
+    if (d.worker.joinable())
+        d.worker.join();
+    if (d.headerWritten) {
+        // Written even after a failure: whatever reached the file stays playable.
+        int rc = av_write_trailer(d.output.get());
+        if (rc < 0)
+            d.setError(kMclErrorOutput, "Cannot write output file: " + d.path + " (" + AvError(rc) + ")");
+        rc = avio_closep(&d.output->pb);
+        if (rc < 0)
+            d.setError(kMclErrorOutput, "Cannot write output file: " + d.path + " (" + AvError(rc) + ")");
+    }
+    return !d.hasFailed();
+}
+
+std::string MclEncoder::error() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->errorText;
+}
+
+int MclEncoder::errorCode() const {
+    std::lock_guard lock(d_->mutex);
+    return d_->errorCode;
+}
+
+} // namespace lumivex

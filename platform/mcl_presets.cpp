@@ -1,0 +1,115 @@
+#include "platform/mcl_presets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace lumivex {
+
+std::optional<MclOutputFormat> MclPresetFormat(int preset, int standard) {
+    if (preset < 0 || preset > 2 || standard < 0 || standard > 1)
+        return std::nullopt;
+    const bool pal = standard == 0;
+    MclOutputFormat f;
+    f.rateNum = pal ? 25 : 30000;
+    f.rateDen = pal ? 1 : 1001;
+    f.gop = pal ? 15 : 18;
+    f.displayFourThree = true;
+    f.alwaysAudio = true;
+    f.audioCodec = "mp2";
+    f.audioRate = 44100;
+    f.audioBitRate = 224000;
+    switch (preset) {
+    case 0:
+        f.muxer = "vcd";
+        f.videoCodec = "mpeg1video";
+        f.width = 352;
+        f.height = pal ? 288 : 240;
+        f.videoBitRate = f.maxRate = f.minRate = 1150000;
+        f.bufferSize = 327680;
+        f.packetSize = 2324;
+        f.muxRate = 1411200; // 2352 bytes * 75 sectors/s * 8
+        f.preloadMicros = 440000;
+        break;
+    case 1:
+        f.muxer = "svcd";
+        f.videoCodec = "mpeg2video";
+        f.width = 480;
+        f.height = pal ? 576 : 480;
+        f.videoBitRate = 2040000;
+        f.maxRate = 2516000;
+        f.bufferSize = 1835008;
+        f.scanOffset = true;
+        f.packetSize = 2324;
+        break;
+    default:
+        f.muxer = "dvd";
+        f.videoCodec = "mpeg2video";
+        f.width = 720;
+        f.height = pal ? 576 : 480;
+        f.videoBitRate = 6000000;
+        f.maxRate = 9000000;
+        f.bufferSize = 1835008;
+        f.audioCodec = "ac3";
+        f.audioRate = 48000;
+        f.audioBitRate = 448000;
+        f.packetSize = 2048;
+        f.muxRate = 10080000;
+        break;
+    }
+    return f;
+}
+
+MclOutputFormat MclAviFormat() {
+    return MclOutputFormat{};
+}
+
+namespace {
+bool IsShape(long long w, long long h, long long sw, long long sh) {
+    return std::llabs(w * sh - h * sw) * 200 <= h * sw; // within 0.5 %
+}
+int Even(double v) {
+    return static_cast<int>(std::lround(v / 2.0)) * 2;
+}
+} // namespace
+
+MclRect MclFitPicture(int pictureWidth, int pictureHeight, int frameWidth, int frameHeight,
+                      bool displayFourThree) {
+    MclRect full{0, 0, frameWidth, frameHeight};
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+        return full;
+    const long long w = pictureWidth, h = pictureHeight;
+    double frameAspect = double(frameWidth) / frameHeight;
+    double pictureAspect = double(w) / h;
+    if (displayFourThree) {
+        frameAspect = 4.0 / 3.0;
+        if (IsShape(w, h, 352, 288) || IsShape(w, h, 720, 576) || IsShape(w, h, 352, 240) ||
+            IsShape(w, h, 720, 480))
+            return full;
+    }
+    if (std::abs(pictureAspect - frameAspect) <= frameAspect * 0.005)
+        return full;
+    MclRect r = full;
+    if (pictureAspect > frameAspect) {
+        r.height = std::max(2, Even(frameHeight * frameAspect / pictureAspect));
+        r.y = (frameHeight - r.height) / 2 & ~1;
+    } else {
+        r.width = std::max(2, Even(frameWidth * pictureAspect / frameAspect));
+        r.x = (frameWidth - r.width) / 2 & ~1;
+    }
+    return r;
+}
+
+std::int64_t MclOutputFramesFor(const MclOutputFormat& format, std::int64_t entries) {
+    // entries * 0.04 s * rate, rounded up so that every picture is shown.
+    const std::int64_t num = entries * format.rateNum;
+    const std::int64_t den = 25LL * format.rateDen;
+    return (num + den - 1) / den;
+}
+
+std::int64_t MclAudioSamplesFor(const MclOutputFormat& format, std::int64_t outputFrames, int sampleRate) {
+    const std::int64_t num = outputFrames * format.rateDen * sampleRate;
+    return (num + format.rateNum / 2) / format.rateNum;
+}
+
+} // namespace lumivex

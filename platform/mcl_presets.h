@@ -1,0 +1,49 @@
+#pragma once
+
+// Output settings of the conversion layer: the VCD/SVCD/DVD presets (the values the DVD and
+// VCD authoring tools check) and the AVI format, plus picture placement and frame timing.
+
+#include <cstdint>
+#include <optional>
+
+namespace lumivex {
+
+struct MclOutputFormat {
+    const char* muxer = "avi";
+    const char* videoCodec = "mpeg4";
+    int width = 0, height = 0; // 0: the first picture's size (AVI)
+    int rateNum = 25, rateDen = 1;
+    int gop = 12;
+    std::int64_t videoBitRate = 0; // 0: constant quantizer
+    std::int64_t maxRate = 0, minRate = 0, bufferSize = 0;
+    bool scanOffset = false;
+    bool displayFourThree = false; // false: square pixels at the picture's size
+    const char* audioCodec = "libmp3lame";
+    int audioRate = 44100;
+    std::int64_t audioBitRate = 192000;
+    bool alwaysAudio = false; // an audio stream even without songs
+    int packetSize = 0;
+    std::int64_t muxRate = 0;
+    int preloadMicros = -1; // -1: the muxer's default
+};
+
+// preset 0 VCD, 1 SVCD, 2 DVD; standard 0 PAL, 1 NTSC. Nothing for other values.
+std::optional<MclOutputFormat> MclPresetFormat(int preset, int standard);
+MclOutputFormat MclAviFormat();
+
+struct MclRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where a picture goes in a frameWidth x frameHeight output frame: whole frame for a TV stage
+// shape (or the same shape), else letterboxed or pillarboxed at the picture's own aspect.
+// Even coordinates and sizes (4:2:0 chroma).
+MclRect MclFitPicture(int pictureWidth, int pictureHeight, int frameWidth, int frameHeight,
+                      bool displayFourThree);
+
+// Output frames that cover the first `entries` pictures of 0.04 s each.
+std::int64_t MclOutputFramesFor(const MclOutputFormat& format, std::int64_t entries);
+// Audio samples that last as long as `outputFrames` output frames.
+std::int64_t MclAudioSamplesFor(const MclOutputFormat& format, std::int64_t outputFrames, int sampleRate);
+
+} // namespace lumivex

@@ -1,0 +1,236 @@
+#include "mcl_test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace lumivex;
+using namespace lumivex::test;
+
+namespace {
+
+class MclConversion : public ::testing::Test {
+  protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    std::string picture(int n, int width = 704, int height = 576) {
+        const QString p = path(QString("p%1_%2x%3.bmp").arg(n).arg(width).arg(height));
+        EXPECT_TRUE(NumberedPicture(width, height, n).save(p));
+        return p.toStdString();
+    }
+    std::string tone(const QString& name, double seconds, int rate, int frequency = 440) {
+        EXPECT_TRUE(MakeTone(path(name), seconds, rate, frequency));
+        return path(name).toStdString();
+    }
+    QTemporaryDir dir_;
+};
+
+// Decoded mono 8 kHz loudness in 10 ms windows.
+std::vector<double> Loudness(const QString& file) {
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", file, "-vn", "-f", "s16le", "-ac", "1", "-ar", "8000", "-"});
+    p.waitForFinished(60000);
+    const QByteArray pcm = p.readAllStandardOutput();
+    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+    const int n = int(pcm.size() / 2);
+    std::vector<double> windows;
+    for (int i = 0; i + 80 <= n; i += 80) {
+        double sum = 0;
+        for (int j = 0; j < 80; ++j)
+            sum += double(s[i + j]) * s[i + j];
+        windows.push_back(std::sqrt(sum / 80));
+    }
+    return windows;
+}
+
+TEST_F(MclConversion, AviKeepsThePictureSizeAndDecodesToItsEnd) {
+    struct Case {
+        int width, height;
+        bool song;
+        int expectWidth, expectHeight;
+    } cases[] = {{704, 576, true, 704, 576}, {351, 287, false, 350, 286}};
+    for (const Case& c : cases) {
+        ConvertJob job;
+        job.pictures.assign(12, picture(0, c.width, c.height));
+        if (c.song)
+            job.songs = {tone("avi.mp3", 1.0, 44100)};
+        job.output = path(QString("out%1.avi").arg(c.width)).toStdString();
+        ConvertRecord rec = Convert(job);
+        ASSERT_EQ(rec.error, kMclErrorNone) << rec.errorText;
+        const QString out = QString::fromStdString(job.output);
+        ProbeInfo info = Probe(out);
+        EXPECT_EQ(info.format.value("format_name").toString(), "avi");
+        EXPECT_EQ(info.video.value("codec_name").toString(), "mpeg4");
+        EXPECT_EQ(info.video.value("width").toInt(), c.expectWidth);
+        EXPECT_EQ(info.video.value("height").toInt(), c.expectHeight);
+        EXPECT_EQ(info.video.value("r_frame_rate").toString(), "25/1");
+        EXPECT_EQ(info.hasAudio(), c.song);
+        if (c.song) {
+            EXPECT_EQ(info.audio.value("codec_name").toString(), "mp3");
+        }
+        EXPECT_EQ(CountFrames(out), 12);
+        EXPECT_EQ(DecodeErrors(out), "");
+    }
+}
+
+TEST_F(MclConversion, ReadsEachEntryAfterTheVideoFunctionOfThePreviousOneAndReportsInOrder) {
+    // One frame file, rewritten by the video function as the render does.
+    const QString frameFile = path("frame.bmp");
+    ASSERT_TRUE(NumberedPicture(352, 288, 0).save(frameFile));
+    ConvertJob job;
+    job.pictures.assign(25, frameFile.toStdString());
+    job.preset = std::make_pair(kMclPresetDvd, kMclStandardPal);
+    job.output = path("order.mpg").toStdString();
+    std::vector<QRgb> seen;
+    job.onFrame = [&](const QImage& img, int frame) {
+        seen.push_back(img.pixel(1, 1));
+        ASSERT_TRUE(NumberedPicture(352, 288, frame + 1).save(frameFile));
+    };
+    ConvertRecord rec = Convert(job);
+    ASSERT_EQ(rec.error, kMclErrorNone) << rec.errorText;
+    ASSERT_EQ(seen.size(), 25u);
+    for (int k = 0; k < 25; ++k)
+        EXPECT_EQ(seen[k], NumberedPicture(352, 288, k).pixel(1, 1)) << "entry " << k;
+
+    std::vector<std::string> video;
+    for (const std::string& e : rec.events)
+        if (e[0] == 'v')
+            video.push_back(e);
+    ASSERT_EQ(video.size(), 2u * 25 + 1); // the 26th question is answered "finished"
+    for (int k = 0; k < 25; ++k) {
+        EXPECT_EQ(video[2 * k], "vs " + std::to_string(k));
+        EXPECT_EQ(video[2 * k + 1], "vf " + std::to_string(k));
+    }
+    // Preparing first, frame reports while running, processing time last.
+    ASSERT_GE(rec.statuses.size(), 3u);
+    EXPECT_EQ(rec.statuses.front(), kMclStatusPreparing);
+    EXPECT_EQ(rec.statuses.back(), kMclStatusProcessingTime);
+    for (std::size_t i = 1; i + 1 < rec.statuses.size(); ++i)
+        EXPECT_EQ(rec.statuses[i], kMclStatusFrame);
+}
+
+TEST_F(MclConversion, AbortFinishesAPlayableFile) {
+    ConvertJob job;
+    job.pictures.assign(100, picture(3));
+    job.songs = {tone("long.mp3", 5.0, 44100)};
+    job.preset = std::make_pair(kMclPresetDvd, kMclStandardPal);
+    job.output = path("abort.mpg").toStdString();
+    job.abortAfter = 39;
+    ConvertRecord rec = Convert(job);
+    EXPECT_EQ(rec.error, kMclErrorNone) << rec.errorText;
+    EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "vf 39"), 1);
+    EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "vs 40"), 0);
+    const QString out = QString::fromStdString(job.output);
+    EXPECT_EQ(CountFrames(out), 40);
+    EXPECT_NEAR(DecodedDuration(out, "v"), 40 * 0.04, 0.04);
+    EXPECT_EQ(DecodeErrors(out), "");
+}
+
+TEST_F(MclConversion, JoinsSongsOfDifferentRatesWithoutGapsThenSilence) {
+    ConvertJob job;
+    job.pictures.assign(40, picture(1)); // 1.6 s of pictures, 1.0 s of songs
+    job.songs = {tone("a.mp3", 0.5, 22050, 440), path("broken.mp3").toStdString(),
+                 tone("b.mp3", 0.5, 48000, 660)};
+    QFile broken(path("broken.mp3"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4000, '\x5a'));
+    broken.close();
+    job.preset = std::make_pair(kMclPresetVcd, kMclStandardPal);
+    job.output = path("songs.mpg").toStdString();
+    ConvertRecord rec = Convert(job);
+    // The damaged song is reported and skipped; the others are used.
+    EXPECT_EQ(rec.errors, std::vector<int>{kMclErrorAudio});
+    EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "af 0"), 1);
+    EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "af 2"), 1);
+    EXPECT_NEAR(double(rec.sampleCount), 0.5 * 22050 + 0.5 * 48000, 3000);
+
+    const QString out = QString::fromStdString(job.output);
+    EXPECT_EQ(DecodeErrors(out), "");
+    const std::vector<double> loud = Loudness(out);
+    ASSERT_GE(loud.size(), 150u);
+    int firstLoud = -1, lastLoud = -1, quietInside = 0;
+    for (int i = 0; i < int(loud.size()); ++i)
+        if (loud[i] > 1000) {
+            if (firstLoud < 0)
+                firstLoud = i;
+            lastLoud = i;
+        }
+    for (int i = firstLoud; i <= lastLoud; ++i)
+        quietInside += loud[i] < 1000;
+    EXPECT_LE(firstLoud, 5);
+    EXPECT_NEAR(lastLoud - firstLoud, 100, 6); // 1.0 s of tone in 10 ms windows
+    EXPECT_EQ(quietInside, 0);
+    EXPECT_GE(int(loud.size()), 155); // silence runs on to the end of the pictures
+}
+
+TEST_F(MclConversion, WithoutSongsAPresetStillCarriesItsAudio) {
+    ConvertJob job;
+    job.pictures.assign(10, picture(2, 800, 450)); // 16:9, letterboxed
+    job.preset = std::make_pair(kMclPresetSvcd, kMclStandardNtsc);
+    job.output = path("silent.mpg").toStdString();
+    ConvertRecord rec = Convert(job);
+    ASSERT_EQ(rec.error, kMclErrorNone) << rec.errorText;
+    EXPECT_EQ(rec.sampleCount, 0);
+    ProbeInfo info = Probe(QString::fromStdString(job.output));
+    EXPECT_EQ(info.audio.value("codec_name").toString(), "mp2");
+    EXPECT_NEAR(DecodedDuration(QString::fromStdString(job.output), "v"), 10 * 0.04, 1001.0 / 30000);
+    EXPECT_NEAR(DecodedDuration(QString::fromStdString(job.output), "a"), 10 * 0.04, 1001.0 / 30000);
+    EXPECT_EQ(CountFrames(QString::fromStdString(job.output)), 12); // 0.4 s at 29.97
+}
+
+TEST_F(MclConversion, ErrorsEndOrSkipAsAnswered) {
+    const std::string good = picture(4);
+    const std::string missing = path("missing.bmp").toStdString();
+    struct Case {
+        const char* name;
+        std::vector<std::string> pictures;
+        std::string output;
+        int answer;
+        int expectError;
+        int expectFrames; // -1: no output file
+    } cases[] = {
+        {"missing picture skipped", {good, missing, good}, "skip.mpg", kMclAnswerSkip, kMclErrorPicture, 3},
+        {"missing picture stops", {good, missing, good}, "stop.mpg", kMclAnswerStop, kMclErrorPicture, 1},
+        {"unwritable output", {good, good}, "no/such/folder/out.mpg", kMclAnswerSkip, kMclErrorOutput, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvertJob job;
+        job.pictures = c.pictures;
+        job.preset = std::make_pair(kMclPresetDvd, kMclStandardPal);
+        job.output = path(QString::fromStdString(c.output)).toStdString();
+        job.errorAnswer = c.answer;
+        ConvertRecord rec = Convert(job);
+        EXPECT_EQ(rec.result, c.expectError);
+        EXPECT_EQ(rec.error, c.expectError);
+        EXPECT_FALSE(rec.errorText.empty());
+        ASSERT_EQ(rec.errors, std::vector<int>{c.expectError});
+        const QString out = QString::fromStdString(job.output);
+        if (c.expectFrames < 0) {
+            EXPECT_FALSE(QFile::exists(out));
+            continue;
+        }
+        EXPECT_EQ(CountFrames(out), c.expectFrames);
+        EXPECT_EQ(DecodeErrors(out), "");
+    }
+}
+
+TEST_F(MclConversion, WithoutKeepDurationTheLastPictureStaysUntilTheSongsEnd) {
+    ConvertJob job;
+    job.pictures.assign(5, picture(5));
+    job.songs = {tone("one.mp3", 1.0, 44100)};
+    job.keepDuration = false;
+    job.output = path("long.avi").toStdString();
+    ConvertRecord rec = Convert(job);
+    ASSERT_EQ(rec.error, kMclErrorNone) << rec.errorText;
+    EXPECT_NEAR(CountFrames(QString::fromStdString(job.output)), 25, 2);
+}
+
+TEST(MclTimes, FormatsHoursMinutesSeconds) {
+    EXPECT_EQ(MclMakeTimeStr(0), "00:00:00");
+    EXPECT_EQ(MclMakeTimeStr(3725.4), "01:02:05");
+    EXPECT_EQ(MclMakeTimeStr(-3), "00:00:00");
+    EXPECT_LT(MclMakeTimeStr(1e12).size(), 16u);
+}
+
+} // namespace
