@@ -1,5 +1,9 @@
 function(lumivex_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+  # clang has no -Wshadow=local (the libFuzzer build uses clang).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  endif()
   if(LUMIVEX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
