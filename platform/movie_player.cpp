@@ -267,8 +267,16 @@ struct MoviePlayer::Impl {
         for (int y = 0; y < rows; ++y) {
             auto* to = reinterpret_cast<uint32_t*>(picture.scanLine(y + at.y())) + at.x();
             if (inPlace) {
-                for (int x = 0; x < columns; ++x)
-                    to[x] |= 0xFF000000u;
+                // Two pixels at a time (memcpy keeps it legal for rows not 8-byte aligned).
+                const int pairs = columns / 2;
+                for (int x = 0; x < pairs; ++x) {
+                    uint64_t two;
+                    std::memcpy(&two, to + 2 * x, sizeof two);
+                    two |= 0xFF000000FF000000ull;
+                    std::memcpy(to + 2 * x, &two, sizeof two);
+                }
+                if (columns % 2)
+                    to[columns - 1] |= 0xFF000000u;
             } else {
                 const uint32_t* __restrict from = reinterpret_cast<const uint32_t*>(canvas.constScanLine(y));
                 uint32_t* __restrict out = to;
