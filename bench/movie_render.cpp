@@ -2,17 +2,22 @@
 // render does: setFrameNum + drawTo into one reused frame, at 2x and 4x the 352 x 288 stage.
 // Pinned to one core. Reports ms per frame, frames per second and peak memory (ru_maxrss), and the
 // cost of the lyric line as a ratio against the same frames without it, measured in this run.
-// Usage: bench_movie_render [frames] [png to write a sample frame to]
+// Usage: bench_movie_render [frames] [png to write a sample frame to] [template source folder]
+// With a template source folder (movie.json beside its pictures, as under data/templates/), that
+// movie is measured instead; pictures it names but the folder lacks are made up.
 #include "platform/movie_player.h"
 #include "support/lottie_fixtures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -54,6 +59,39 @@ double msPerFrame(lumivex::MoviePlayer& player, QImage& frame, int frames, bool 
     return static_cast<double>(timer.nsecsElapsed()) / 1e6 / frames;
 }
 
+// Puts a template source's movie at `moviePath`, with its pictures beside it.
+void copyTemplate(const QString& source, const QTemporaryDir& dir, const QString& moviePath) {
+    const QDir src(source);
+    QFile in(src.filePath("movie.json"));
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(in.fileName()));
+        std::exit(1);
+    }
+    const QByteArray json = in.readAll();
+    for (const QJsonValue& a : QJsonDocument::fromJson(json).object().value("assets").toArray()) {
+        const QJsonObject asset = a.toObject();
+        const QString name = asset.value("p").toString();
+        if (name.isEmpty() || name.startsWith("data:"))
+            continue;
+        QFile::remove(dir.filePath(name));
+        // Sources keep backgrounds as .jpg/.png; the template folder names them .dll.
+        const QFileInfo base(src.filePath(name));
+        const QStringList candidates{base.filePath(), base.path() + "/" + base.completeBaseName() + ".jpg",
+                                     base.path() + "/" + base.completeBaseName() + ".png"};
+        bool copied = false;
+        for (const QString& c : candidates)
+            if (!copied && QFile::exists(c))
+                copied = QFile::copy(c, dir.filePath(name));
+        if (!copied)
+            testPicture(asset.value("w").toInt(100), asset.value("h").toInt(100), Qt::darkMagenta, Qt::yellow)
+                .save(dir.filePath(name), name.endsWith(".png") ? "PNG" : "JPEG");
+    }
+    QFile out(moviePath);
+    out.open(QIODevice::WriteOnly);
+    out.write(json);
+    std::printf("template: %s\n", qPrintable(source));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +121,9 @@ int main(int argc, char** argv) {
     file.write(lt::Bytes(lt::Movie(352, 288, 250, layers, assets)));
     file.close();
 
+    if (argc > 3)
+        copyTemplate(QString::fromLocal8Bit(argv[3]), dir, path);
+
     lumivex::MoviePlayer player;
     QElapsedTimer loadTimer;
     loadTimer.start();
@@ -90,8 +131,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(player.errorString()));
         return 1;
     }
-    std::printf("load: %.1f ms (4 image layers, background 704x576 PNG, photos 352x288 JPEG)\n",
-                loadTimer.nsecsElapsed() / 1e6);
+    std::printf("load: %.1f ms (%s)\n", loadTimer.nsecsElapsed() / 1e6,
+                argc > 3 ? "template" : "4 image layers, background 704x576 PNG, photos 352x288 JPEG");
     player.setVariable("LRC_gecidaxiao", "20");
     player.setVariable("LRC_geciyanse", "16776960");
     player.setVariable("LRC_y", "250");
