@@ -19,11 +19,11 @@
 //   2. that picture file is read (any picture QImage reads: BMP, PNG, JPEG ...);
 //   3. the video function is called with the picture and k. It may overwrite the picture file:
 //      the file is read again only for entry k + 1.
-// The songs are asked from the audio source (entry 0, 1, ... until finished) when the conversion
-// starts, then decoded one after another, resampled to the output rate and joined without gaps.
-// When the songs end before the pictures the rest is silent; with keep-duration on (the normal
-// case) the output lasts exactly as long as the pictures (0.04 s each). A preset output always
-// has an audio stream; an AVI without songs has none.
+// The songs are asked from the audio source one after another (entry 0 when the conversion
+// starts, each next entry when the previous song has been read), decoded, resampled to the output rate and
+// joined without gaps. When the songs end before the pictures the rest is silent; with keep-duration on (the
+// normal case) the output lasts exactly as long as the pictures (0.04 s each). A preset output always has an
+// audio stream; an AVI without songs has none.
 //
 // Presets: 4:3 display. A picture whose shape is a TV stage (352x288, 720x576, 352x240, 720x480
 // or a multiple) fills the frame; any other shape is letterboxed or pillarboxed, never stretched.

@@ -219,8 +219,12 @@ int MclConvert(MclHandle handle) {
     }
     c.elapsedFinal = c.elapsed();
     c.running = false;
-    if (c.progress)
-        c.progress(&c, kMclStatusProcessingTime, c.entriesDone, c.samplesDone);
+    try {
+        if (c.progress)
+            c.progress(&c, kMclStatusProcessingTime, c.entriesDone, c.samplesDone);
+    } catch (...) {
+        // A throwing callback must not leave the library; the file is already finished.
+    }
     return c.error;
 }
 

@@ -23,7 +23,7 @@ namespace lumivex {
 
 namespace {
 
-constexpr std::size_t kQueueItems = 12; // a few pictures ahead is enough to keep both sides busy
+constexpr std::size_t kQueueItems = 8; // about four pictures ahead keeps both sides busy
 
 std::string AvError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};

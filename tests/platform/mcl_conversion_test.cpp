@@ -10,7 +10,7 @@ using namespace lumivex::test;
 
 namespace {
 
-class MclConversion : public ::testing::Test {
+class MclConvertTest : public ::testing::Test {
   protected:
     QString path(const QString& name) const { return dir_.filePath(name); }
     std::string picture(int n, int width = 704, int height = 576) {
@@ -43,7 +43,7 @@ std::vector<double> Loudness(const QString& file) {
     return windows;
 }
 
-TEST_F(MclConversion, AviKeepsThePictureSizeAndDecodesToItsEnd) {
+TEST_F(MclConvertTest, AviKeepsThePictureSizeAndDecodesToItsEnd) {
     struct Case {
         int width, height;
         bool song;
@@ -73,7 +73,7 @@ TEST_F(MclConversion, AviKeepsThePictureSizeAndDecodesToItsEnd) {
     }
 }
 
-TEST_F(MclConversion, ReadsEachEntryAfterTheVideoFunctionOfThePreviousOneAndReportsInOrder) {
+TEST_F(MclConvertTest, ReadsEachEntryAfterTheVideoFunctionOfThePreviousOneAndReportsInOrder) {
     // One frame file, rewritten by the video function as the render does.
     const QString frameFile = path("frame.bmp");
     ASSERT_TRUE(NumberedPicture(352, 288, 0).save(frameFile));
@@ -109,7 +109,7 @@ TEST_F(MclConversion, ReadsEachEntryAfterTheVideoFunctionOfThePreviousOneAndRepo
         EXPECT_EQ(rec.statuses[i], kMclStatusFrame);
 }
 
-TEST_F(MclConversion, AbortFinishesAPlayableFile) {
+TEST_F(MclConvertTest, AbortFinishesAPlayableFile) {
     ConvertJob job;
     job.pictures.assign(100, picture(3));
     job.songs = {tone("long.mp3", 5.0, 44100)};
@@ -126,7 +126,7 @@ TEST_F(MclConversion, AbortFinishesAPlayableFile) {
     EXPECT_EQ(DecodeErrors(out), "");
 }
 
-TEST_F(MclConversion, JoinsSongsOfDifferentRatesWithoutGapsThenSilence) {
+TEST_F(MclConvertTest, JoinsSongsOfDifferentRatesWithoutGapsThenSilence) {
     ConvertJob job;
     job.pictures.assign(40, picture(1)); // 1.6 s of pictures, 1.0 s of songs
     job.songs = {tone("a.mp3", 0.5, 22050, 440), path("broken.mp3").toStdString(),
@@ -163,7 +163,7 @@ TEST_F(MclConversion, JoinsSongsOfDifferentRatesWithoutGapsThenSilence) {
     EXPECT_GE(int(loud.size()), 155); // silence runs on to the end of the pictures
 }
 
-TEST_F(MclConversion, WithoutSongsAPresetStillCarriesItsAudio) {
+TEST_F(MclConvertTest, WithoutSongsAPresetStillCarriesItsAudio) {
     ConvertJob job;
     job.pictures.assign(10, picture(2, 800, 450)); // 16:9, letterboxed
     job.preset = std::make_pair(kMclPresetSvcd, kMclStandardNtsc);
@@ -178,7 +178,7 @@ TEST_F(MclConversion, WithoutSongsAPresetStillCarriesItsAudio) {
     EXPECT_EQ(CountFrames(QString::fromStdString(job.output)), 12); // 0.4 s at 29.97
 }
 
-TEST_F(MclConversion, ErrorsEndOrSkipAsAnswered) {
+TEST_F(MclConvertTest, ErrorsEndOrSkipAsAnswered) {
     const std::string good = picture(4);
     const std::string missing = path("missing.bmp").toStdString();
     struct Case {
@@ -215,7 +215,7 @@ TEST_F(MclConversion, ErrorsEndOrSkipAsAnswered) {
     }
 }
 
-TEST_F(MclConversion, WithoutKeepDurationTheLastPictureStaysUntilTheSongsEnd) {
+TEST_F(MclConvertTest, WithoutKeepDurationTheLastPictureStaysUntilTheSongsEnd) {
     ConvertJob job;
     job.pictures.assign(5, picture(5));
     job.songs = {tone("one.mp3", 1.0, 44100)};
