@@ -176,6 +176,24 @@ TEST_F(MclConvertTest, WithoutSongsAPresetStillCarriesItsAudio) {
     EXPECT_NEAR(DecodedDuration(QString::fromStdString(job.output), "v"), 10 * 0.04, 1001.0 / 30000);
     EXPECT_NEAR(DecodedDuration(QString::fromStdString(job.output), "a"), 10 * 0.04, 1001.0 / 30000);
     EXPECT_EQ(CountFrames(QString::fromStdString(job.output)), 12); // 0.4 s at 29.97
+
+    // 16:9 in a 4:3 display of 480x480: 360 picture rows between 60-row black bars.
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", QString::fromStdString(job.output), "-frames:v", "1", "-f",
+                       "rawvideo", "-pix_fmt", "gray", "-"});
+    p.waitForFinished(60000);
+    const QByteArray luma = p.readAllStandardOutput();
+    ASSERT_EQ(luma.size(), 480 * 480);
+    auto row = [&](int y) {
+        int sum = 0;
+        for (int x = 0; x < 480; ++x)
+            sum += quint8(luma[y * 480 + x]);
+        return sum / 480;
+    };
+    for (int y : {2, 50, 430, 477})
+        EXPECT_LE(row(y), 20) << "row " << y;
+    for (int y : {70, 240, 410})
+        EXPECT_GE(row(y), 60) << "row " << y;
 }
 
 TEST_F(MclConvertTest, ErrorsEndOrSkipAsAnswered) {
