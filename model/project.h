@@ -81,6 +81,15 @@ public:
     QString ClockSeconds;
     std::array<int, 26> photoHoverFlags{};
 
+    // Photo assignment: how many JPG / PNG photos were handed out in the current
+    // round. They outlive one run so a template imported later continues the rotation.
+    int jpgRoundRobin = 0;
+    int pngRoundRobin = 0;
+    // Set when slots need a photo type that no imported photo has; the photo
+    // import reports and clears them.
+    bool missingJpgPhotoFlag = false;
+    bool missingPngPhotoFlag = false;
+
     // Folder of the running program, with trailing '/'.
     QString programFolder;
 

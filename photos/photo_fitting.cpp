@@ -1,0 +1,260 @@
+#include "photos/photo_fitting.h"
+
+#include "model/job_host.h"
+#include "model/project.h"
+#include "photos/photo_messages.h"
+#include "platform/image_processor.h"
+#include "storage/paths.h"
+
+#include <QColor>
+#include <QDir>
+#include <QPainter>
+#include <algorithm>
+#include <optional>
+
+namespace lumivex {
+
+namespace {
+
+// Slot list cells.
+constexpr int kSlotName = 0, kSlotType = 1, kSlotWidth = 2, kSlotHeight = 3, kSlotPhoto = 4, kSlotFitted = 5;
+// Imported-photo list cells.
+constexpr int kPhotoType = 0, kPhotoPath = 5;
+
+const QColor kCanvasColour(166, 202, 240); // sky blue around a photo smaller than its crop
+
+QString slotType(const TextTable& slots, int row) {
+    return slots.subItem(row, kSlotType).toLower();
+}
+
+// Slot names come from template packages: only a plain file name may be written.
+bool isPlainFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+void assignType(Project& project, JobHost& host, const QString& type, int& counter) {
+    TextTable& slots = project.zhaopiandaxiao_suiListView;
+    const TextTable& photos = project.daoruzhaopian_suiListView;
+    QVector<int> candidates;
+    for (int i = 0; i < photos.count(); ++i) {
+        if (photos.subItem(i, kPhotoType).toLower() == type)
+            candidates.append(i);
+    }
+    if (candidates.isEmpty())
+        return;
+    for (int row = 0; row < slots.count(); ++row) {
+        if (slots.subItem(row, kSlotPhoto) != QLatin1String("0") || slotType(slots, row) != type)
+            continue;
+        if (counter >= candidates.size())
+            counter = 0;
+        ++counter;
+        slots.setSubItem(row, kSlotPhoto, QString::number(candidates[counter - 1] + 1));
+        host.yield();
+    }
+}
+
+struct SlotJob {
+    int row = -1;
+    int templateNumber = 0;
+    QString name;
+    QString photoPath;
+    QString target; // template folder + slot name
+};
+
+// The slot's photo and target, or nothing (after telling the user) when it cannot be fitted.
+std::optional<SlotJob> prepareSlot(Project& project, JobHost& host, int row) {
+    const TextTable& slots = project.zhaopiandaxiao_suiListView;
+    const TextTable& photos = project.daoruzhaopian_suiListView;
+    SlotJob job;
+    job.row = row;
+    job.templateNumber = slots.caption(row).toInt();
+    job.name = slots.subItem(row, kSlotName);
+    const int photo = slots.subItemInt(row, kSlotPhoto);
+    if (photo == 0)
+        return std::nullopt; // nothing assigned yet
+    if (photo < 1 || photo > photos.count() || !isPlainFileName(job.name)) {
+        host.showMessage(photo_text::ImportCaption(),
+                         photo_text::SlotNotFitted(job.templateNumber, job.name, job.name),
+                         photo_text::OkButton());
+        return std::nullopt;
+    }
+    job.photoPath = photos.subItem(photo - 1, kPhotoPath);
+    const QString folder = TemplateFolder(project, job.templateNumber);
+    QDir().mkpath(folder);
+    job.target = folder + QLatin1Char('/') + job.name;
+    return job;
+}
+
+void reportFailure(JobHost& host, const SlotJob& job, const QString& file) {
+    host.showMessage(photo_text::ImportCaption(),
+                     photo_text::SlotNotFitted(job.templateNumber, job.name, file), photo_text::OkButton());
+}
+
+} // namespace
+
+QSize CropFrame(int jw, int jh, int sw, int sh) {
+    int width = sw, height = sh;
+    if (sw <= 0 || sh <= 0)
+        return {std::max(0, width), std::max(0, height)};
+    const int narrower = std::max(0, jw - 10), lower = std::max(0, jh - 10);
+    if (jw < width) {
+        height = lower;
+        width = height * sw / sh;
+        width = narrower;
+        height = width * sh / sw;
+    }
+    if (jh < height) {
+        width = narrower;
+        height = width * sh / sw;
+        height = lower;
+        width = height * sw / sh;
+    }
+    return {width, height};
+}
+
+CropGeometry ComputeCrop(QSize resampled, QSize shown, QSize frame) {
+    const int iw = resampled.width(), ih = resampled.height();
+    const int jw = std::max(1, shown.width()), jh = std::max(1, shown.height());
+    const int viewW = kCropViewSize.width(), viewH = kCropViewSize.height();
+    CropGeometry g;
+    g.canvas = QSize(viewW * iw / jw, viewH * ih / jh);
+    const int cw = g.canvas.width(), ch = g.canvas.height();
+    g.photoAt = QPoint((cw - iw) / 2, (ch - ih) / 6);
+    // A photo only a few pixels wide leaves no frame; keep one pixel so a picture is written.
+    const int cropW = std::max(1, frame.width() * cw / viewW);
+    const int cropH = std::max(1, frame.height() * ch / viewH);
+    g.crop = QRect((cw - cropW) / 2, (ch - cropH) / 6, cropW, cropH);
+    return g;
+}
+
+bool AssignPhotos(Project& project, JobHost& host) {
+    const TextTable& slots = project.zhaopiandaxiao_suiListView;
+    const TextTable& photos = project.daoruzhaopian_suiListView;
+    if (photos.isEmpty()) {
+        project.jpgRoundRobin = 0;
+        project.pngRoundRobin = 0;
+    }
+    bool jpgSlot = false, pngSlot = false, jpgPhoto = false, pngPhoto = false;
+    for (int row = 0; row < slots.count(); ++row) {
+        const QString type = slotType(slots, row);
+        jpgSlot |= type == QLatin1String("jpg");
+        pngSlot |= type == QLatin1String("png");
+    }
+    for (int i = 0; i < photos.count(); ++i) {
+        const QString type = photos.subItem(i, kPhotoType).toLower();
+        jpgPhoto |= type == QLatin1String("jpg");
+        pngPhoto |= type == QLatin1String("png");
+    }
+    if (jpgSlot && !jpgPhoto) {
+        project.missingJpgPhotoFlag = true;
+        return false;
+    }
+    if (pngSlot && !pngPhoto) {
+        project.missingPngPhotoFlag = true;
+        return false;
+    }
+    assignType(project, host, QStringLiteral("jpg"), project.jpgRoundRobin);
+    assignType(project, host, QStringLiteral("png"), project.pngRoundRobin);
+    return true;
+}
+
+void FitJpgSlots(Project& project, JobHost& host) {
+    TextTable& slots = project.zhaopiandaxiao_suiListView;
+    ImageProcessor TiffProcessor1, TiffProcessor2(kThumbnailSize.width(), kThumbnailSize.height()),
+        TiffProcessor_jiancai(kCropViewSize.width(), kCropViewSize.height());
+    for (int row = 0; row < slots.count(); ++row) {
+        if (slots.subItem(row, kSlotFitted) != QLatin1String("0") ||
+            slotType(slots, row) != QLatin1String("jpg"))
+            continue;
+        host.yield();
+        const std::optional<SlotJob> job = prepareSlot(project, host, row);
+        if (!job)
+            continue;
+
+        // The photo at its working size; only this size is ever decoded.
+        TiffProcessor1.setControlSize(kJpgWorkingSize.width(), kJpgWorkingSize.height());
+        if (!TiffProcessor1.load(job->photoPath)) {
+            reportFailure(host, *job, job->photoPath);
+            continue;
+        }
+        TiffProcessor1.fit();
+        TiffProcessor2.openResampleSource(job->photoPath);
+        const QImage copy =
+            TiffProcessor2.resampled(TiffProcessor1.displayedWidth(), TiffProcessor1.displayedHeight());
+        if (copy.isNull()) {
+            reportFailure(host, *job, job->photoPath);
+            continue;
+        }
+
+        // The copy as the crop view shows it, and the frame there.
+        TiffProcessor_jiancai.setPicture(copy);
+        TiffProcessor_jiancai.fit();
+        const QSize shown(TiffProcessor_jiancai.displayedWidth(), TiffProcessor_jiancai.displayedHeight());
+        const QSize frame = CropFrame(shown.width(), shown.height(), slots.subItemInt(row, kSlotWidth),
+                                      slots.subItemInt(row, kSlotHeight));
+        const CropGeometry g = ComputeCrop(copy.size(), shown, frame);
+
+        // Only the part of the work canvas under the crop is painted.
+        QImage crop(g.crop.size(), QImage::Format_RGB32);
+        crop.fill(kCanvasColour);
+        {
+            QPainter painter(&crop);
+            painter.drawImage(g.photoAt - g.crop.topLeft(), copy);
+        }
+        TiffProcessor2.setPicture(crop);
+        TiffProcessor2.setJpegQuality(100);
+        if (!TiffProcessor2.saveJpeg(job->target)) {
+            reportFailure(host, *job, job->target);
+            continue;
+        }
+        slots.setSubItem(row, kSlotFitted, QStringLiteral("1"));
+        host.advance();
+    }
+}
+
+void FitPngSlots(Project& project, JobHost& host) {
+    TextTable& slots = project.zhaopiandaxiao_suiListView;
+    const QString canvas = DataPath(project, QString::fromLatin1(rel::kPngCanvas));
+    ImageProcessor TiffProcessor1;
+    for (int row = 0; row < slots.count(); ++row) {
+        if (slots.subItem(row, kSlotFitted) != QLatin1String("0") ||
+            slotType(slots, row) != QLatin1String("png"))
+            continue;
+        host.yield();
+        const std::optional<SlotJob> job = prepareSlot(project, host, row);
+        if (!job)
+            continue;
+        TiffProcessor1.setControlSize(kPngWorkingSize.width(), kPngWorkingSize.height());
+        if (!TiffProcessor1.load(job->photoPath)) {
+            reportFailure(host, *job, job->photoPath);
+            continue;
+        }
+        TiffProcessor1.fit();
+        const int w = TiffProcessor1.displayedWidth(), h = TiffProcessor1.displayedHeight();
+        if (!TiffProcessor1.load(canvas)) {
+            reportFailure(host, *job, canvas);
+            continue;
+        }
+        TiffProcessor1.fit();
+        if (!TiffProcessor1.drawFile(job->photoPath, 0, 0, w, h, 50)) {
+            reportFailure(host, *job, job->photoPath);
+            continue;
+        }
+        if (!TiffProcessor1.savePng(job->target)) {
+            reportFailure(host, *job, job->target);
+            continue;
+        }
+        slots.setSubItem(row, kSlotFitted, QStringLiteral("1"));
+        host.advance();
+    }
+}
+
+void AssignAndFitPhotos(Project& project, JobHost& host) {
+    if (!AssignPhotos(project, host))
+        return;
+    FitJpgSlots(project, host);
+    FitPngSlots(project, host);
+}
+
+} // namespace lumivex

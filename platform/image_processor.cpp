@@ -1,0 +1,228 @@
+#include "platform/image_processor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <cmath>
+
+namespace lumivex {
+
+namespace {
+
+bool turnsSideways(const QImageReader& reader) {
+    return (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
+}
+
+int dpi(int dotsPerMeter) {
+    return static_cast<int>(std::lround(dotsPerMeter * 0.0254));
+}
+
+// The writer format for a file name's extension; JPEG unless it names PNG.
+QByteArray formatForName(const QString& name) {
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return "png";
+    if (suffix == QLatin1String("bmp"))
+        return "bmp";
+    return "jpeg";
+}
+
+} // namespace
+
+QSize ImageProcessor::PictureSize(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return {};
+    return turnsSideways(reader) ? stored.transposed() : stored;
+}
+
+QImage ImageProcessor::Decode(const QString& path, QSize size, QString* error) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    const bool scale = size.isValid() && !size.isEmpty();
+    // JPEG scales inside the decoder; other formats decode whole and are scaled
+    // here, which is what the reader would do, but keeping the stored resolution.
+    if (scale && stored.isValid() && reader.format() == "jpeg") {
+        // The scaled size is applied before the orientation is.
+        const QSize wanted = turnsSideways(reader) ? size.transposed() : size;
+        if (wanted != stored)
+            reader.setScaledSize(wanted);
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (error)
+            *error = reader.errorString();
+        return image;
+    }
+    if (scale && image.size() != size) {
+        const int dpmX = image.dotsPerMeterX(), dpmY = image.dotsPerMeterY();
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image.setDotsPerMeterX(dpmX);
+        image.setDotsPerMeterY(dpmY);
+    }
+    return image;
+}
+
+QSize ImageProcessor::FitInside(QSize picture, QSize box) {
+    if (picture.isEmpty() || box.isEmpty())
+        return picture;
+    if (picture.width() <= box.width() && picture.height() <= box.height())
+        return picture;
+    const qint64 pw = picture.width(), ph = picture.height(), bw = box.width(), bh = box.height();
+    if (pw * bh >= ph * bw) // width-limited
+        return QSize(int(bw), int(std::max<qint64>(1, (ph * bw + pw / 2) / pw)));
+    return QSize(int(std::max<qint64>(1, (pw * bh + ph / 2) / ph)), int(bh));
+}
+
+bool ImageProcessor::load(const QString& path) {
+    path_ = path;
+    picture_ = QImage();
+    error_.clear();
+    pixelSize_ = PictureSize(path);
+    if (pixelSize_.isEmpty()) {
+        QImageReader reader(path);
+        error_ = reader.canRead() ? reader.errorString() : QStringLiteral("not a readable picture");
+        pixelSize_ = QSize();
+        displayed_ = QSize();
+        return false;
+    }
+    displayed_ = pixelSize_;
+    return true;
+}
+
+void ImageProcessor::setPicture(const QImage& picture) {
+    path_.clear();
+    error_.clear();
+    picture_ = picture;
+    pixelSize_ = picture.size();
+    displayed_ = pixelSize_;
+}
+
+void ImageProcessor::fit() {
+    displayed_ = FitInside(pixelSize_, control_);
+}
+
+bool ImageProcessor::ensurePicture(QSize size) {
+    if (!isLoaded())
+        return false;
+    if (!picture_.isNull() && picture_.size() == size)
+        return true;
+    if (path_.isEmpty()) { // made in memory: scale what we have
+        picture_ = picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        pixelSize_ = picture_.size();
+        return true;
+    }
+    QImage image = Decode(path_, size, &error_);
+    if (image.isNull())
+        return false;
+    picture_ = std::move(image);
+    return true;
+}
+
+QImage ImageProcessor::displayedPicture() {
+    if (!isLoaded() || !ensurePicture(displayed_))
+        return {};
+    return picture_;
+}
+
+int ImageProcessor::horizontalResolution() {
+    if (picture_.isNull() && !ensurePicture(FitInside(pixelSize_, QSize(64, 64))))
+        return 0;
+    return dpi(picture_.dotsPerMeterX());
+}
+
+int ImageProcessor::verticalResolution() {
+    if (picture_.isNull() && !ensurePicture(FitInside(pixelSize_, QSize(64, 64))))
+        return 0;
+    return dpi(picture_.dotsPerMeterY());
+}
+
+bool ImageProcessor::openResampleSource(const QString& path) {
+    error_.clear();
+    if (sourcePath_ != path)
+        source_ = QImage();
+    sourcePath_ = path;
+    if (PictureSize(path).isEmpty()) {
+        error_ = QStringLiteral("not a readable picture");
+        return false;
+    }
+    return true;
+}
+
+QImage ImageProcessor::resampled(int width, int height) {
+    const QSize size(width, height);
+    if (sourcePath_.isEmpty() || size.isEmpty())
+        return {};
+    if (!source_.isNull() && source_.size() == size)
+        return source_;
+    // The same file already decoded at this size as the loaded picture.
+    if (sourcePath_ == path_ && !picture_.isNull() && picture_.size() == size)
+        source_ = picture_;
+    else
+        source_ = Decode(sourcePath_, size, &error_);
+    return source_;
+}
+
+QString ImageProcessor::writeResampled(const QString& folder, int width, int height) {
+    const QImage image = resampled(width, height);
+    if (image.isNull())
+        return {};
+    const QString target = QDir(folder).filePath(QFileInfo(sourcePath_).fileName());
+    QImageWriter writer(target, formatForName(target));
+    if (!writer.write(image)) {
+        error_ = writer.errorString();
+        return {};
+    }
+    return target;
+}
+
+bool ImageProcessor::savePicture(const QString& path, const char* format, int quality) {
+    if (!ensurePicture(pixelSize_))
+        return false;
+    QImageWriter writer(path, format);
+    writer.setQuality(quality);
+    QImage image = picture_;
+    if (qstrcmp(format, "jpeg") == 0 && image.hasAlphaChannel()) {
+        // JPEG has no alpha: show transparent parts on white, as a viewer would.
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, image);
+        image = std::move(flat);
+    }
+    if (!writer.write(image)) {
+        error_ = writer.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ImageProcessor::saveJpeg(const QString& path) {
+    return savePicture(path, "jpeg", jpegQuality_);
+}
+
+bool ImageProcessor::savePng(const QString& path) {
+    return savePicture(path, "png", -1);
+}
+
+bool ImageProcessor::drawFile(const QString& path, int x, int y, int width, int height, int mode) {
+    Q_UNUSED(mode);
+    if (!ensurePicture(pixelSize_))
+        return false;
+    const QImage over = Decode(path, QSize(width, height), &error_);
+    if (over.isNull())
+        return false;
+    if (picture_.format() != QImage::Format_ARGB32_Premultiplied && picture_.hasAlphaChannel())
+        picture_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    else if (!picture_.hasAlphaChannel() && picture_.format() != QImage::Format_RGB32)
+        picture_ = picture_.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&picture_);
+    painter.drawImage(QRect(x, y, width, height), over);
+    return true;
+}
+
+} // namespace lumivex

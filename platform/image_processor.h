@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace lumivex {
+
+// An off-screen image control: loads, measures, resamples, composes and saves
+// pictures (JPEG with a quality setting, PNG), and fits a picture into its own
+// size. Instances keep the program's control names (TiffProcessor1,
+// TiffProcessor2, TiffProcessor_jiancai ...).
+//
+// Pictures are read as cameras write them: EXIF orientation applied, so every
+// size below is the upright size. Loading reads only the file's header; pixels
+// are decoded when first needed, at the size they are needed (JPEG decodes at
+// reduced size in the decoder itself), and kept for later calls on the same file.
+class ImageProcessor {
+  public:
+    ImageProcessor() = default;
+    ImageProcessor(int controlWidth, int controlHeight) : control_(controlWidth, controlHeight) {}
+
+    void setControlSize(int width, int height) { control_ = QSize(width, height); }
+    QSize controlSize() const { return control_; }
+
+    // Loads a picture file; false (with errorString()) when it is not a readable picture.
+    bool load(const QString& path);
+    // Takes a picture made in memory as the loaded picture.
+    void setPicture(const QImage& picture);
+    bool isLoaded() const { return !pixelSize_.isEmpty(); }
+    QString fileName() const { return path_; }
+    QString errorString() const { return error_; }
+
+    // Fits the loaded picture into the control keeping its proportions. A picture
+    // that fits already keeps its size: it is shrunk, never enlarged.
+    void fit();
+    int displayedWidth() const { return displayed_.width(); }
+    int displayedHeight() const { return displayed_.height(); }
+    // The loaded picture at its displayed size (decoded at that size).
+    QImage displayedPicture();
+
+    int pixelWidth() const { return pixelSize_.width(); }
+    int pixelHeight() const { return pixelSize_.height(); }
+    // Dots per inch stored in the file (the platform's default when none is stored).
+    int horizontalResolution();
+    int verticalResolution();
+
+    // Opens a file as the source of the next resample.
+    bool openResampleSource(const QString& path);
+    // The source scaled to width x height.
+    QImage resampled(int width, int height);
+    // Writes the source, scaled to width x height, into a folder under the source's
+    // file name, in the format its extension names. Returns the written path, or
+    // empty on failure.
+    QString writeResampled(const QString& folder, int width, int height);
+
+    void setJpegQuality(int quality) { jpegQuality_ = quality; }
+    int jpegQuality() const { return jpegQuality_; }
+    // Saves the loaded picture at its pixel size, whatever extension the path has.
+    bool saveJpeg(const QString& path);
+    bool savePng(const QString& path);
+    // Draws a picture file onto the loaded picture in the rectangle x, y, width,
+    // height (the file decoded at that size). `mode` is accepted for the callers'
+    // sake and changes nothing: the file is drawn over the picture, its own alpha kept.
+    bool drawFile(const QString& path, int x, int y, int width, int height, int mode = 50);
+
+    // Upright pixel size of a picture file, or an invalid size.
+    static QSize PictureSize(const QString& path);
+    // Decodes a picture file scaled to `size` (upright); an invalid size decodes it whole.
+    static QImage Decode(const QString& path, QSize size = {}, QString* error = nullptr);
+    // The largest size with the proportions of `picture` inside `box`, never larger than `picture`.
+    static QSize FitInside(QSize picture, QSize box);
+
+  private:
+    bool ensurePicture(QSize size);
+    bool savePicture(const QString& path, const char* format, int quality);
+
+    QSize control_;
+    QString path_;    // file of the loaded picture; empty for a picture set in memory
+    QSize pixelSize_; // upright pixel size of the loaded picture
+    QSize displayed_; // size after fit(); the pixel size before
+    QImage picture_;  // decoded pixels of the loaded picture, at picture_.size()
+    QString sourcePath_;
+    QImage source_; // last resample of the source
+    int jpegQuality_ = 75;
+    QString error_;
+};
+
+} // namespace lumivex

@@ -1,0 +1,119 @@
+#include "support/test_photos.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <cstdlib>
+
+namespace lumivex::test {
+
+QImage TwoColourPicture(QSize size, QColor first, QColor second, bool leftRight) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(second);
+    QPainter painter(&image);
+    if (leftRight)
+        painter.fillRect(0, 0, size.width() / 2, size.height(), first);
+    else
+        painter.fillRect(0, 0, size.width(), size.height() / 2, first);
+    return image;
+}
+
+QByteArray JpegBytes(const QImage& image, int quality, bool progressive) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation) {
+    // Big-endian TIFF header, one IFD with one SHORT entry (0x0112), no next IFD.
+    QByteArray tiff = QByteArray::fromHex("4d4d002a00000008"
+                                          "0001"
+                                          "011200030000000100");
+    tiff.append(char(orientation));
+    tiff.append(QByteArray::fromHex("0000"
+                                    "00000000"));
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment = QByteArray::fromHex("ffe1");
+    const int length = int(payload.size()) + 2;
+    segment.append(char(length >> 8));
+    segment.append(char(length & 0xff));
+    segment.append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+bool JpegHasQuality100Tables(const QByteArray& jpeg) {
+    const auto* d = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    const qsizetype n = jpeg.size();
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return false;
+    int tables = 0;
+    qsizetype i = 2;
+    while (i + 4 <= n && d[i] == 0xFF) {
+        const unsigned marker = d[i + 1];
+        const qsizetype len = (d[i + 2] << 8) | d[i + 3];
+        if (marker == 0xDA)
+            break;
+        if (marker == 0xDB) {
+            qsizetype p = i + 4;
+            const qsizetype end = i + 2 + len;
+            while (p < end && end <= n) {
+                const bool wide = (d[p] >> 4) != 0;
+                ++p;
+                for (int k = 0; k < 64; ++k) {
+                    const int value = wide ? (d[p] << 8) | d[p + 1] : d[p];
+                    p += wide ? 2 : 1;
+                    if (value != 1)
+                        return false;
+                }
+                ++tables;
+            }
+        }
+        i += 2 + len;
+    }
+    return tables > 0;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QColor AverageColour(const QImage& image, QPoint centre, int radius) {
+    long r = 0, g = 0, b = 0, a = 0, count = 0;
+    for (int y = centre.y() - radius; y <= centre.y() + radius; ++y) {
+        for (int x = centre.x() - radius; x <= centre.x() + radius; ++x) {
+            if (!image.valid(x, y))
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+            a += c.alpha();
+            ++count;
+        }
+    }
+    if (count == 0)
+        return {};
+    return QColor(int(r / count), int(g / count), int(b / count), int(a / count));
+}
+
+bool Near(QColor a, QColor b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+} // namespace lumivex::test
