@@ -1,8 +1,8 @@
 #include "platform/mcl_audio.h"
 #include "platform/mcl_conversion.h"
 #include "platform/mcl_encoder.h"
+#include "platform/mcl_picture.h"
 
-#include <QImageReader>
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -56,6 +56,7 @@ class ConvertRun {
     std::optional<std::string> firstSong_;
     std::unique_ptr<MclEncoder> encoder_;
     std::unique_ptr<MclAudioReader> audio_;
+    MclPictureReader pictures_;
     std::int64_t entries_ = 0;      // pictures queued
     std::int64_t audioSamples_ = 0; // output samples queued
     bool stop_ = false;
@@ -144,17 +145,12 @@ void ConvertRun::run() {
         if (!file)
             break;
         QImage picture;
-        for (;;) {
-            QImageReader reader(QString::fromStdString(*file));
-            if (reader.read(&picture))
-                break;
-            if (!report(kMclErrorPicture,
-                        "Cannot read picture: " + *file + " (" + reader.errorString().toStdString() + ")")) {
+        std::string why;
+        if (!pictures_.read(*file, picture, why)) {
+            if (!report(kMclErrorPicture, "Cannot read picture: " + *file + " (" + why + ")"))
                 stop_ = true;
-                break;
-            }
-            picture = last.isNull() ? blankPicture() : last;
-            break;
+            else
+                picture = last.isNull() ? blankPicture() : last;
         }
         if (stop_)
             break;

@@ -231,6 +231,9 @@ bool MclEncoder::Impl::convert(const QImage& source) {
     case QImage::Format_RGB888:
         srcFormat = AV_PIX_FMT_RGB24;
         break;
+    case QImage::Format_BGR888:
+        srcFormat = AV_PIX_FMT_BGR24;
+        break;
     case QImage::Format_Grayscale8:
         srcFormat = AV_PIX_FMT_GRAY8;
         break;
