@@ -1,0 +1,205 @@
+#include "lyrics/lrc_parser.h"
+
+#include "model/project.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <cerrno>
+#include <iconv.h>
+
+namespace lumivex {
+namespace {
+
+// Legacy Chinese LRC files are GBK (code page 936). Bytes that are not GBK
+// become U+FFFD, one per byte, so no text is lost silently after them.
+QString DecodeGbk(const QByteArray& bytes) {
+    QString result;
+    iconv_t cd = iconv_open("UTF-16LE", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return QString::fromLatin1(bytes);
+    result.reserve(bytes.size());
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = static_cast<size_t>(bytes.size());
+    char16_t buffer[1024];
+    while (inLeft > 0) {
+        char* out = reinterpret_cast<char*>(buffer);
+        size_t outLeft = sizeof buffer;
+        const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+        const int err = errno;
+        result.append(QStringView(buffer, (sizeof buffer - outLeft) / sizeof(char16_t)));
+        if (rc == static_cast<size_t>(-1) && err != E2BIG) {
+            // EILSEQ or a truncated sequence at the end.
+            result.append(QChar::ReplacementCharacter);
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    return result;
+}
+
+QString DecodeLrcText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder dec(QStringDecoder::Utf16LE);
+        return dec(QByteArrayView(bytes).sliced(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder dec(QStringDecoder::Utf16BE);
+        return dec(QByteArrayView(bytes).sliced(2));
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return DecodeGbk(bytes);
+}
+
+bool IsHeaderKey(QStringView key) {
+    return key == u"ti" || key == u"ar" || key == u"al" || key == u"by";
+}
+
+// Characters from 1-based position `from` to `to` inclusive, clamped to the text.
+QString Chars(const QString& s, qsizetype from, qsizetype to) {
+    if (from < 1)
+        from = 1;
+    if (to > s.size())
+        to = s.size();
+    return to < from ? QString() : s.mid(from - 1, to - from + 1);
+}
+
+// Scans one lyric line right to left and appends its time tags to the tag list.
+void ScanLine(Project::LyricPreviewWindow& w, int lineRow) {
+    QString line = w.suiListView1.subItem(lineRow, 0);
+    const qsizetype n = line.size();
+    if (n == 0)
+        return;
+    QList<qsizetype> opens, closes; // 1-based positions, in the order found
+    QString text;
+    // The last character is never examined.
+    for (qsizetype p = n - 1; p >= 1; --p) {
+        const QChar ch = p <= line.size() ? line.at(p - 1) : QChar();
+        if (ch == u']') {
+            closes.append(p);
+        } else if (ch == u'[') {
+            const qsizetype k = opens.size();
+            // The k-th '[' from the right pairs with the k-th ']' from the
+            // right; without one it is plain text.
+            if (k >= closes.size())
+                continue;
+            opens.append(p);
+            const qsizetype c = closes.at(k);
+            const QString tag = Chars(line, p + 1, c - 1);
+            const bool adjacent = k > 0 && closes.last() + 1 == opens.at(k - 1);
+            if (!adjacent)
+                text = Chars(line, c + 1, line.size());
+            w.suiListView2.append({QString::number(w.suiListView2.count() + 1), tag, text});
+            line = line.left(p - 1);
+            w.suiListView1.setSubItem(lineRow, 0, line);
+        }
+    }
+    w.suiListBox1.clear();
+    w.suiListBox2.clear();
+    for (qsizetype p : opens)
+        w.suiListBox1 << QString::number(p);
+    for (qsizetype p : closes)
+        w.suiListBox2 << QString::number(p);
+}
+
+void ClearWorkingLists(Project::LyricPreviewWindow& w) {
+    w.suiListView1.clear();
+    w.suiListView2.clear();
+    w.suiListBox3.clear();
+}
+
+void BuildTables(Project::LyricPreviewWindow& w, const QStringList& lines) {
+    for (const QString& line : lines) {
+        if (line.endsWith(u']'))
+            w.suiListBox3.append(line);
+        else
+            w.suiListView1.append({QString::number(w.suiListView1.count() + 1), line});
+    }
+
+    for (int r = 0; r < w.suiListView1.count(); ++r)
+        ScanLine(w, r);
+
+    // Header tags that stood in lyric lines join the header lines, key by key.
+    for (const QStringView key : {u"ti", u"ar", u"al", u"by"}) {
+        for (int r = 0; r < w.suiListView2.count();) {
+            const QString tag = w.suiListView2.subItem(r, 0);
+            if (QStringView(tag).left(2) == key) {
+                w.suiListBox3.append(u'[' + tag + u']');
+                w.suiListView2.removeAt(r);
+            } else {
+                ++r;
+            }
+        }
+    }
+
+    for (const QString& header : std::as_const(w.suiListBox3)) {
+        const QStringView key = QStringView(header).mid(1, 2);
+        if (header.size() >= 3 && IsHeaderKey(key))
+            w.suiListView2.append({QString::number(w.suiListView2.count() + 1), key.toString(),
+                                   Chars(header, 5, header.size() - 1)});
+    }
+
+    TextTable& table = w.suiListView3;
+    table.clear();
+    table.append({QStringLiteral("00:00"), QString()});
+    for (int r = 0; r < w.suiListView2.count(); ++r)
+        table.append({w.suiListView2.subItem(r, 0), w.suiListView2.subItem(r, 1)});
+}
+
+} // namespace
+
+QStringList DecodeLrcLines(const QByteArray& bytes) {
+    QString text = DecodeLrcText(bytes);
+    text.remove(u'\r');
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(u'\n');
+    if (text.endsWith(u'\n'))
+        lines.removeLast();
+    return lines;
+}
+
+void ParseLrcBytes(Project& project, const QByteArray& bytes) {
+    ClearWorkingLists(project.form12);
+    BuildTables(project.form12, DecodeLrcLines(bytes));
+}
+
+bool ParseLrcFile(Project& project, int row, QString* error) {
+    const TextTable& selection = project.form8.suiListView4;
+    if (row < 0 || row >= selection.count()) {
+        if (error)
+            *error = QStringLiteral("没有第 %1 个歌词文件。").arg(row + 1);
+        return false;
+    }
+    const QString path = selection.caption(row);
+    ClearWorkingLists(project.form12);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, file.errorString());
+        return false;
+    }
+    BuildTables(project.form12, DecodeLrcLines(bytes));
+    return true;
+}
+
+std::optional<QString> LookupLyric(const Project& project, const QString& key) {
+    const TextTable& table = project.form12.suiListView3;
+    for (int r = 0; r < table.count(); ++r)
+        if (table.caption(r).startsWith(key, Qt::CaseInsensitive))
+            return table.subItem(r, 0);
+    return std::nullopt;
+}
+
+} // namespace lumivex

@@ -1,0 +1,25 @@
+#include "lyrics/lyric_import.h"
+
+#include "model/job_host.h"
+#include "model/project.h"
+#include "music/music_import.h"
+
+namespace lumivex {
+
+void RunLyricImport(Project& project, const QStringList& paths, JobHost& host) {
+    TextTable& candidates = project.form8.suiListView1;
+    TextTable& candidateFiles = project.form8.suiListView3;
+    host.setProgressRange(0, static_cast<int>(paths.size()));
+    host.setProgress(0);
+    for (const QString& path : paths) {
+        ++project.lyricRunningNumber;
+        candidates.append(
+            {QString::number(candidates.count() + 1), ImportedFileName(path), ImportedFileType(path)});
+        candidateFiles.append({path, QString::number(project.lyricRunningNumber), QStringLiteral("2"),
+                               QStringLiteral("0"), QStringLiteral("0")});
+        host.advance();
+        host.yield();
+    }
+}
+
+} // namespace lumivex

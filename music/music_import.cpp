@@ -1,0 +1,49 @@
+#include "music/music_import.h"
+
+#include "model/job_host.h"
+#include "model/project.h"
+#include "platform/music_player.h"
+
+#include <QFileInfo>
+
+namespace lumivex {
+
+QString ImportedFileName(const QString& path) {
+    QString name = QFileInfo(path).fileName();
+    name.chop(4);
+    return name;
+}
+
+QString ImportedFileType(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).right(3).toUpper();
+}
+
+bool RunMusicImport(Project& project, MusicPlayer& player, const QStringList& paths, JobHost& host) {
+    TextTable& candidates = project.form7.suiListView1;
+    TextTable& candidateFiles = project.form7.suiListView3;
+    host.setProgressRange(0, static_cast<int>(paths.size()));
+    host.setProgress(0);
+    for (const QString& path : paths) {
+        player.close();
+        player.setFileName(path);
+        if (!player.open()) {
+            host.showMessage(QStringLiteral("导入音乐"), player.errorString(), {QStringLiteral("确定")});
+            return false;
+        }
+        const QString seconds = QString::number(player.length() / 1000);
+        ++project.musicRunningNumber;
+        candidates.append({QString::number(candidates.count() + 1), ImportedFileName(path),
+                           ImportedFileType(path), seconds});
+        candidateFiles.append({path, QString::number(project.musicRunningNumber), QStringLiteral("2"),
+                               QStringLiteral("0"), QStringLiteral("0"), seconds});
+        host.advance();
+        host.yield();
+    }
+    if (!player.fileName().isEmpty())
+        player.stop();
+    return true;
+}
+
+} // namespace lumivex

@@ -1,0 +1,50 @@
+#include "music/music_selection.h"
+
+#include "model/project.h"
+#include "music/music_import.h"
+#include "platform/music_player.h"
+
+namespace lumivex {
+
+void AppendSelectedMusic(Project& project) {
+    Project::MediaWindow& w = project.form7;
+    const int k = w.suiListView1.selected();
+    if (k < 0 || k >= w.suiListView1.count() || k >= w.suiListView3.count())
+        return;
+    w.suiListView2.append({QString::number(w.suiListView2.count() + 1), w.suiListView1.subItem(k, 0),
+                           w.suiListView1.subItem(k, 1), w.suiListView1.subItem(k, 2)});
+    QStringList file{w.suiListView3.caption(k)};
+    for (int i = 0; i <= 4; ++i)
+        file << w.suiListView3.subItem(k, i);
+    w.suiListView4.append(file);
+}
+
+bool AddMusic(Project& project, MusicPlayer& player, const QString& path, JobHost& host) {
+    if (!RunMusicImport(project, player, {path}, host))
+        return false;
+    project.form7.suiListView1.setSelected(project.form7.suiListView1.count() - 1);
+    AppendSelectedMusic(project);
+    return true;
+}
+
+void DeleteSelectedMusic(Project& project, MusicPlayer& player) {
+    Project::MediaWindow& w = project.form7;
+    const int k = w.suiListView2.selected();
+    if (!player.fileName().isEmpty())
+        player.stop();
+    if (k < 0 || k >= w.suiListView2.count())
+        return;
+    w.suiListView2.removeAt(k);
+    w.suiListView2.setSelected(-1); // the deleted row was the selection
+    if (k < w.suiListView4.count())
+        w.suiListView4.removeAt(k);
+}
+
+void DeleteAllMusic(Project& project, MusicPlayer& player) {
+    project.form7.suiListView2.clear();
+    project.form7.suiListView4.clear();
+    if (!player.fileName().isEmpty())
+        player.stop();
+}
+
+} // namespace lumivex

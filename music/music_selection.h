@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace lumivex {
+
+class JobHost;
+class MusicPlayer;
+class Project;
+
+// The songs in use of the music window: the used-music list (form7.suiListView2)
+// and its hidden twin, the music selection list (form7.suiListView4). Numbers
+// given at append are never renumbered.
+
+// Appends the selected candidate row (form7.suiListView1.selected()) to the
+// songs in use; nothing when no candidate is selected.
+void AppendSelectedMusic(Project& project);
+
+// Imports one chosen file and, when that worked, selects it among the
+// candidates and appends it to the songs in use. Returns false when the file
+// could not be imported (the host has shown why).
+bool AddMusic(Project& project, MusicPlayer& player, const QString& path, JobHost& host);
+
+// Stops the player when a song is loaded, then deletes the selected song in
+// use (form7.suiListView2.selected()), if any.
+void DeleteSelectedMusic(Project& project, MusicPlayer& player);
+
+// Clears the songs in use and stops the player when a song is loaded.
+void DeleteAllMusic(Project& project, MusicPlayer& player);
+
+} // namespace lumivex

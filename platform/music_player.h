@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace lumivex {
+
+// The program's one music player (its instance is called MediaPlayer1): opens
+// a song, reports its length and playback position in milliseconds, plays and
+// stops without blocking the caller. The length is measured when the file is
+// opened (exact decoded length); playback goes through QMediaPlayer.
+class MusicPlayer {
+  public:
+    MusicPlayer();
+    ~MusicPlayer();
+    MusicPlayer(const MusicPlayer&) = delete;
+    MusicPlayer& operator=(const MusicPlayer&) = delete;
+
+    // The next open() opens this file; empty = no song loaded.
+    void setFileName(const QString& path);
+    QString fileName() const;
+
+    // Opens the file (closing a file still open first) and measures it. On
+    // failure returns false and errorString() says why.
+    bool open();
+    // Releases the file; harmless when nothing is open.
+    void close();
+    bool isOpen() const;
+    QString errorString() const;
+
+    qint64 length() const;   // ms; 0 when nothing is open
+    qint64 position() const; // ms, never past length()
+
+    // Starts (or resumes) playback; it runs on its own. stop() halts it and
+    // keeps the file open and the position where it was.
+    void play();
+    void stop();
+    bool isPlaying() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace lumivex
