@@ -1,0 +1,30 @@
+#include "app/app_windows.h"
+#include "app/main_window.h"
+#include "app/shell_context.h"
+#include "app/skin.h"
+#include "app/skinned_dialogs.h"
+#include "model/project.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The task-bar text; no display name, so window titles stay exactly as set.
+    QCoreApplication::setApplicationName(QStringLiteral("Lumivex "));
+    lumivex::skin::InstallFontFallbacks();
+    QApplication::setFont(lumivex::skin::UiFont(12));
+    app.setStyleSheet(lumivex::skin::StyleSheet());
+
+    lumivex::Project project;
+    project.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    lumivex::SkinnedDialogs dialogs;
+    lumivex::ShellContext context{project, dialogs};
+    context.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    context.exitProcess = [](int code) { QCoreApplication::exit(code); };
+    dialogs.setContext(&context);
+
+    lumivex::AppWindows windows(context);
+    windows.form1->show();
+    return app.exec();
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QTimer;
+class QTreeWidget;
+class QPushButton;
+
+namespace lumivex {
+
+class HotLabel;
+class TextTable;
+struct AppWindows;
+struct ShellContext;
+
+// The main window: background with title area and menu column, summary lists, preview area,
+// preview buttons, right-column menu, photo strip, drop-down menu and the hidden picture store.
+class TForm1 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm1(ShellContext& context);
+
+    void setWindows(AppWindows* windows) { windows_ = windows; }
+    // Where the start-up looks for the data instance (default: DefaultDrive()).
+    void setDriveProvider(std::function<QString()> drive) { drive_ = std::move(drive); }
+
+    // The right-column menu, in table order: label, caption, hint, bar offset.
+    struct MenuEntry {
+        const char* label;
+        const char* caption;
+        const char* hint;
+        int barOffset;
+    };
+    static const std::array<MenuEntry, 10>& MenuEntries();
+    // Thumbnail box names in photo-number order (1 ... 26).
+    static const std::array<const char*, 26>& ThumbnailNames();
+
+    QWidget* pictureStore() const { return Panel1_qtjm; }
+    QTimer* timer5() const { return Timer5; }
+    bool startupDone() const { return startupDone_; }
+
+    // Hides every hover picture, the highlight bar and the enlarged photo; resets the photo-hover flags.
+    void ClearHighlights();
+    // Paints every drop-down entry caption black.
+    void ClearMenuHighlights();
+    // Shows the four summary tables of the project in the visible lists.
+    void RefreshSummaryLists();
+    // Exit confirmation; "是" closes the window, which ends the process.
+    void ConfirmExit();
+
+    // Operations of the menu entries and buttons. Those not built yet are empty.
+    void suiButton2Click();                  // template import
+    void ImportPhotos();                     // photo import
+    void suiButton4Click();                  // music window
+    void suiButton5Click();                  // lyric window
+    void OpenSettings();                     // system settings window
+    void RenderEntry(const QString& format); // "AVI", "VCD", "SVCD", "DVD"
+    void StartPreview();                     // album preview
+    void StopPreview();
+    void suiButton41Click();                 // remove the selected template
+    void suiButton42Click();                 // remove all templates
+    void ShowEnlargedPhoto(int photoNumber); // enlarged-photo popup of a thumbnail
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildBackground();
+    void buildTitleArea();
+    void buildLists();
+    void buildPreview();
+    void buildMenu();
+    void buildPhotoStrip();
+    void buildDropDown();
+    void buildPictureStore();
+    void runStartup();
+    void Timer5Timer();
+
+    void backgroundMoved();
+    void previewButtonMoved(QString& armedFlag, QLabel* hover);
+    void menuEntryMoved(int barOffset);
+    void thumbnailMoved(int photoNumber);
+    void dropDownEntryMoved(HotLabel* entry);
+    void openDropDown();
+    void openHomePage();
+    void fillList(QTreeWidget* view, const TextTable& table);
+
+    ShellContext& context_;
+    AppWindows* windows_ = nullptr;
+    std::function<QString()> drive_;
+    bool startupDone_ = false;
+    bool startupStarted_ = false;
+
+    QWidget* Panel12 = nullptr;
+    HotLabel* Image1 = nullptr;
+    HotLabel *Labe2_caidan = nullptr, *Labe2_zuixiaohua = nullptr, *Labe2_guanbi = nullptr;
+    QLabel *Image_caidan = nullptr, *Image_zuixiaohua = nullptr, *Image_guanbi = nullptr;
+    QTreeWidget *suiListView1 = nullptr, *suiListView2 = nullptr, *suiListView3 = nullptr,
+                *suiListView4 = nullptr;
+    QPushButton *suiButton41 = nullptr, *suiButton42 = nullptr;
+    QWidget* TiffProcessor1 = nullptr;
+    HotLabel* hm_Image = nullptr;
+    QWidget *Panel4 = nullptr, *Panel5 = nullptr;
+    QLabel* Label_xianshishijian = nullptr;
+    HotLabel *Label17_1_qtjm = nullptr, *Label17_2_qtjm = nullptr, *Label10_2_qtjm = nullptr;
+    QLabel *Image13_1_qtjm = nullptr, *Image13_2_qtjm = nullptr, *Image23_2_qtjm = nullptr;
+    std::vector<HotLabel*> menuLabels_;
+    QLabel* Image_1_1_anniu = nullptr;
+    std::vector<HotLabel*> thumbnails_; // by photo number - 1
+    QWidget* Panel_fangdazhaopian = nullptr;
+    QWidget* Panel_caidan = nullptr;
+    QLabel *Image_caidanbeijingyanse = nullptr, *Image_yidongbeijing = nullptr;
+    std::vector<HotLabel*> dropDownEntries_;
+    QWidget* Panel1_qtjm = nullptr;
+    QTimer* Timer5 = nullptr;
+};
+
+} // namespace lumivex

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/secondary_window.h"
+#include "settings/system_settings.h"
+
+#include <array>
+
+class QLabel;
+class QSlider;
+
+namespace lumivex {
+
+// System settings: three vertical two-position track bars (quality, TV standard, length mode).
+// A bar's position and its setting always agree.
+class TForm13 : public SecondaryWindow {
+    Q_OBJECT
+  public:
+    explicit TForm13(ShellContext& context, QWidget* parent = nullptr);
+
+    QSlider* trackBar(SettingBar bar) const { return bars_[static_cast<size_t>(bar)]; }
+
+  private:
+    std::array<QSlider*, 3> bars_{};
+};
+
+} // namespace lumivex

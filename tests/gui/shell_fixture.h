@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/app_windows.h"
+#include "app/main_window.h"
+#include "app/shell_context.h"
+#include "app/skin.h"
+#include "model/project.h"
+#include "support/recording_dialogs.h"
+#include "support/temp_drive.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace lumivex::test {
+
+// Waits (processing events) until `done` holds or `ms` pass; returns whether it held.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QTest::qWait(10);
+    return done();
+}
+
+template <typename T = QWidget> T* Find(const QObject* parent, const char* name) {
+    T* w = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// A mouse move with no button over the middle of a widget, as the user's pointer makes it.
+inline void MoveOver(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QMouseEvent move(QEvent::MouseMove, QPointF(w->rect().center()),
+                     w->mapToGlobal(QPointF(w->rect().center())), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+inline void Click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+// The program's windows over a throw-away drive, with recorded dialogs, URLs and exits.
+class ShellFixture : public ::testing::Test {
+  protected:
+    explicit ShellFixture(bool installData = true) : drive(installData), context(project, dialogs) {
+        skin::InstallFontFallbacks();
+        context.openUrl = [this](const QUrl& url) { urls.push_back(url); };
+        context.exitProcess = [this](int code) { exitCodes.push_back(code); };
+    }
+
+    void makeWindows() {
+        windows = std::make_unique<AppWindows>(context);
+        windows->form1->setDriveProvider([this] { return drive.drive(); });
+    }
+
+    // Shows the main window, waits for the start-up and keeps the intro page from opening.
+    void showMainWithoutIntro() {
+        makeWindows();
+        windows->form1->show();
+        ASSERT_TRUE(WaitFor([this] { return windows->form1->startupDone(); }));
+        windows->form1->timer5()->stop();
+    }
+
+    TForm1* form1() { return windows->form1.get(); }
+
+    TempDrive drive;
+    Project project;
+    RecordingDialogs dialogs;
+    ShellContext context;
+    std::vector<QUrl> urls;
+    std::vector<int> exitCodes;
+    std::unique_ptr<AppWindows> windows;
+};
+
+} // namespace lumivex::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/user_dialogs.h"
+
+#include <QVector>
+#include <functional>
+
+namespace lumivex::test {
+
+// Records every dialog a window asks for and answers it without a person.
+class RecordingDialogs : public UserDialogs {
+  public:
+    struct Message {
+        QString caption, text;
+        QStringList buttons;
+    };
+    QVector<Message> messages;
+    std::function<int(const Message&)> answer; // default: button 1
+    QStringList openAnswer;
+    QString saveAnswer;
+    int openCalls = 0, saveCalls = 0;
+
+    int showMessage(const QString& caption, const QString& text, const QStringList& buttons) override {
+        messages.append({caption, text, buttons});
+        return answer ? answer(messages.back()) : 1;
+    }
+    QStringList getOpenFileNames(const QString&, const QString&) override {
+        ++openCalls;
+        return openAnswer;
+    }
+    QString getSaveFileName(const QString&, const QString&) override {
+        ++saveCalls;
+        return saveAnswer;
+    }
+};
+
+} // namespace lumivex::test
