@@ -442,8 +442,8 @@ bool WriteSong(const QString& path) {
     std::vector<qint16> pcm(size_t(frames) * 2);
     for (quint32 i = 0; i < frames; ++i) {
         const double fade = std::min(1.0, (frames - i) / (0.5 * kRate));
-        pcm[2 * i] = qint16(std::clamp(left[i] * fade, -1.0, 1.0) * 30000);
-        pcm[2 * i + 1] = qint16(std::clamp(right[i] * fade, -1.0, 1.0) * 30000);
+        pcm[2 * i] = qint16(std::clamp(left[i] * fade * 2.4, -1.0, 1.0) * 30000);
+        pcm[2 * i + 1] = qint16(std::clamp(right[i] * fade * 2.4, -1.0, 1.0) * 30000);
     }
     return f.write(reinterpret_cast<const char*>(pcm.data()), qint64(pcm.size() * 2)) ==
            qint64(pcm.size() * 2);

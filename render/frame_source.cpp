@@ -1,0 +1,144 @@
+#include "render/frame_source.h"
+
+#include "model/job_host.h"
+#include "model/project.h"
+#include "render/lyric_overlay.h"
+#include "render/render_session.h"
+#include "storage/paths.h"
+#include "templates/package_reader.h"
+
+#include <QFile>
+#include <QImageWriter>
+#include <exception>
+
+namespace lumivex {
+
+namespace {
+
+// A 24-bit bottom-up BMP written straight from the picture, with one reused buffer:
+// the frame file is rewritten for every output frame.
+bool WriteBmp(const QImage& image, const QString& path, QByteArray& buffer) {
+    const int w = image.width(), h = image.height();
+    const int stride = (w * 3 + 3) & ~3;
+    const qint64 size = 54 + qint64(stride) * h;
+    buffer.resize(size);
+    uchar* out = reinterpret_cast<uchar*>(buffer.data());
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = uchar(v >> (8 * i));
+    };
+    std::fill(out, out + 54, uchar(0));
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, quint32(size));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(w));
+    put32(22, quint32(h));
+    out[26] = 1;
+    out[28] = 24;
+    put32(34, quint32(stride) * quint32(h));
+    for (int y = 0; y < h; ++y) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* row = out + 54 + qint64(stride) * (h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            // The render control's picture is opaque, so premultiplied values are the colour.
+            row[3 * x] = uchar(qBlue(src[x]));
+            row[3 * x + 1] = uchar(qGreen(src[x]));
+            row[3 * x + 2] = uchar(qRed(src[x]));
+        }
+        std::fill(row + 3 * w, row + stride, uchar(0));
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(buffer) == size;
+}
+
+} // namespace
+
+bool LoadTemplate(RenderSession& s) {
+    const int n = s.currentTemplate;
+    const TextTable& templates = s.project.moban_suiListView;
+    if (n < 1 || n > templates.count()) {
+        s.fail(QStringLiteral("Error: template %1 does not exist.").arg(n));
+        return false;
+    }
+    const int row = n - 1;
+    const QString package = templates.subItem(row, 8);
+    const QString moviePath = TemplateMoviePath(s.project, n);
+    QString why;
+    if (!CutEmbeddedFile(package, templates.subItem(row, 1).toLongLong(),
+                         templates.subItem(row, 2).toLongLong(), moviePath, &why)) {
+        s.fail(QStringLiteral("Error: cannot load template %1 from %2: %3").arg(n).arg(package, why));
+        return false;
+    }
+    s.processEvents();
+
+    const QSize movieSize(templates.subItemInt(row, 6), templates.subItemInt(row, 7));
+    if (s.project.qualitySetting == 0)
+        s.ShockwaveFlash1.setSize(movieSize * 2);
+    else if (s.project.qualitySetting == 1)
+        s.ShockwaveFlash1.setSize(movieSize * 4);
+
+    s.ShockwaveFlash1.setMovie(DataPath(s.project, QString::fromLatin1(rel::kBlankMovie)));
+    s.ShockwaveFlash1.stop();
+    if (!s.ShockwaveFlash1.setMovie(moviePath)) {
+        s.fail(QStringLiteral("Error: cannot load template %1 (%2): %3")
+                   .arg(n)
+                   .arg(moviePath, s.ShockwaveFlash1.errorString()));
+        return false;
+    }
+    s.ShockwaveFlash1.stop();
+    s.ShockwaveFlash1.setVariable(QStringLiteral("va_al_In"), QStringLiteral("0"));
+    return true;
+}
+
+bool CaptureFrame(RenderSession& s) {
+    static thread_local QByteArray buffer;
+    const QImage& picture = s.ShockwaveFlash1.currentImage();
+    s.processEvents();
+    if (picture.isNull() || !WriteBmp(picture, s.frameFile(), buffer)) {
+        s.fail(QStringLiteral("Error: cannot write the frame file %1").arg(s.frameFile()));
+        return false;
+    }
+    return true;
+}
+
+void AnswerVideoSource(RenderSession& s, MclSource* source, int index) {
+    std::string name;
+    if (s.videoList && MclListGetName(s.videoList, index, name))
+        MclSourceSetFile(source, name);
+    else
+        MclSourceFinished(source);
+}
+
+void RunFrameFunction(RenderSession& s) {
+    if (!s.error.isEmpty())
+        return; // the run is ending; the file keeps the last good picture
+    try {
+        const int templateFrame = s.Edit1.toInt() + 1;
+        s.Edit1 = QString::number(templateFrame);
+        s.Edit5 = QString::number(s.Edit5.toInt() + 1);
+        s.ShockwaveFlash1.setFrameNum(templateFrame);
+        if (s.lyricsInUse())
+            RunLyricStep(s);
+        if (!CaptureFrame(s))
+            return;
+        s.host.advance();
+        const TextTable& templates = s.project.moban_suiListView;
+        const int row = s.currentTemplate - 1;
+        if (row >= 0 && row < templates.count() && templates.subItemInt(row, 4) == templateFrame + 1 &&
+            s.currentTemplate < templates.count()) {
+            s.currentTemplate += 1;
+            if (!LoadTemplate(s))
+                return;
+            s.Edit1 = QStringLiteral("-1");
+            s.ShockwaveFlash1.setFrameNum(0);
+        }
+    } catch (const std::exception& e) {
+        s.fail(QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        s.fail(QStringLiteral("Error: the frame function failed."));
+    }
+}
+
+} // namespace lumivex

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace lumivex {
+
+struct RenderSession;
+struct MclSource;
+
+// Cuts the current template's movie out of its package into its template folder and
+// loads it into the render control at 2 x (low quality) or 4 x (high) the movie size.
+// On failure the error is logged, the conversion ends, and false is returned.
+bool LoadTemplate(RenderSession& session);
+
+// Captures the render control's picture into the frame file (a BMP). False, after
+// logging and ending the conversion, when the file cannot be written.
+bool CaptureFrame(RenderSession& session);
+
+// The conversion's video source: the index-th frame list entry, or finished.
+void AnswerVideoSource(RenderSession& session, MclSource* source, int index);
+
+// Called by the conversion once per frame list entry, after the entry's picture was read:
+// steps the movie, runs the lyric step, captures the picture of the next entry and
+// switches to the next template when this one's frames are used up. Never throws.
+void RunFrameFunction(RenderSession& session);
+
+} // namespace lumivex

@@ -1,0 +1,98 @@
+#include "render/lyric_overlay.h"
+
+#include "lyrics/lrc_parser.h"
+#include "lyrics/lyric_placement.h"
+#include "model/project.h"
+#include "music/clock.h"
+#include "render/render_session.h"
+#include "storage/paths.h"
+#include "templates/package_reader.h"
+
+#include <QFileInfo>
+
+namespace lumivex {
+
+namespace {
+
+void CutOutTemplateLyric(RenderSession& s, int i) {
+    Project& p = s.project;
+    const TextTable& used = p.form8.suiListView2;
+    const TextTable& selection = p.form8.suiListView4;
+    if (i >= used.count())
+        return;
+    const QString name = used.subItem(i, 0), type = used.subItem(i, 1);
+    if (!IsSafeFileName(name + QLatin1Char('.') + type)) {
+        s.lstProgress.append(QStringLiteral("Error: unsafe lyric name %1").arg(name));
+        return;
+    }
+    const QString target =
+        ProgramPath(p, QString::fromLatin1(rel::kLyricCache)) + name + QLatin1Char('.') + type;
+    if (QFileInfo::exists(target))
+        return;
+    const int templateRow = selection.subItemInt(i, 2);
+    const int lyricRow = selection.subItemInt(i, 3);
+    if (templateRow < 0 || templateRow >= p.moban_suiListView.count() || lyricRow < 0 ||
+        lyricRow >= p.lrc_suiListView.count()) {
+        s.lstProgress.append(QStringLiteral("Error: lyric %1 names no template lyric.").arg(name));
+        return;
+    }
+    const QString package = p.moban_suiListView.subItem(templateRow, 8);
+    QString why;
+    if (!CutEmbeddedFile(package, p.lrc_suiListView.subItem(lyricRow, 2).toLongLong(),
+                         p.lrc_suiListView.subItem(lyricRow, 3).toLongLong(), target, &why))
+        s.lstProgress.append(
+            QStringLiteral("Error: cannot cut lyric %1 out of %2: %3").arg(name, package, why));
+    s.processEvents();
+}
+
+} // namespace
+
+void PrepareLyric(RenderSession& s) {
+    Project& p = s.project;
+    const int i = p.currentSongIndex;
+    const TextTable& selection = p.form8.suiListView4;
+    if (i < 0 || i >= selection.count())
+        return;
+    const QString kind = selection.subItem(i, 1);
+    if (kind == QLatin1String("1"))
+        CutOutTemplateLyric(s, i);
+    if (kind == QLatin1String("1") || kind == QLatin1String("2")) {
+        QString why;
+        if (!ParseLrcFile(p, i, &why))
+            s.lstProgress.append(
+                QStringLiteral("Error: cannot read the lyric file %1: %2").arg(selection.caption(i), why));
+    }
+}
+
+void RunLyricStep(RenderSession& s) {
+    Project& p = s.project;
+    const int song = s.Edit8.toInt();
+    if (song == p.form8.suiListView2.count())
+        return;
+    const int songFrame = s.Edit7.toInt() + 1;
+    s.Edit7 = QString::number(songFrame);
+    const int t = (songFrame + 1) / 25;
+    FramesToClock(p, songFrame + 1);
+    s.LRC_text = ClockText(p);
+
+    if (const std::optional<QString> line = LookupLyric(p, s.LRC_text)) {
+        MoviePlayer& movie = s.ShockwaveFlash1;
+        movie.setVariable(QStringLiteral("LRC_geci"), *line);
+        const TextTable& selection = p.form8.suiListView4;
+        if (song < selection.count())
+            ApplyLyricPlacement(LyricPlacement::fromSelectionRow(selection, song), movie);
+    }
+
+    const TextTable& usedMusic = p.form7.suiListView2;
+    if (song < usedMusic.count() && t == usedMusic.subItemInt(song, 2)) {
+        const int next = song + 1;
+        s.Edit8 = QString::number(next);
+        if (next < usedMusic.count() && next < p.form8.suiListView2.count()) {
+            p.currentSongIndex = next;
+            PrepareLyric(s);
+            s.Edit7 = QStringLiteral("-1");
+        }
+    }
+}
+
+} // namespace lumivex

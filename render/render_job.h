@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace lumivex {
+
+class Project;
+class JobHost;
+class RenderLogSink;
+struct RenderSession;
+
+// One render of the project into a video file, as the render window runs it: the job
+// preparation (template 1 loaded, frame count, frame and audio lists, first lyric, first
+// capture) and the conversion run. Progress goes to the host (range 0..N, one step per
+// frame); log lines to the sink. The render entry's checks come before (render_checks.h).
+class RenderJob {
+  public:
+    RenderJob(Project& project, JobHost& host, RenderLogSink* sink = nullptr);
+    ~RenderJob();
+
+    struct Result {
+        QString outputPath;
+        int frames = 0; // N, the frame file list's length
+        QString error;  // first error of the run; empty when it went well
+        bool ok() const { return error.isEmpty(); }
+    };
+
+    // Prepares and runs the job for a format word ("VCD", "SVCD", "DVD", "AVI") and the
+    // name chosen for the output. Returns when the conversion has ended.
+    Result run(const QString& formatWord, const QString& chosenName);
+
+    // The stop button: ends the running conversion (served at the next pending-messages
+    // point, i.e. from the host's yield()).
+    void requestStop();
+    // True once the auto-stop or the stop button asked the window to close.
+    bool closeRequested() const;
+
+    // The job state, for the window and for tests.
+    const RenderSession& session() const { return *session_; }
+
+  private:
+    std::unique_ptr<RenderSession> session_;
+};
+
+// The album's frame count: the template lengths, or the selected songs' seconds at 25
+// frames a second.
+int AlbumFrameCount(const Project& project);
+
+} // namespace lumivex

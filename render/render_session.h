@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/mcl.h"
+#include "platform/movie_player.h"
+#include "render/progress_log.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace lumivex {
+
+class Project;
+class JobHost;
+
+// The state of one render: what the render window keeps in its hidden controls and
+// globals, the off-screen render control, the conversion handles and the log. The
+// frame source, audio source, lyric overlay and conversion run work on it.
+struct RenderSession {
+    RenderSession(Project& project, JobHost& host, RenderLogSink* sink);
+
+    Project& project;
+    JobHost& host;
+    ProgressLog lstProgress;
+    MoviePlayer ShockwaveFlash1; // the render control
+
+    QString Edit6;                        // output format word
+    QString Edit2;                        // length mode letter "m" / "y"
+    QString Edit1 = QStringLiteral("-1"); // template frame counter
+    QString Edit5 = QStringLiteral("-1"); // album frame counter
+    QString Edit7 = QStringLiteral("-1"); // song frame counter
+    QString Edit8 = QStringLiteral("0");  // song index
+    QString LRC_text;                     // lyric clock text
+    QString edVideoOut, edAudioOut;       // output path
+    QStringList ListBox1;                 // frame file list
+    QStringList ListBox2;                 // audio file list
+    int currentTemplate = 1;              // 1-based template whose movie is loaded
+
+    bool timer1Enabled = false; // auto-stop armed
+    bool stopRequested = false; // the stop button was pressed
+    bool closeRequested = false;
+
+    MclHandle conversion = nullptr;
+    MclList videoList = nullptr;
+    MclList audioList = nullptr;
+    std::int64_t totalFrames = 0;
+    std::int64_t totalSamples = 0;
+
+    // The first error of the run (library or our own); empty when none.
+    QString error;
+
+    QString frameFile() const;
+    void log(const QString& line);
+    // Records an error of our own: logged, remembered, and the conversion is ended.
+    void fail(const QString& line);
+    // The pending-messages point: the host gets its turn, then the auto-stop tick and
+    // the stop button are served.
+    void processEvents();
+    // Ends a running conversion; nothing before the conversion exists.
+    void abort();
+    bool lyricsInUse() const;
+};
+
+} // namespace lumivex

@@ -1,0 +1,268 @@
+// lumivex-render: the album render without windows, on the same core as the program.
+//
+//   lumivex-render --template PKG... --photo FILE... [--music MP3...] [--lyrics LRC...]
+//                  --format VCD|SVCD|DVD|AVI [--tv PAL|NTSC] [--quality low|high]
+//                  [--length templates|music] -o NAME
+#include "lyrics/lyric_selection.h"
+#include "model/job_host.h"
+#include "model/project.h"
+#include "music/music_selection.h"
+#include "photos/photo_fitting.h"
+#include "photos/photo_import.h"
+#include "platform/music_player.h"
+#include "render/progress_log.h"
+#include "render/render_checks.h"
+#include "render/render_format.h"
+#include "render/render_job.h"
+#include "storage/paths.h"
+#include "storage/working_folders.h"
+#include "templates/template_import.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+using namespace lumivex;
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int) {
+    g_interrupted = true;
+}
+
+void Print(FILE* to, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+    std::fflush(to);
+}
+
+QString Clock(qint64 seconds) {
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Terminal host: messages with their captions, a progress bar with the remaining
+// time on stderr (redrawn at most 10 times a second), the render log on stdout.
+class TerminalHost : public JobHost, public RenderLogSink {
+  public:
+    std::function<void()> onInterrupt;
+
+    TerminalHost() : tty_(isatty(STDERR_FILENO) != 0) {}
+
+    void setProgressRange(int minimum, int maximum) override {
+        minimum_ = minimum;
+        maximum_ = maximum;
+        clock_.start();
+        lastDraw_ = -1000;
+    }
+    void setProgress(int position) override {
+        position_ = position;
+        draw(false);
+    }
+    void yield() override {
+        if (g_interrupted.exchange(false) && onInterrupt)
+            onInterrupt();
+    }
+    int showMessage(const QString& caption, const QString& text, const QStringList& buttons) override {
+        clearBar();
+        Print(stderr, QStringLiteral("[%1] %2\n").arg(caption, text));
+        if (buttons.size() > 1)
+            Print(stderr, QStringLiteral("  (answered: %1)\n").arg(buttons.first()));
+        return 1;
+    }
+    void logLine(const QString& line) override {
+        if (line.startsWith(QLatin1String("Frame: "))) {
+            lastFrameLine_ = line; // shown in the bar; one line per frame would flood the log
+            return;
+        }
+        clearBar();
+        Print(stdout, line + QLatin1Char('\n'));
+        if (tty_)
+            draw(true);
+    }
+    void finish() {
+        draw(true);
+        if (tty_ && barShown_)
+            Print(stderr, QStringLiteral("\n"));
+        barShown_ = false;
+    }
+
+  private:
+    void clearBar() {
+        if (tty_ && barShown_) {
+            Print(stderr, QStringLiteral("\r\033[K"));
+            barShown_ = false;
+        }
+    }
+    void draw(bool force) {
+        if (maximum_ <= minimum_)
+            return;
+        const qint64 now = clock_.elapsed();
+        if (!force && now - lastDraw_ < (tty_ ? 100 : 5000) && position_ < maximum_)
+            return;
+        lastDraw_ = now;
+        const double done = double(position_ - minimum_) / double(maximum_ - minimum_);
+        const int width = 30;
+        const int filled = int(done * width + 0.5);
+        const qint64 left = done > 0 ? qint64(now / 1000.0 * (1 - done) / done + 0.5) : 0;
+        const QString bar =
+            QStringLiteral("[%1%2] %3% %4/%5, elapsed %6, left %7")
+                .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('-')))
+                .arg(int(done * 100), 3)
+                .arg(position_)
+                .arg(maximum_)
+                .arg(Clock(now / 1000), Clock(left));
+        if (tty_) {
+            Print(stderr, QStringLiteral("\r\033[K") + bar);
+            barShown_ = true;
+        } else {
+            Print(stderr, bar + QLatin1Char('\n'));
+        }
+    }
+
+    bool tty_;
+    bool barShown_ = false;
+    int minimum_ = 0, maximum_ = 0;
+    QElapsedTimer clock_;
+    qint64 lastDraw_ = 0;
+    QString lastFrameLine_;
+};
+
+struct Options {
+    QStringList templates, photos, music, lyrics;
+    QString format, tv = QStringLiteral("PAL"), quality = QStringLiteral("low"),
+                    length = QStringLiteral("templates"), output;
+};
+
+const char* kUsage =
+    "usage: lumivex-render --template PKG... --photo FILE... [--music MP3...] [--lyrics LRC...]\n"
+    "                      --format VCD|SVCD|DVD|AVI [--tv PAL|NTSC] [--quality low|high]\n"
+    "                      [--length templates|music] -o NAME\n"
+    "Renders an album into NAME (+ .mpg or .avi when NAME does not end in it), using the data\n"
+    "root the program uses ($LUMIVEX_DRIVE or ~/.local/share/lumivex).\n";
+
+// Parses the arguments; an error text when they are wrong.
+QString Parse(const QStringList& args, Options& o) {
+    QStringList* list = nullptr;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString& into) -> bool {
+            if (i + 1 >= args.size())
+                return false;
+            into = args[++i];
+            list = nullptr;
+            return true;
+        };
+        if (a == QLatin1String("--template"))
+            list = &o.templates;
+        else if (a == QLatin1String("--photo"))
+            list = &o.photos;
+        else if (a == QLatin1String("--music"))
+            list = &o.music;
+        else if (a == QLatin1String("--lyrics"))
+            list = &o.lyrics;
+        else if (a == QLatin1String("--format")) {
+            if (!value(o.format))
+                return QStringLiteral("--format needs a value");
+        } else if (a == QLatin1String("--tv")) {
+            if (!value(o.tv))
+                return QStringLiteral("--tv needs a value");
+        } else if (a == QLatin1String("--quality")) {
+            if (!value(o.quality))
+                return QStringLiteral("--quality needs a value");
+        } else if (a == QLatin1String("--length")) {
+            if (!value(o.length))
+                return QStringLiteral("--length needs a value");
+        } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
+            if (!value(o.output))
+                return QStringLiteral("-o needs a value");
+        } else if (a.startsWith(QLatin1Char('-'))) {
+            return QStringLiteral("unknown option %1").arg(a);
+        } else if (list) {
+            list->append(a);
+        } else {
+            return QStringLiteral("unexpected argument %1").arg(a);
+        }
+    }
+    o.format = o.format.toUpper();
+    o.tv = o.tv.toUpper();
+    if (!RenderFormatFor(o.format))
+        return QStringLiteral("--format must be VCD, SVCD, DVD or AVI");
+    if (o.tv != QLatin1String("PAL") && o.tv != QLatin1String("NTSC"))
+        return QStringLiteral("--tv must be PAL or NTSC");
+    if (o.quality != QLatin1String("low") && o.quality != QLatin1String("high"))
+        return QStringLiteral("--quality must be low or high");
+    if (o.length != QLatin1String("templates") && o.length != QLatin1String("music"))
+        return QStringLiteral("--length must be templates or music");
+    if (o.output.isEmpty())
+        return QStringLiteral("-o NAME is required");
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Fonts for the lyric line need a GUI application; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    Options o;
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
+        Print(args.isEmpty() ? stderr : stdout, QString::fromLatin1(kUsage));
+        return args.isEmpty() ? 2 : 0;
+    }
+    if (const QString error = Parse(args, o); !error.isEmpty()) {
+        Print(stderr, QStringLiteral("lumivex-render: %1\n%2").arg(error, QString::fromLatin1(kUsage)));
+        return 2;
+    }
+
+    Project project;
+    project.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    if (const std::optional<QString> error = RunStartup(project, DefaultDrive())) {
+        Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(*error));
+        return 1;
+    }
+    project.tvStandard = o.tv;
+    project.qualitySetting = o.quality == QLatin1String("high") ? 1 : 0;
+    project.lengthMode = o.length == QLatin1String("music") ? 1 : 0;
+
+    TerminalHost host;
+    Print(stdout, QStringLiteral("Data root: %1\n").arg(project.form1.Edit3));
+
+    // Imports in the program's order: templates, photos, songs, lyrics.
+    ImportTemplates(project, o.templates, host, [&] { AssignAndFitPhotos(project, host); });
+    if (!o.photos.isEmpty() && CanImportPhotos(project, host)) {
+        ImportPhotos(project, o.photos, host);
+        ReportMissingPhotoTypes(project, host);
+    }
+    MusicPlayer player;
+    for (const QString& song : std::as_const(o.music))
+        AddMusic(project, player, song, host);
+    for (const QString& lyric : std::as_const(o.lyrics))
+        AddLyric(project, lyric, host);
+
+    if (!CheckRenderEntry(project, o.format, host))
+        return 1;
+
+    RenderJob job(project, host, &host);
+    host.onInterrupt = [&job] { job.requestStop(); };
+    std::signal(SIGINT, OnInterrupt);
+    const RenderJob::Result result = job.run(o.format, o.output);
+    host.finish();
+    if (!result.ok()) {
+        Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(result.error));
+        return 1;
+    }
+    Print(stdout,
+          QStringLiteral("Album written to %1 (%2 frames)\n").arg(result.outputPath).arg(result.frames));
+    return 0;
+}
