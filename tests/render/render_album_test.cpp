@@ -1,0 +1,384 @@
+// Tiny albums rendered end to end through the core (real imports, real movie player,
+// real encoder), checked with ffprobe, dvdauthor and vcdimager.
+#include "render_fixtures.h"
+
+#include "lyrics/lyric_selection.h"
+#include "music/music_selection.h"
+#include "photos/photo_fitting.h"
+#include "photos/photo_import.h"
+#include "platform/music_player.h"
+#include "render/render_job.h"
+#include "render/render_session.h"
+#include "storage/paths.h"
+#include "storage/working_folders.h"
+#include "support/recording_job_host.h"
+#include "support/temp_drive.h"
+#include "templates/template_import.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace lumivex::test {
+namespace {
+
+struct Album {
+    TempDrive drive;
+    Project project;
+    RecordingJobHost host;
+    MusicPlayer player;
+    QTemporaryDir work;
+
+    Album() {
+        drive.prepare(project);
+        CleanWorkingFolders(drive.dataRoot());
+    }
+    QString path(const QString& name) const { return work.path() + QLatin1Char('/') + name; }
+
+    void addTemplates(const QList<TinyTemplate>& templates) {
+        QStringList packages;
+        for (const TinyTemplate& t : templates)
+            packages << MakeTemplatePackage(work.path(), t);
+        ImportTemplates(project, packages, host, [this] { AssignAndFitPhotos(project, host); });
+        ASSERT_EQ(project.moban_suiListView.count(), templates.size());
+    }
+    void addPhotos(int count) {
+        QStringList files;
+        for (int i = 0; i < count; ++i)
+            files << MakePhoto(path(QStringLiteral("photo%1.jpg").arg(i)), 320 + 40 * i, 240, QColor(240, 200, 40));
+        ImportPhotos(project, files, host);
+        ASSERT_EQ(project.daoruzhaopian_suiListView.count(), count);
+    }
+    void addSong(const QString& file) { ASSERT_TRUE(AddMusic(project, player, file, host)); }
+    void addLyric(const QString& file) { AddLyric(project, file, host); }
+
+    RenderJob::Result render(const QString& format, const QString& name, QStringList* log = nullptr) {
+        RenderJob job(project, host);
+        const RenderJob::Result r = job.run(format, path(name));
+        if (log)
+            *log = job.session().lstProgress.lines();
+        return r;
+    }
+};
+
+// Every format and both standards: a valid file for the format's real client.
+struct FormatCase {
+    const char* format;
+    const char* standard;
+    int width, height;
+    const char* videoCodec;
+    const char* audioCodec;
+    const char* frameRate;
+};
+
+class RenderFormats : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(RenderFormats, WritesAFileItsAuthoringToolAccepts) {
+    const FormatCase c = GetParam();
+    Album a;
+    TinyTemplate t;
+    t.frames = 30;
+    a.addTemplates({t});
+    a.addPhotos(1);
+    a.addSong(MakeTone(a.path(QStringLiteral("tone.mp3")), 2.0));
+    a.project.tvStandard = QString::fromLatin1(c.standard);
+
+    QStringList log;
+    const RenderJob::Result r = a.render(QString::fromLatin1(c.format), QStringLiteral("album"), &log);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString() << "\n" << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.frames, 30);
+    const QString file = r.outputPath;
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_EQ(QFileInfo(file).suffix(), QString::fromLatin1(c.format) == QLatin1String("AVI") ? "avi" : "mpg");
+
+    EXPECT_EQ(ProbeStream(file, QStringLiteral("v"), QStringLiteral("codec_name")), c.videoCodec);
+    EXPECT_EQ(ProbeStream(file, QStringLiteral("v"), QStringLiteral("width")).toInt(), c.width);
+    EXPECT_EQ(ProbeStream(file, QStringLiteral("v"), QStringLiteral("height")).toInt(), c.height);
+    EXPECT_EQ(ProbeStream(file, QStringLiteral("v"), QStringLiteral("r_frame_rate")), c.frameRate);
+    EXPECT_EQ(ProbeStream(file, QStringLiteral("a"), QStringLiteral("codec_name")), c.audioCodec);
+    // 30 pictures of 0.04 s; NTSC repeats some of them to reach 29.97 a second.
+    EXPECT_NEAR(ProbeDuration(file), 1.2, 0.15);
+
+    QString out;
+    const QString format = QString::fromLatin1(c.format);
+    if (format == QLatin1String("DVD")) {
+        const QString dvd = a.path(QStringLiteral("dvd"));
+        qputenv("VIDEO_FORMAT", c.standard);
+        EXPECT_EQ(RunProgram(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvd, QStringLiteral("-t"), file}, &out), 0)
+            << out.toStdString();
+        EXPECT_FALSE(out.contains(QLatin1String("ERR:"))) << out.toStdString();
+        EXPECT_EQ(RunProgram(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvd, QStringLiteral("-T")}, &out), 0)
+            << out.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dvd + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB")));
+    } else if (format == QLatin1String("VCD") || format == QLatin1String("SVCD")) {
+        const QString type = format == QLatin1String("VCD") ? QStringLiteral("vcd2") : QStringLiteral("svcd");
+        EXPECT_EQ(RunProgram(QStringLiteral("vcdimager"),
+                             {QStringLiteral("-t"), type, QStringLiteral("-c"), a.path(QStringLiteral("v.cue")),
+                              QStringLiteral("-b"), a.path(QStringLiteral("v.bin")), file},
+                             &out),
+                  0)
+            << out.toStdString();
+        EXPECT_FALSE(out.contains(QLatin1String("error"), Qt::CaseInsensitive)) << out.toStdString();
+    } else {
+        EXPECT_EQ(ProbeVideoFrames(file), 30);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllFormats, RenderFormats,
+    ::testing::Values(FormatCase{"VCD", "PAL", 352, 288, "mpeg1video", "mp2", "25/1"},
+                      FormatCase{"VCD", "NTSC", 352, 240, "mpeg1video", "mp2", "30000/1001"},
+                      FormatCase{"SVCD", "PAL", 480, 576, "mpeg2video", "mp2", "25/1"},
+                      FormatCase{"SVCD", "NTSC", 480, 480, "mpeg2video", "mp2", "30000/1001"},
+                      FormatCase{"DVD", "PAL", 720, 576, "mpeg2video", "ac3", "25/1"},
+                      FormatCase{"DVD", "NTSC", 720, 480, "mpeg2video", "ac3", "30000/1001"},
+                      // AVI keeps the captured size: 2 x the 176 x 144 movie.
+                      FormatCase{"AVI", "PAL", 352, 288, "mpeg4", "mp3", "25/1"},
+                      FormatCase{"AVI", "NTSC", 352, 288, "mpeg4", "mp3", "25/1"}),
+    [](const auto& info) { return std::string(info.param.format) + info.param.standard; });
+
+TEST(RenderAlbum, TemplateLengthAndMusicLengthGiveTheFrameCount) {
+    Album a;
+    TinyTemplate t1, t2;
+    t1.name = QStringLiteral("one");
+    t1.frames = 12;
+    t2.name = QStringLiteral("two");
+    t2.frames = 9;
+    a.addTemplates({t1, t2});
+    a.addPhotos(1);
+    a.addSong(MakeTone(a.path(QStringLiteral("a.mp3")), 1.0));
+    a.addSong(MakeTone(a.path(QStringLiteral("b.mp3")), 2.0));
+
+    a.project.lengthMode = 0;
+    RenderJob::Result r = a.render(QStringLiteral("AVI"), QStringLiteral("templates"));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.frames, 21);
+    EXPECT_EQ(ProbeVideoFrames(r.outputPath), 21);
+
+    a.project.lengthMode = 1; // 1 s + 2 s of songs at 25 frames a second
+    r = a.render(QStringLiteral("AVI"), QStringLiteral("music"));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.frames, 75);
+    EXPECT_EQ(ProbeVideoFrames(r.outputPath), 75);
+}
+
+TEST(RenderAlbum, MusicLengthWithoutSongsHasNothingToConvert) {
+    Album a;
+    a.addTemplates({TinyTemplate{}});
+    a.addPhotos(1);
+    a.project.lengthMode = 1;
+    QStringList log;
+    const RenderJob::Result r = a.render(QStringLiteral("DVD"), QStringLiteral("empty"), &log);
+    EXPECT_EQ(r.frames, 0);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.last(), QStringLiteral("Nothing to convert."));
+    EXPECT_EQ(log.first(), QStringLiteral("Total frames:  0"));
+    EXPECT_EQ(log.at(1), QStringLiteral("Total samples: 0"));
+    EXPECT_FALSE(QFileInfo::exists(r.outputPath));
+}
+
+TEST(RenderAlbum, TwoTemplatesPlayOneAfterTheOther) {
+    Album a;
+    TinyTemplate blue, red;
+    blue.name = QStringLiteral("blue");
+    blue.frames = 10;
+    blue.background = QColor(20, 40, 200);
+    red.name = QStringLiteral("red");
+    red.frames = 10;
+    red.background = QColor(210, 30, 30);
+    a.addTemplates({blue, red});
+    a.addPhotos(2);
+    QStringList log;
+    const RenderJob::Result r = a.render(QStringLiteral("AVI"), QStringLiteral("two"), &log);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Starting conversion...")));
+    EXPECT_EQ(log.last(), QStringLiteral("Conversion ended."));
+    ASSERT_EQ(ProbeVideoFrames(r.outputPath), 20);
+
+    // Output frame 0 and 1 show the first movie frame; the second template starts at 11.
+    const auto corner = [&](int frame) { return ExtractFrame(r.outputPath, frame).pixelColor(4, 280); };
+    for (int frame : {0, 5, 10}) {
+        const QColor c = corner(frame);
+        EXPECT_GT(c.blue(), 150) << frame;
+        EXPECT_LT(c.red(), 80) << frame;
+    }
+    for (int frame : {11, 15, 19}) {
+        const QColor c = corner(frame);
+        EXPECT_GT(c.red(), 150) << frame;
+        EXPECT_LT(c.blue(), 80) << frame;
+    }
+    // The fitted photo (yellow) is in the slot.
+    const QColor slot = ExtractFrame(r.outputPath, 5).pixelColor(176, 40);
+    EXPECT_GT(slot.red(), 180);
+    EXPECT_GT(slot.green(), 150);
+    EXPECT_LT(slot.blue(), 100);
+}
+
+TEST(RenderAlbum, OutputNameKeepsOneExtension) {
+    struct Case {
+        const char* format;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {{"VCD", "album.mpg", "album.mpg"},
+                          {"DVD", "album.MPG", "album.MPG"},
+                          {"SVCD", "album", "album.mpg"},
+                          {"AVI", "album.mpg", "album.mpg.avi"},
+                          {"AVI", "clip.avi", "clip.avi"}};
+    Album a;
+    a.addTemplates({TinyTemplate{.frames = 4}});
+    a.addPhotos(1);
+    for (const Case& c : cases) {
+        const RenderJob::Result r = a.render(QString::fromLatin1(c.format), QString::fromLatin1(c.name));
+        ASSERT_TRUE(r.ok()) << c.name;
+        EXPECT_EQ(QFileInfo(r.outputPath).fileName(), QString::fromLatin1(c.expected));
+        EXPECT_TRUE(QFileInfo::exists(r.outputPath)) << c.expected;
+    }
+}
+
+TEST(RenderAlbum, TemplateSongIsCutOutOnceAndReused) {
+    Album a;
+    TinyTemplate t;
+    t.frames = 25;
+    t.songFile = MakeTone(a.path(QStringLiteral("inside.mp3")), 1.0, 660);
+    a.addTemplates({t});
+    a.addPhotos(1);
+    ASSERT_EQ(a.project.yinyue_suiListView.count(), 1);
+
+    // Put the template's song in use as a kind "1" row: the file it will be cut out to.
+    const QString cut = a.project.programFolder + QStringLiteral("y_w_x2/y_w_x1/tune.MP3");
+    a.project.form7.suiListView2.append({QStringLiteral("1"), QStringLiteral("tune"), QStringLiteral("MP3"), QStringLiteral("1")});
+    a.project.form7.suiListView4.append(
+        {cut, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")});
+
+    RenderJob::Result r = a.render(QStringLiteral("DVD"), QStringLiteral("song"));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    QFile original(t.songFile), written(cut);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), original.readAll());
+    written.close();
+
+    // The file is there now: a second render uses it as it is, even when it differs.
+    const QString other = MakeTone(a.path(QStringLiteral("other.mp3")), 0.5, 220);
+    QFile::remove(cut);
+    QFile::copy(other, cut);
+    const QDateTime before = QFileInfo(cut).lastModified();
+    QStringList log;
+    r = a.render(QStringLiteral("DVD"), QStringLiteral("song2"), &log);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(QFileInfo(cut).lastModified(), before);
+    QFile again(cut), expected(other);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), expected.readAll());
+    // 0.5 s of 44.1 kHz sound reached the conversion (MP3 padding adds a little).
+    const qint64 samples = log.at(1).mid(QStringLiteral("Total samples: ").size()).toLongLong();
+    EXPECT_NEAR(double(samples), 22050.0, 3000.0) << log.at(1).toStdString();
+}
+
+// Counts pixels of the lyric band (stage y 250..272) near a colour.
+int LyricPixels(const QImage& frame, const QColor& colour) {
+    int n = 0;
+    const double sy = frame.height() / 288.0;
+    for (int y = int(248 * sy); y < int(276 * sy) && y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60 &&
+                std::abs(c.blue() - colour.blue()) < 60)
+                ++n;
+        }
+    return n;
+}
+
+TEST(RenderAlbum, LyricLineShowsInItsSecondAndColourThenTheNextSongTakesOver) {
+    Album a;
+    TinyTemplate t;
+    t.frames = 200;
+    t.background = QColor(0, 0, 0);
+    a.addTemplates({t});
+    a.addPhotos(1);
+    a.addSong(MakeTone(a.path(QStringLiteral("s1.mp3")), 3.0));
+    a.addSong(MakeTone(a.path(QStringLiteral("s2.mp3")), 3.0));
+    ASSERT_EQ(a.project.form7.suiListView2.subItemInt(0, 2), 3);
+    a.addLyric(WriteText(a.path(QStringLiteral("s1.lrc")), "[ti:one]\n[00:01.00]GREEN GREEN\n[00:02.00] \n"));
+    a.addLyric(WriteText(a.path(QStringLiteral("s2.lrc")), "[00:01.50]RED RED RED\n"));
+    ASSERT_EQ(a.project.form8.suiListView4.count(), 2);
+    a.project.form8.suiListView4.setSubItem(0, 6, QStringLiteral("0x00FF00"));
+    a.project.form8.suiListView4.setSubItem(1, 6, QStringLiteral("0xFF0000"));
+    a.project.lengthMode = 1;
+
+    const RenderJob::Result r = a.render(QStringLiteral("AVI"), QStringLiteral("lyrics"));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(r.frames, 150);
+    const QColor green(0, 255, 0), red(255, 0, 0);
+    struct Expect {
+        int frame;
+        bool green, red;
+    };
+    // Song 1: nothing in second 0, green in second 1, cleared at 2. Song 2 starts at frame 75:
+    // its line is timed at 1.5 s, so it shows from its second 1 (frame 100) on, in red.
+    const Expect expects[] = {{12, false, false}, {30, true, false}, {45, true, false},
+                              {60, false, false}, {90, false, false}, {110, false, true}, {140, false, true}};
+    for (const Expect& e : expects) {
+        const QImage frame = ExtractFrame(r.outputPath, e.frame);
+        ASSERT_FALSE(frame.isNull()) << e.frame;
+        EXPECT_EQ(LyricPixels(frame, green) > 20, e.green) << "frame " << e.frame;
+        EXPECT_EQ(LyricPixels(frame, red) > 20, e.red) << "frame " << e.frame;
+    }
+}
+
+TEST(RenderAlbum, TemplateThatCannotBeLoadedEndsTheRunCleanly) {
+    Album a;
+    TinyTemplate t1, t2;
+    t1.name = QStringLiteral("first");
+    t1.frames = 10;
+    t2.name = QStringLiteral("second");
+    t2.frames = 10;
+    a.addTemplates({t1, t2});
+    a.addPhotos(1);
+    // The second package disappears before the render reaches it.
+    ASSERT_TRUE(QFile::remove(a.project.moban_suiListView.subItem(1, 8)));
+    QStringList log;
+    const RenderJob::Result r = a.render(QStringLiteral("DVD"), QStringLiteral("broken"), &log);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains(QLatin1String("template 2"))) << r.error.toStdString();
+    EXPECT_EQ(log.last(), QStringLiteral("Conversion ended."));
+    // What was made is a finished, playable file.
+    const int frames = ProbeVideoFrames(r.outputPath);
+    EXPECT_GE(frames, 10);
+    EXPECT_LE(frames, 12);
+}
+
+TEST(RenderAlbum, FrameFileThatCannotBeWrittenIsLoggedNotThrown) {
+    Album a;
+    a.addTemplates({TinyTemplate{.frames = 5}});
+    a.addPhotos(1);
+    // A folder where the frame file should be.
+    const QString frameFile = DataPath(a.project, QString::fromLatin1(rel::kFrameFile));
+    QFile::remove(frameFile);
+    ASSERT_TRUE(QDir().mkpath(frameFile));
+    QStringList log;
+    const RenderJob::Result r = a.render(QStringLiteral("VCD"), QStringLiteral("noframe"), &log);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains(QLatin1String("frame file"))) << r.error.toStdString();
+}
+
+TEST(RenderAlbum, ProgressRangeIsTheFrameCountAndAdvancesOncePerFrame) {
+    Album a;
+    a.addTemplates({TinyTemplate{.frames = 14}});
+    a.addPhotos(1);
+    RenderJob job(a.project, a.host);
+    const RenderJob::Result r = job.run(QStringLiteral("AVI"), a.path(QStringLiteral("p")));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(a.host.minimum, 0);
+    EXPECT_EQ(a.host.maximum, 14);
+    EXPECT_EQ(a.host.progress(), 14);
+    EXPECT_TRUE(job.closeRequested()); // the auto-stop ended the run at the last frame
+    EXPECT_EQ(job.session().Edit5, QStringLiteral("13"));
+}
+
+} // namespace
+} // namespace lumivex::test
