@@ -1,7 +1,5 @@
 // Tiny albums rendered end to end through the core (real imports, real movie player,
 // real encoder), checked with ffprobe, dvdauthor and vcdimager.
-#include "render_fixtures.h"
-
 #include "lyrics/lyric_selection.h"
 #include "music/music_selection.h"
 #include "photos/photo_fitting.h"
@@ -9,6 +7,7 @@
 #include "platform/music_player.h"
 #include "render/render_job.h"
 #include "render/render_session.h"
+#include "render_fixtures.h"
 #include "storage/paths.h"
 #include "storage/working_folders.h"
 #include "support/recording_job_host.h"
@@ -19,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace lumivex::test {
@@ -48,7 +46,8 @@ struct Album {
     void addPhotos(int count) {
         QStringList files;
         for (int i = 0; i < count; ++i)
-            files << MakePhoto(path(QStringLiteral("photo%1.jpg").arg(i)), 320 + 40 * i, 240, QColor(240, 200, 40));
+            files << MakePhoto(path(QStringLiteral("photo%1.jpg").arg(i)), 320 + 40 * i, 240,
+                               QColor(240, 200, 40));
         ImportPhotos(project, files, host);
         ASSERT_EQ(project.daoruzhaopian_suiListView.count(), count);
     }
@@ -92,34 +91,40 @@ TEST_P(RenderFormats, WritesAFileItsAuthoringToolAccepts) {
     EXPECT_EQ(r.frames, 30);
     const QString file = r.outputPath;
     ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
-    EXPECT_EQ(QFileInfo(file).suffix(), QString::fromLatin1(c.format) == QLatin1String("AVI") ? "avi" : "mpg");
+    EXPECT_EQ(QFileInfo(file).suffix(),
+              QString::fromLatin1(c.format) == QLatin1String("AVI") ? "avi" : "mpg");
 
-    EXPECT_EQ(ProbeStream(file, QStringLiteral("v"), QStringLiteral("codec_name")), c.videoCodec);
-    EXPECT_EQ(ProbeStream(file, QStringLiteral("v"), QStringLiteral("width")).toInt(), c.width);
-    EXPECT_EQ(ProbeStream(file, QStringLiteral("v"), QStringLiteral("height")).toInt(), c.height);
-    EXPECT_EQ(ProbeStream(file, QStringLiteral("v"), QStringLiteral("r_frame_rate")), c.frameRate);
-    EXPECT_EQ(ProbeStream(file, QStringLiteral("a"), QStringLiteral("codec_name")), c.audioCodec);
-    // 30 pictures of 0.04 s; NTSC repeats some of them to reach 29.97 a second.
-    EXPECT_NEAR(ProbeDuration(file), 1.2, 0.15);
+    const ProbeResult probe = Probe(file);
+    EXPECT_EQ(probe.videoCodec, c.videoCodec);
+    EXPECT_EQ(probe.width, c.width);
+    EXPECT_EQ(probe.height, c.height);
+    EXPECT_EQ(probe.frameRate, c.frameRate);
+    EXPECT_EQ(probe.audioCodec, c.audioCodec);
+    EXPECT_NEAR(probe.duration, 1.2, 0.15);
 
     QString out;
     const QString format = QString::fromLatin1(c.format);
     if (format == QLatin1String("DVD")) {
         const QString dvd = a.path(QStringLiteral("dvd"));
         qputenv("VIDEO_FORMAT", c.standard);
-        EXPECT_EQ(RunProgram(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvd, QStringLiteral("-t"), file}, &out), 0)
+        EXPECT_EQ(RunProgram(QStringLiteral("dvdauthor"),
+                             {QStringLiteral("-o"), dvd, QStringLiteral("-t"), file}, &out),
+                  0)
             << out.toStdString();
         EXPECT_FALSE(out.contains(QLatin1String("ERR:"))) << out.toStdString();
-        EXPECT_EQ(RunProgram(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvd, QStringLiteral("-T")}, &out), 0)
+        EXPECT_EQ(
+            RunProgram(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvd, QStringLiteral("-T")}, &out),
+            0)
             << out.toStdString();
         EXPECT_TRUE(QFileInfo::exists(dvd + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB")));
     } else if (format == QLatin1String("VCD") || format == QLatin1String("SVCD")) {
         const QString type = format == QLatin1String("VCD") ? QStringLiteral("vcd2") : QStringLiteral("svcd");
-        EXPECT_EQ(RunProgram(QStringLiteral("vcdimager"),
-                             {QStringLiteral("-t"), type, QStringLiteral("-c"), a.path(QStringLiteral("v.cue")),
-                              QStringLiteral("-b"), a.path(QStringLiteral("v.bin")), file},
-                             &out),
-                  0)
+        EXPECT_EQ(
+            RunProgram(QStringLiteral("vcdimager"),
+                       {QStringLiteral("-t"), type, QStringLiteral("-c"), a.path(QStringLiteral("v.cue")),
+                        QStringLiteral("-b"), a.path(QStringLiteral("v.bin")), file},
+                       &out),
+            0)
             << out.toStdString();
         EXPECT_FALSE(out.contains(QLatin1String("error"), Qt::CaseInsensitive)) << out.toStdString();
     } else {
@@ -199,19 +204,17 @@ TEST(RenderAlbum, TwoTemplatesPlayOneAfterTheOther) {
     ASSERT_EQ(ProbeVideoFrames(r.outputPath), 20);
 
     // Output frame 0 and 1 show the first movie frame; the second template starts at 11.
-    const auto corner = [&](int frame) { return ExtractFrame(r.outputPath, frame).pixelColor(4, 280); };
-    for (int frame : {0, 5, 10}) {
-        const QColor c = corner(frame);
-        EXPECT_GT(c.blue(), 150) << frame;
-        EXPECT_LT(c.red(), 80) << frame;
-    }
-    for (int frame : {11, 15, 19}) {
-        const QColor c = corner(frame);
-        EXPECT_GT(c.red(), 150) << frame;
-        EXPECT_LT(c.blue(), 80) << frame;
+    const QList<int> indices{0, 5, 10, 11, 15, 19};
+    const QList<QImage> frames = ExtractFrames(r.outputPath, indices);
+    for (int k = 0; k < indices.size(); ++k) {
+        ASSERT_FALSE(frames[k].isNull()) << indices[k];
+        const QColor c = frames[k].pixelColor(4, 280);
+        const bool second = indices[k] >= 11;
+        EXPECT_GT(second ? c.red() : c.blue(), 150) << indices[k];
+        EXPECT_LT(second ? c.blue() : c.red(), 80) << indices[k];
     }
     // The fitted photo (yellow) is in the slot.
-    const QColor slot = ExtractFrame(r.outputPath, 5).pixelColor(176, 40);
+    const QColor slot = frames[1].pixelColor(176, 40);
     EXPECT_GT(slot.red(), 180);
     EXPECT_GT(slot.green(), 150);
     EXPECT_LT(slot.blue(), 100);
@@ -250,9 +253,10 @@ TEST(RenderAlbum, TemplateSongIsCutOutOnceAndReused) {
 
     // Put the template's song in use as a kind "1" row: the file it will be cut out to.
     const QString cut = a.project.programFolder + QStringLiteral("y_w_x2/y_w_x1/tune.MP3");
-    a.project.form7.suiListView2.append({QStringLiteral("1"), QStringLiteral("tune"), QStringLiteral("MP3"), QStringLiteral("1")});
-    a.project.form7.suiListView4.append(
-        {cut, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")});
+    a.project.form7.suiListView2.append(
+        {QStringLiteral("1"), QStringLiteral("tune"), QStringLiteral("MP3"), QStringLiteral("1")});
+    a.project.form7.suiListView4.append({cut, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+                                         QStringLiteral("0"), QStringLiteral("1")});
 
     RenderJob::Result r = a.render(QStringLiteral("DVD"), QStringLiteral("song"));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
@@ -320,10 +324,15 @@ TEST(RenderAlbum, LyricLineShowsInItsSecondAndColourThenTheNextSongTakesOver) {
     };
     // Song 1: nothing in second 0, green in second 1, cleared at 2. Song 2 starts at frame 75:
     // its line is timed at 1.5 s, so it shows from its second 1 (frame 100) on, in red.
-    const Expect expects[] = {{12, false, false}, {30, true, false}, {45, true, false},
-                              {60, false, false}, {90, false, false}, {110, false, true}, {140, false, true}};
-    for (const Expect& e : expects) {
-        const QImage frame = ExtractFrame(r.outputPath, e.frame);
+    const Expect expects[] = {{12, false, false}, {30, true, false},  {45, true, false}, {60, false, false},
+                              {90, false, false}, {110, false, true}, {140, false, true}};
+    QList<int> indices;
+    for (const Expect& e : expects)
+        indices << e.frame;
+    const QList<QImage> frames = ExtractFrames(r.outputPath, indices);
+    for (int k = 0; k < indices.size(); ++k) {
+        const Expect& e = expects[k];
+        const QImage& frame = frames[k];
         ASSERT_FALSE(frame.isNull()) << e.frame;
         EXPECT_EQ(LyricPixels(frame, green) > 20, e.green) << "frame " << e.frame;
         EXPECT_EQ(LyricPixels(frame, red) > 20, e.red) << "frame " << e.frame;

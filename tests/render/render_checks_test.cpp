@@ -16,12 +16,16 @@ namespace {
 void AddTemplate(Project& p, const QString& frames = QStringLiteral("250")) {
     p.moban_suiListView.append({QString::number(p.moban_suiListView.count() + 1), QStringLiteral("t"),
                                 QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("mpg"), frames,
-                                QStringLiteral("25"), QStringLiteral("352"), QStringLiteral("288"), QStringLiteral("/x.mpg")});
+                                QStringLiteral("25"), QStringLiteral("352"), QStringLiteral("288"),
+                                QStringLiteral("/x.mpg")});
 }
-void AddPhoto(Project& p) { p.daoruzhaopian_suiListView.append({QStringLiteral("/p.jpg")}); }
+void AddPhoto(Project& p) {
+    p.daoruzhaopian_suiListView.append({QStringLiteral("/p.jpg")});
+}
 void AddSlot(Project& p, const QString& fitted) {
     p.zhaopiandaxiao_suiListView.append({QStringLiteral("1"), QStringLiteral("zp1"), QStringLiteral("jpg"),
-                                         QStringLiteral("100"), QStringLiteral("80"), QStringLiteral("1"), fitted});
+                                         QStringLiteral("100"), QStringLiteral("80"), QStringLiteral("1"),
+                                         fitted});
 }
 
 TEST(RenderChecks, RunInOrderWithTheirMessagesAndCaptions) {
@@ -135,7 +139,8 @@ TEST(ConversionRun, ProgressLinesByStatus) {
     ASSERT_EQ(sink.lines.size(), 5);
     EXPECT_EQ(sink.lines[0], QStringLiteral("Preparing conversion..."));
     EXPECT_EQ(sink.lines[1], QStringLiteral("Reducing colors, done frames: 17"));
-    EXPECT_TRUE(sink.lines[2].startsWith(QStringLiteral("Frame: 12, Sample: 4410, Time Left: "))) << sink.lines[2].toStdString();
+    EXPECT_TRUE(sink.lines[2].startsWith(QStringLiteral("Frame: 12, Sample: 4410, Time Left: ")))
+        << sink.lines[2].toStdString();
     EXPECT_EQ(sink.lines[3], QStringLiteral("Unrecognized status code"));
     EXPECT_TRUE(sink.lines[4].startsWith(QStringLiteral("Processing time: ")));
     EXPECT_EQ(host.yields, 5); // every log line is a pending-messages point

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <stdexcept>
 
 namespace lumivex::test {
@@ -91,57 +93,76 @@ QString MakeTone(const QString& path, double seconds, int frequency) {
     QString out;
     const int rc = RunProgram(
         QStringLiteral("ffmpeg"),
-        {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+         QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
          QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2").arg(frequency).arg(seconds),
-         QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("64k"), path},
+         QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("64k"),
+         path},
         &out);
     if (rc != 0)
         throw std::runtime_error("ffmpeg failed: " + out.toStdString());
     return path;
 }
 
-QString ProbeStream(const QString& file, const QString& type, const QString& entry) {
+ProbeResult Probe(const QString& file) {
     QString out;
-    RunProgram(QStringLiteral("ffprobe"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), type + QStringLiteral(":0"),
-                QStringLiteral("-show_entries"), QStringLiteral("stream=") + entry, QStringLiteral("-of"),
-                QStringLiteral("default=nw=1:nk=1"), file},
-               &out);
-    return out.trimmed();
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("stream=codec_type,codec_name,width,height,r_frame_rate:format=duration"),
+             QStringLiteral("-of"), QStringLiteral("json"), file});
+    p.waitForFinished(60000);
+    const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    ProbeResult r;
+    for (const QJsonValue& v : root.value(QStringLiteral("streams")).toArray()) {
+        const QJsonObject s = v.toObject();
+        const QString type = s.value(QStringLiteral("codec_type")).toString();
+        if (type == QLatin1String("video") && r.videoCodec.isEmpty()) {
+            r.videoCodec = s.value(QStringLiteral("codec_name")).toString();
+            r.width = s.value(QStringLiteral("width")).toInt();
+            r.height = s.value(QStringLiteral("height")).toInt();
+            r.frameRate = s.value(QStringLiteral("r_frame_rate")).toString();
+        } else if (type == QLatin1String("audio") && r.audioCodec.isEmpty()) {
+            r.audioCodec = s.value(QStringLiteral("codec_name")).toString();
+        }
+    }
+    r.duration = root.value(QStringLiteral("format"))
+                     .toObject()
+                     .value(QStringLiteral("duration"))
+                     .toString()
+                     .toDouble();
+    return r;
 }
 
 int ProbeVideoFrames(const QString& file) {
     QString out;
     RunProgram(QStringLiteral("ffprobe"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"), QStringLiteral("-select_streams"),
-                QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
-                QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), file},
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"),
+                QStringLiteral("default=nw=1:nk=1"), file},
                &out);
     bool ok = false;
     const int n = out.trimmed().toInt(&ok);
     return ok ? n : -1;
 }
 
-double ProbeDuration(const QString& file) {
-    QString out;
-    RunProgram(QStringLiteral("ffprobe"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
-                QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), file},
-               &out);
-    return out.trimmed().toDouble();
-}
-
-QImage ExtractFrame(const QString& file, int index) {
+QList<QImage> ExtractFrames(const QString& file, const QList<int>& indices) {
     QTemporaryDir dir;
-    const QString png = dir.path() + QStringLiteral("/frame.png");
+    QStringList select;
+    for (int i : indices)
+        select << QStringLiteral("eq(n\\,%1)").arg(i);
     QString out;
     RunProgram(QStringLiteral("ffmpeg"),
-               {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-i"), file,
-                QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,%1)").arg(index), QStringLiteral("-vsync"),
-                QStringLiteral("0"), QStringLiteral("-frames:v"), QStringLiteral("1"), png},
+               {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                QStringLiteral("-i"), file, QStringLiteral("-vf"),
+                QStringLiteral("select=") + select.join(QLatin1Char('+')), QStringLiteral("-vsync"),
+                QStringLiteral("0"), dir.path() + QStringLiteral("/f%03d.png")},
                &out);
-    return QImage(png);
+    QList<QImage> frames;
+    for (int k = 0; k < indices.size(); ++k)
+        frames << QImage(dir.path() + QStringLiteral("/f%1.png").arg(k + 1, 3, 10, QLatin1Char('0')));
+    return frames;
 }
 
 } // namespace lumivex::test

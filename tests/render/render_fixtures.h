@@ -4,9 +4,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace lumivex::test {
@@ -18,7 +18,7 @@ struct TinyTemplate {
     int frames = 20;
     int width = 176, height = 144;
     QColor background = QColor(20, 40, 200);
-    QString songFile; // an MP3 carried inside the package (name "tune", type "MP3")
+    QString songFile;  // an MP3 carried inside the package (name "tune", type "MP3")
     QString lyricFile; // an LRC carried inside the package (name "tune", type "LRC")
 };
 // Writes the source folder below `dir` and the package `dir/<name>.mpg`; returns its path.
@@ -33,15 +33,20 @@ QString MakeTone(const QString& path, double seconds, int frequency = 440);
 QString WriteText(const QString& path, const QByteArray& utf8);
 
 // Runs a program; its exit code (or -1 when it could not start), output in *out.
-int RunProgram(const QString& program, const QStringList& args, QString* out = nullptr, int timeoutMs = 120000);
+int RunProgram(const QString& program, const QStringList& args, QString* out = nullptr,
+               int timeoutMs = 120000);
 
-// ffprobe's value of one entry of the first stream of a type ("v" or "a"), e.g. "codec_name".
-QString ProbeStream(const QString& file, const QString& type, const QString& entry);
+// What ffprobe says about a file: the first video and audio stream and the duration.
+struct ProbeResult {
+    QString videoCodec, audioCodec, frameRate;
+    int width = 0, height = 0;
+    double duration = 0;
+};
+ProbeResult Probe(const QString& file);
 // Frames of the first video stream, counted by decoding.
 int ProbeVideoFrames(const QString& file);
-double ProbeDuration(const QString& file);
 
-// The picture of output frame `index` (0-based) as decoded by the ffmpeg program.
-QImage ExtractFrame(const QString& file, int index);
+// The pictures of output frames `indices` (0-based, ascending) as decoded by the ffmpeg program.
+QList<QImage> ExtractFrames(const QString& file, const QList<int>& indices);
 
 } // namespace lumivex::test
