@@ -1,7 +1,10 @@
 // lumivex-pack: makes, inspects and unpacks template packages.
-//   lumivex-pack pack SOURCE_DIR OUT.mpg [--preview CLIP.mpg]
+//   lumivex-pack pack SOURCE_DIR OUT.mpg [--preview CLIP.mpg | --no-preview]
+//     Without --preview the template is rendered with placeholder photos into a short
+//     MPEG clip that leads the package, so the package plays in any media player.
 //   lumivex-pack inspect PKG
 //   lumivex-pack extract PKG DIR
+#include "render/template_preview_clip.h"
 #include "templates/package_reader.h"
 #include "templates/package_writer.h"
 #include "templates/template_import.h"
@@ -9,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 using namespace lumivex;
@@ -25,7 +30,7 @@ QTextStream& out() {
 }
 
 int usage() {
-    err() << "usage: lumivex-pack pack SOURCE_DIR OUT.mpg [--preview CLIP.mpg]\n"
+    err() << "usage: lumivex-pack pack SOURCE_DIR OUT.mpg [--preview CLIP.mpg | --no-preview]\n"
              "       lumivex-pack inspect PKG\n"
              "       lumivex-pack extract PKG DIR\n";
     return 2;
@@ -46,9 +51,12 @@ bool readValid(const QString& path, PackageReadResult* read) {
 int pack(const QStringList& args) {
     QStringList positional;
     QString preview;
+    bool render = true;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--preview") && i + 1 < args.size())
             preview = args[++i];
+        else if (args[i] == QLatin1String("--no-preview"))
+            render = false;
         else if (args[i].startsWith(QLatin1String("--")))
             return usage();
         else
@@ -58,8 +66,22 @@ int pack(const QStringList& args) {
         return usage();
     TemplateSource source;
     QString error;
-    if (!LoadTemplateSource(positional[0], &source, &error) ||
-        !WritePackage(source, positional[1], preview, &error)) {
+    if (!LoadTemplateSource(positional[0], &source, &error)) {
+        err() << "lumivex-pack: " << error << "\n";
+        return 1;
+    }
+    QTemporaryDir scratch;
+    if (preview.isEmpty() && render) {
+        // A movie the player cannot render still makes a package, only without its clip.
+        const QString clip = scratch.path() + QStringLiteral("/preview.mpg");
+        QString why;
+        if (RenderPreviewClip(source, clip, &why))
+            preview = clip;
+        else
+            err() << "lumivex-pack: no preview clip: " << why << "\n";
+        err().flush();
+    }
+    if (!WritePackage(source, positional[1], preview, &error)) {
         err() << "lumivex-pack: " << error << "\n";
         return 1;
     }
@@ -132,7 +154,10 @@ int extract(const QString& path, const QString& dirPath) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The preview clip draws placeholder photos with text: a GUI application without a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return usage();

@@ -348,7 +348,8 @@ bool WritePhoto(const QString& dir, const PhotoSpec& spec) {
 
 // ---------------------------------------------------------------- song
 
-// A gentle 120 bpm tune in C major over C - G - Am - F, 30 bars (60 s).
+// A gentle 120 bpm tune in C major over C - G - Am - F, 28 bars (56 s: the five sample templates
+// of the demo album last as long).
 constexpr int kRate = 44100;
 constexpr double kBeat = 0.5;
 
@@ -380,7 +381,7 @@ void Render(std::vector<float>& left, std::vector<float>& right, const Voice& v,
 }
 
 bool WriteSong(const QString& path) {
-    const int bars = 30;
+    const int bars = 28;
     const double seconds = bars * 4 * kBeat;
     std::vector<float> left(size_t(seconds * kRate) + kRate, 0.f), right(left.size(), 0.f);
 

@@ -1,0 +1,105 @@
+#include "render/template_preview_clip.h"
+
+#include "model/job_host.h"
+#include "model/project.h"
+#include "photos/photo_import.h"
+#include "render/render_job.h"
+#include "storage/data_install.h"
+#include "storage/working_folders.h"
+#include "templates/package_writer.h"
+#include "templates/template_import.h"
+
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
+
+namespace lumivex {
+
+namespace {
+
+// A placeholder photo at the slot's size (so the fitting keeps all of it): a soft gradient
+// with its number, so each slot can be told apart.
+QString WritePlaceholder(const QString& dir, int number, const TemplateSource::Slot& slot) {
+    const int w = std::max(slot.width, 64), h = std::max(slot.height, 64);
+    const QString type = slot.type.toLower();
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    const QColor a = QColor::fromHsv((number * 67) % 360, 120, 235);
+    const QColor b = QColor::fromHsv((number * 67 + 40) % 360, 170, 170);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, a);
+    g.setColorAt(1, b);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(img.rect(), g);
+        const double r = std::min(w, h) * 0.32;
+        p.setPen(QPen(QColor(255, 255, 255, 200), std::max(2.0, r / 14)));
+        p.drawEllipse(QPointF(w / 2.0, h / 2.0), r, r);
+        QFont font;
+        font.setPixelSize(std::max(8, int(r * 1.1)));
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(img.rect(), Qt::AlignCenter, QString::number(number));
+    }
+    const QString path = dir + QStringLiteral("/placeholder%1.%2").arg(number).arg(type);
+    return img.save(path, type == QLatin1String("png") ? "PNG" : "JPG", 90) ? path : QString();
+}
+
+} // namespace
+
+bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QString* error, int maxFrames) {
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        return fail(QStringLiteral("cannot make a temporary folder"));
+    const QString package = tmp.path() + QStringLiteral("/template.mpg");
+    QString why;
+    if (!WritePackage(source, package, QString(), &why))
+        return fail(why);
+
+    const QString drive = tmp.path() + QStringLiteral("/drive");
+    const QString program = tmp.path() + QStringLiteral("/program/");
+    const InstallResult installed = InstallDataTree(drive, BuiltInDataSource(), program);
+    if (!installed.error.isEmpty())
+        return fail(installed.error);
+    Project project;
+    project.programFolder = program;
+    if (const std::optional<QString> startup = RunStartup(project, drive))
+        return fail(*startup);
+
+    SilentJobHost host;
+    ImportTemplates(project, {package}, host);
+    if (project.moban_suiListView.count() != 1)
+        return fail(QStringLiteral("the template cannot be imported"));
+    QStringList photos;
+    int number = 0;
+    for (const TemplateSource::Slot& slot : source.slots) {
+        const QString photo = WritePlaceholder(tmp.path(), ++number, slot);
+        if (photo.isEmpty())
+            return fail(QStringLiteral("cannot write a placeholder photo"));
+        photos << photo;
+    }
+    ImportPhotos(project, photos, host);
+
+    // A short clip: the template's first frames only.
+    if (project.moban_suiListView.subItemInt(0, 4) > maxFrames)
+        project.moban_suiListView.setSubItem(0, 4, QString::number(maxFrames));
+    QFile::remove(clipPath);
+    RenderJob job(project, host);
+    const RenderJob::Result result = job.run(QStringLiteral("VCD"), clipPath);
+    if (!result.ok())
+        return fail(result.error);
+    if (result.outputPath != clipPath)
+        return fail(QStringLiteral("unexpected clip name %1").arg(result.outputPath));
+    return true;
+}
+
+} // namespace lumivex
