@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
-# Sets up Lumivex and runs its main job on the bundled sample album.
+# Sets up Lumivex and renders the bundled demo album (the sample templates, a dozen photos,
+# a song and its lyrics, all made by the build) into a DVD file with lumivex-render.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LUMIVEX_BUILD_DIR:-$here/build}
 "$here/scripts/setup.sh"
-echo "Lumivex is built in build/bin and its data tree is installed."
-echo "Rendering the sample album comes with the render command."
+
+demo=$build/data/demo
+templates=$build/data/templates
+out=$build/demo
+mkdir -p "$out"
+"$build/bin/lumivex-render" \
+  --template "$templates/Spring.mpg" "$templates/Seaside.mpg" "$templates/Lullaby.mpg" \
+             "$templates/Spring.mpg" "$templates/Seaside.mpg" \
+  --photo "$demo"/photos/* \
+  --music "$demo/song.mp3" --lyrics "$demo/song.lrc" \
+  --format DVD --tv PAL --quality low --length templates \
+  -o "$out/lumivex-demo"
+echo
+echo "The demo album is ready: $out/lumivex-demo.mpg"
+echo "(DVD MPEG-2, PAL, 56 s; it plays in any media player, e.g. mpv or ffplay.)"

@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <cstring>
+#include <memory>
 
 using namespace lumivex;
 
@@ -154,11 +156,20 @@ int extract(const QString& path, const QString& dirPath) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The preview clip draws placeholder photos with text: a GUI application without a window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Rendering the preview clip draws placeholder photos with text: that needs a GUI
+    // application (without a window); everything else does with a core one.
+    bool renders = argc > 1 && std::strcmp(argv[1], "pack") == 0;
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--preview") == 0 || std::strcmp(argv[i], "--no-preview") == 0)
+            renders = false;
+    if (renders && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    std::unique_ptr<QCoreApplication> app;
+    if (renders)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();
     const QString command = args[0];

@@ -23,6 +23,12 @@
 namespace lumivex::test {
 namespace {
 
+TinyTemplate Frames(int frames) {
+    TinyTemplate t;
+    t.frames = frames;
+    return t;
+}
+
 struct Album {
     TempDrive drive;
     Project project;
@@ -72,6 +78,10 @@ struct FormatCase {
     const char* audioCodec;
     const char* frameRate;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.format << ' ' << c.standard;
+}
 
 class RenderFormats : public ::testing::TestWithParam<FormatCase> {};
 
@@ -143,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // AVI keeps the captured size: 2 x the 176 x 144 movie.
                       FormatCase{"AVI", "PAL", 352, 288, "mpeg4", "mp3", "25/1"},
                       FormatCase{"AVI", "NTSC", 352, 288, "mpeg4", "mp3", "25/1"}),
-    [](const auto& info) { return std::string(info.param.format) + info.param.standard; });
+    [](const auto& test) { return std::string(test.param.format) + test.param.standard; });
 
 TEST(RenderAlbum, TemplateLengthAndMusicLengthGiveTheFrameCount) {
     Album a;
@@ -232,7 +242,7 @@ TEST(RenderAlbum, OutputNameKeepsOneExtension) {
                           {"AVI", "album.mpg", "album.mpg.avi"},
                           {"AVI", "clip.avi", "clip.avi"}};
     Album a;
-    a.addTemplates({TinyTemplate{.frames = 4}});
+    a.addTemplates({Frames(4)});
     a.addPhotos(1);
     for (const Case& c : cases) {
         const RenderJob::Result r = a.render(QString::fromLatin1(c.format), QString::fromLatin1(c.name));
@@ -363,7 +373,7 @@ TEST(RenderAlbum, TemplateThatCannotBeLoadedEndsTheRunCleanly) {
 
 TEST(RenderAlbum, FrameFileThatCannotBeWrittenIsLoggedNotThrown) {
     Album a;
-    a.addTemplates({TinyTemplate{.frames = 5}});
+    a.addTemplates({Frames(5)});
     a.addPhotos(1);
     // A folder where the frame file should be.
     const QString frameFile = DataPath(a.project, QString::fromLatin1(rel::kFrameFile));
@@ -377,7 +387,7 @@ TEST(RenderAlbum, FrameFileThatCannotBeWrittenIsLoggedNotThrown) {
 
 TEST(RenderAlbum, ProgressRangeIsTheFrameCountAndAdvancesOncePerFrame) {
     Album a;
-    a.addTemplates({TinyTemplate{.frames = 14}});
+    a.addTemplates({Frames(14)});
     a.addPhotos(1);
     RenderJob job(a.project, a.host);
     const RenderJob::Result r = job.run(QStringLiteral("AVI"), a.path(QStringLiteral("p")));
