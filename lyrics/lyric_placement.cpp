@@ -1,5 +1,7 @@
 #include "lyrics/lyric_placement.h"
 
+#include "model/integer_text.h"
+
 #include "model/text_table.h"
 #include "platform/movie_player.h"
 
@@ -25,31 +27,10 @@ LyricPlacement LyricPlacement::fromPreviewRow(const TextTable& table, int row) {
 }
 
 std::optional<int> ReadPlacementInteger(const QString& text) {
-    QString t = text.trimmed();
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        negative = t.startsWith(QLatin1Char('-'));
-        t.remove(0, 1);
-    }
-    int base = 10;
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        t.remove(0, 2);
-        base = 16;
-    } else if (t.startsWith(QLatin1Char('$'))) {
-        t.remove(0, 1);
-        base = 16;
-    }
-    // toLongLong would accept inner blanks or a second sign after the prefix: refuse them.
-    if (t.isEmpty() || !(t.at(0).isDigit() || (base == 16 && t.at(0).isLetter())))
+    const std::optional<qlonglong> value = ReadIntegerText(text);
+    if (!value || *value > std::numeric_limits<int>::max() || *value < std::numeric_limits<int>::min())
         return std::nullopt;
-    bool ok = false;
-    const qlonglong v = t.toLongLong(&ok, base);
-    if (!ok)
-        return std::nullopt;
-    const qlonglong value = negative ? -v : v;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        return std::nullopt;
-    return static_cast<int>(value);
+    return static_cast<int>(*value);
 }
 
 bool ApplyLyricPlacement(const LyricPlacement& placement, MoviePlayer& player) {

@@ -1,5 +1,6 @@
 #include "platform/movie_player.h"
 
+#include "model/integer_text.h"
 #include "platform/movie_json_check.h"
 
 #include <QFile>
@@ -32,26 +33,12 @@ constexpr int kDefaultLyricSize = 20;
 constexpr int kMaxLyricSize = 1000;
 
 // Decimal text as the callers hand it over; "0x"/"$" hexadecimal is tolerated as well.
+// Colours go up to 0xFFFFFFFF, so the range is 32 bits unsigned.
 bool readInt(const QString& text, int& value) {
-    QString t = text.trimmed();
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        negative = t.startsWith(QLatin1Char('-'));
-        t.remove(0, 1);
-    }
-    int base = 10;
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        t.remove(0, 2);
-        base = 16;
-    } else if (t.startsWith(QLatin1Char('$'))) {
-        t.remove(0, 1);
-        base = 16;
-    }
-    bool ok = false;
-    const qlonglong v = t.toLongLong(&ok, base);
-    if (!ok || t.isEmpty() || v > 0xFFFFFFFFLL)
+    const std::optional<qlonglong> v = ReadIntegerText(text);
+    if (!v || *v > 0xFFFFFFFFLL || *v < -0xFFFFFFFFLL)
         return false;
-    value = static_cast<int>(negative ? -v : v);
+    value = static_cast<int>(*v);
     return true;
 }
 
