@@ -18,7 +18,7 @@ TForm13::TForm13(ShellContext& context, QWidget* parent)
     panel->setStyleSheet(QStringLiteral("#Panel1 { background: #1e242f; border: 1px solid #2e3645; "
                                         "border-radius: 8px; } QLabel { background: transparent; }"));
 
-    struct Spec {
+    struct TrackBarLayout {
         SettingBar bar;
         const char* name;
         const char* topLabel;
@@ -26,12 +26,12 @@ TForm13::TForm13(ShellContext& context, QWidget* parent)
         int left;
         bool bold;
     };
-    const Spec specs[] = {
+    const TrackBarLayout layouts[] = {
         {SettingBar::Quality, "suiTrackBar1", "Label1", "Label2", 32, false},
         {SettingBar::TvStandard, "suiTrackBar2", "Label3", "Label4", 216, true},
         {SettingBar::LengthMode, "suiTrackBar3", "Label5", "Label6", 400, false},
     };
-    for (const Spec& s : specs) {
+    for (const TrackBarLayout& s : layouts) {
         auto* bar = new QSlider(Qt::Vertical, panel);
         bar->setObjectName(QString::fromLatin1(s.name));
         bar->setGeometry(s.left, 48, 18, 200);

@@ -292,7 +292,7 @@ void BeachScene(QPainter& p, const QSize& s) {
 
 using Scene = void (*)(QPainter&, const QSize&);
 
-struct PhotoSpec {
+struct DemoPhoto {
     const char* name;
     int width, height;
     Scene scene;
@@ -317,20 +317,20 @@ QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation) {
     return jpeg.left(2) + seg + jpeg.mid(2);
 }
 
-bool WritePhoto(const QString& dir, const PhotoSpec& spec) {
+bool WritePhoto(const QString& dir, const DemoPhoto& photo) {
     // A rotated photo is drawn upright and stored turned back, as a camera held sideways does.
-    const bool sideways = spec.exifOrientation == 6;
-    QImage img(sideways ? spec.height : spec.width, sideways ? spec.width : spec.height,
+    const bool sideways = photo.exifOrientation == 6;
+    QImage img(sideways ? photo.height : photo.width, sideways ? photo.width : photo.height,
                QImage::Format_RGB32);
     img.fill(Qt::black);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
-        spec.scene(p, img.size());
+        photo.scene(p, img.size());
     }
     if (sideways)
         img = img.transformed(QTransform().rotate(-90));
-    const QString path = dir + QLatin1Char('/') + QLatin1String(spec.name);
+    const QString path = dir + QLatin1Char('/') + QLatin1String(photo.name);
     if (path.endsWith(QLatin1String(".png")))
         return img.save(path, "PNG");
     QByteArray bytes;
@@ -340,8 +340,8 @@ bool WritePhoto(const QString& dir, const PhotoSpec& spec) {
         if (!img.save(&buf, "JPG", 85))
             return false;
     }
-    if (spec.exifOrientation)
-        bytes = WithExifOrientation(bytes, spec.exifOrientation);
+    if (photo.exifOrientation)
+        bytes = WithExifOrientation(bytes, photo.exifOrientation);
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -460,7 +460,7 @@ int main(int argc, char** argv) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out + QStringLiteral("/photos"));
-    const PhotoSpec photos[] = {
+    const DemoPhoto photos[] = {
         {"01_sunset_4000x3000.jpg", 4000, 3000, SunsetScene, 0},
         {"02_ocean_1920x1080.jpg", 1920, 1080, OceanScene, 0},
         {"03_city_night_1080x1920.jpg", 1080, 1920, NightScene, 0},
@@ -474,9 +474,9 @@ int main(int argc, char** argv) {
         {"11_beach_640x480.jpg", 640, 480, BeachScene, 0},
         {"12_sunset_tall_900x1600.jpg", 900, 1600, SunsetScene, 0},
     };
-    for (const PhotoSpec& spec : photos) {
-        if (!WritePhoto(out + QStringLiteral("/photos"), spec)) {
-            std::fprintf(stderr, "cannot write %s\n", spec.name);
+    for (const DemoPhoto& photo : photos) {
+        if (!WritePhoto(out + QStringLiteral("/photos"), photo)) {
+            std::fprintf(stderr, "cannot write %s\n", photo.name);
             return 1;
         }
     }
