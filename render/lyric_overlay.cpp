@@ -5,47 +5,13 @@
 #include "model/project.h"
 #include "music/clock.h"
 #include "render/render_session.h"
+#include "render/template_item_cut.h"
 #include "storage/paths.h"
 #include "templates/package_reader.h"
 
 #include <QFileInfo>
 
 namespace lumivex {
-
-namespace {
-
-void CutOutTemplateLyric(RenderSession& s, int i) {
-    Project& p = s.project;
-    const TextTable& used = p.form8.suiListView2;
-    const TextTable& selection = p.form8.suiListView4;
-    if (i >= used.count())
-        return;
-    const QString name = used.subItem(i, 0), type = used.subItem(i, 1);
-    if (!IsSafeFileName(name + QLatin1Char('.') + type)) {
-        s.lstProgress.append(QStringLiteral("Error: unsafe lyric name %1").arg(name));
-        return;
-    }
-    const QString target =
-        ProgramPath(p, QString::fromLatin1(rel::kLyricCache)) + name + QLatin1Char('.') + type;
-    if (QFileInfo::exists(target))
-        return;
-    const int templateRow = selection.subItemInt(i, 2);
-    const int lyricRow = selection.subItemInt(i, 3);
-    if (templateRow < 0 || templateRow >= p.moban_suiListView.count() || lyricRow < 0 ||
-        lyricRow >= p.lrc_suiListView.count()) {
-        s.lstProgress.append(QStringLiteral("Error: lyric %1 names no template lyric.").arg(name));
-        return;
-    }
-    const QString package = p.moban_suiListView.subItem(templateRow, 8);
-    QString why;
-    if (!CutEmbeddedFile(package, p.lrc_suiListView.subItem(lyricRow, 2).toLongLong(),
-                         p.lrc_suiListView.subItem(lyricRow, 3).toLongLong(), target, &why))
-        s.lstProgress.append(
-            QStringLiteral("Error: cannot cut lyric %1 out of %2: %3").arg(name, package, why));
-    s.processEvents();
-}
-
-} // namespace
 
 void PrepareLyric(RenderSession& s) {
     Project& p = s.project;
@@ -55,7 +21,8 @@ void PrepareLyric(RenderSession& s) {
         return;
     const QString kind = selection.subItem(i, 1);
     if (kind == QLatin1String("1"))
-        CutOutTemplateLyric(s, i);
+        CutOutTemplateItem(s, {p.form8.suiListView2, selection, p.lrc_suiListView, rel::kLyricCache, "lyric"},
+                           i);
     if (kind == QLatin1String("1") || kind == QLatin1String("2")) {
         QString why;
         if (!ParseLrcFile(p, i, &why))
