@@ -90,7 +90,7 @@ TEST_F(PhotoImport, APhotoNamedLikeAnExistingThumbnailLeavesThatThumbnailIntact)
 
 TEST_F(PhotoImport, AFileThatIsNotAPictureIsReportedAndSkippedBeforeAnyRow) {
     addTemplate({});
-    const QString bad = photo("broken.jpg", QByteArray("\xff\xd8\xff\xe0 garbage", 14));
+    const QString bad = photo("broken.jpg", QByteArray("\xff\xd8\xff\xe0 garbage"));
     const QString text = photo("notes.png", "just text");
     const QString missing = drive.drive() + "/photos/missing.jpg";
     const QStringList files{jpegPhoto("a.jpg"), bad, text, missing, jpegPhoto("b.jpg")};
