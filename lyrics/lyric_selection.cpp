@@ -27,19 +27,11 @@ void AddLyric(Project& project, const QString& path, JobHost& host) {
 }
 
 void DeleteSelectedLyric(Project& project) {
-    Project::MediaWindow& w = project.form8;
-    const int k = w.suiListView2.selected();
-    if (k < 0 || k >= w.suiListView2.count())
-        return;
-    w.suiListView2.removeAt(k);
-    w.suiListView2.setSelected(-1); // the deleted row was the selection
-    if (k < w.suiListView4.count())
-        w.suiListView4.removeAt(k);
+    project.form8.removeSelectedInUse();
 }
 
 void DeleteAllLyrics(Project& project) {
-    project.form8.suiListView2.clear();
-    project.form8.suiListView4.clear();
+    project.form8.clearInUse();
 }
 
 } // namespace lumivex

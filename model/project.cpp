@@ -12,8 +12,8 @@ QStringList h(std::initializer_list<const char*> names) {
 } // namespace
 
 Project::Project()
-    : moban_suiListView(h({"序号", "模版名称", "ks", "模版大小", "模版类型", "模版时间", "模版帧频", "模版宽度",
-                           "模版高度", "模版位置"})),
+    : moban_suiListView(h({"序号", "模版名称", "ks", "模版大小", "模版类型", "模版时间", "模版帧频",
+                           "模版宽度", "模版高度", "模版位置"})),
       zhaopian_suiListView(h({"序号", "背景图片名称", "背景图片类型", "ks", "背景图片大小"})),
       yinyue_suiListView(h({"序号", "音乐名称", "音乐类型", "ks", "音乐大小", "音乐时间1", "音乐时间2"})),
       lrc_suiListView(h({"序号", "歌词名称", "歌词类型", "ks", "歌词大小"})),
@@ -36,14 +36,29 @@ Project::Project()
     form8.suiListView1 = TextTable(h({"序号", "歌词名称", "类型"}));
     form8.suiListView2 = TextTable(h({"分配编号", "歌词文件名", "歌词类型"}));
     form8.suiListView3 = TextTable(h({"路径", "编号", "1 / 2", "编号2", "编号3"}));
-    form8.suiListView4 = TextTable(h({"路径", "编号", "1 / 2", "编号2", "编号3", "显示位置(左中右)", "歌词大小",
-                                      "歌词颜色", "歌词x", "歌词y"}));
+    form8.suiListView4 = TextTable(h({"路径", "编号", "1 / 2", "编号2", "编号3", "显示位置(左中右)",
+                                      "歌词大小", "歌词颜色", "歌词x", "歌词y"}));
 
     form12.suiListView1 = TextTable(h({"序号", "歌词"}));
     form12.suiListView2 = TextTable(h({"序号", " 位置", "歌词"}));
     form12.suiListView3 = TextTable(h({" 位置", "歌词"}));
 
     initGlobals();
+}
+
+void Project::MediaWindow::removeSelectedInUse() {
+    const int k = suiListView2.selected();
+    if (k < 0 || k >= suiListView2.count())
+        return;
+    suiListView2.removeAt(k);
+    suiListView2.setSelected(-1); // the deleted row was the selection
+    if (k < suiListView4.count())
+        suiListView4.removeAt(k);
+}
+
+void Project::MediaWindow::clearInUse() {
+    suiListView2.clear();
+    suiListView4.clear();
 }
 
 void Project::initGlobals() {

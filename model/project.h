@@ -52,6 +52,11 @@ public:
         TextTable suiListView2; // in use
         TextTable suiListView3; // candidate files
         TextTable suiListView4; // selection (files in use)
+
+        // Removes the selected in-use row and its twin in the selection list; numbers
+        // given at append are not renumbered.
+        void removeSelectedInUse();
+        void clearInUse();
     } form7, form8;
 
     // Lyric preview window (TForm12): the LRC parser's working lists and the timed-line table.

@@ -28,21 +28,13 @@ bool AddMusic(Project& project, MusicPlayer& player, const QString& path, JobHos
 }
 
 void DeleteSelectedMusic(Project& project, MusicPlayer& player) {
-    Project::MediaWindow& w = project.form7;
-    const int k = w.suiListView2.selected();
     if (!player.fileName().isEmpty())
         player.stop();
-    if (k < 0 || k >= w.suiListView2.count())
-        return;
-    w.suiListView2.removeAt(k);
-    w.suiListView2.setSelected(-1); // the deleted row was the selection
-    if (k < w.suiListView4.count())
-        w.suiListView4.removeAt(k);
+    project.form7.removeSelectedInUse();
 }
 
 void DeleteAllMusic(Project& project, MusicPlayer& player) {
-    project.form7.suiListView2.clear();
-    project.form7.suiListView4.clear();
+    project.form7.clearInUse();
     if (!player.fileName().isEmpty())
         player.stop();
 }
