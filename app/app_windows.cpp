@@ -2,7 +2,7 @@
 
 #include "app/intro_window.h"
 #include "app/main_window.h"
-#include "app/shell_context.h"
+#include "uikit/shell_context.h"
 #include "lyrics/lyric_import_window.h"
 #include "lyrics/lyric_preview_window.h"
 #include "lyrics/lyric_window.h"

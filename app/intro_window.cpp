@@ -1,6 +1,6 @@
 #include "app/intro_window.h"
 
-#include "app/skin.h"
+#include "uikit/skin.h"
 
 #include <QPlainTextEdit>
 

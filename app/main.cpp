@@ -1,9 +1,10 @@
 #include "app/app_windows.h"
 #include "app/main_window.h"
-#include "app/shell_context.h"
-#include "app/skin.h"
-#include "app/skinned_dialogs.h"
+#include "uikit/shell_context.h"
+#include "uikit/skin.h"
+#include "uikit/skinned_dialogs.h"
 #include "model/project.h"
+#include "platform/music_player.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     project.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     lumivex::SkinnedDialogs dialogs;
     lumivex::ShellContext context{project, dialogs};
+    lumivex::MusicPlayer MediaPlayer1;
+    context.MediaPlayer1 = &MediaPlayer1;
     context.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     context.exitProcess = [](int code) { QCoreApplication::exit(code); };
     dialogs.setContext(&context);

@@ -1,10 +1,12 @@
 #include "app/main_window.h"
 
+#include "uikit/table_list_view.h"
+
 #include "app/app_windows.h"
-#include "app/hot_label_widget.h"
+#include "uikit/hot_label_widget.h"
 #include "app/intro_window.h"
-#include "app/shell_context.h"
-#include "app/skin.h"
+#include "uikit/shell_context.h"
+#include "uikit/skin.h"
 #include "model/project.h"
 #include "model/user_dialogs.h"
 #include "storage/paths.h"
@@ -17,7 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QWindow>
 #include <cstdio>
 
@@ -149,25 +150,24 @@ void TForm1::buildTitleArea() {
 }
 
 void TForm1::buildLists() {
-    auto makeList = [this](const char* name, QRect rect, const TextTable& table) {
-        auto* view = new QTreeWidget(this);
+    auto makeList = [this](const char* name, QRect rect, TextTable& table) {
+        auto* view = new TableListView(this);
         view->setObjectName(QString::fromLatin1(name));
         view->setGeometry(rect);
-        view->setRootIsDecorated(false);
         view->setAlternatingRowColors(true);
-        view->setHeaderLabels(table.headers());
-        view->header()->setDefaultSectionSize((rect.width() - 4) /
-                                              std::max<int>(2, static_cast<int>(table.headers().size())));
+        const int columns = std::max<int>(2, static_cast<int>(table.headers().size()));
         view->header()->setMinimumSectionSize(20);
+        view->header()->setDefaultSectionSize((rect.width() - 4) / columns);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->header()->setStretchLastSection(true);
         view->setFont(skin::UiFont(12));
         view->setMouseTracking(true);
         view->viewport()->setMouseTracking(true);
         view->viewport()->installEventFilter(this);
+        view->bind(&table);
         return view;
     };
-    const Project& p = context_.project;
+    Project& p = context_.project;
     suiListView1 = makeList("suiListView1", QRect(12, 68, 220, 112), p.form1.suiListView1);
     suiListView2 = makeList("suiListView2", QRect(12, 232, 220, 92), p.form1.suiListView2);
     suiListView3 = makeList("suiListView3", QRect(12, 346, 220, 82), p.form1.suiListView3);
@@ -436,24 +436,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
         context_.exitProcess(0);
 }
 
-void TForm1::fillList(QTreeWidget* view, const TextTable& table) {
-    view->clear();
-    for (int r = 0; r < table.count(); ++r)
-        view->addTopLevelItem(new QTreeWidgetItem(table.row(r)));
-}
-
 void TForm1::RefreshSummaryLists() {
-    const Project& p = context_.project;
-    fillList(suiListView1, p.form1.suiListView1);
-    fillList(suiListView2, p.form1.suiListView2);
-    fillList(suiListView3, p.form1.suiListView3);
-    fillList(suiListView4, p.form1.suiListView4);
+    for (TableListView* view : {suiListView1, suiListView2, suiListView3, suiListView4})
+        view->refresh(true);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         // suiListView4 has no hover effect.
-        for (QTreeWidget* view : {suiListView1, suiListView2, suiListView3})
+        for (TableListView* view : {suiListView1, suiListView2, suiListView3})
             if (watched == view->viewport())
                 ClearHighlights();
     }

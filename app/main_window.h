@@ -14,6 +14,7 @@ class QPushButton;
 namespace lumivex {
 
 class HotLabel;
+class TableListView;
 class TextTable;
 struct AppWindows;
 struct ShellContext;
@@ -65,6 +66,10 @@ class TForm1 : public QWidget {
     void suiButton41Click();                 // remove the selected template
     void suiButton42Click();                 // remove all templates
     void ShowEnlargedPhoto(int photoNumber); // enlarged-photo popup of a thumbnail
+    // Sums up the selected template and the project in the status panel Panel7.
+    void RefreshStatusPanel();
+    // Shows the thumbnails of the imported photos in the 26 boxes of the photo strip.
+    void RefreshPhotoStrip();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -90,7 +95,6 @@ class TForm1 : public QWidget {
     void dropDownEntryMoved(HotLabel* entry);
     void openDropDown();
     void openHomePage();
-    void fillList(QTreeWidget* view, const TextTable& table);
 
     ShellContext& context_;
     AppWindows* windows_ = nullptr;
@@ -102,8 +106,8 @@ class TForm1 : public QWidget {
     HotLabel* Image1 = nullptr;
     HotLabel *Labe2_caidan = nullptr, *Labe2_zuixiaohua = nullptr, *Labe2_guanbi = nullptr;
     QLabel *Image_caidan = nullptr, *Image_zuixiaohua = nullptr, *Image_guanbi = nullptr;
-    QTreeWidget *suiListView1 = nullptr, *suiListView2 = nullptr, *suiListView3 = nullptr,
-                *suiListView4 = nullptr;
+    TableListView *suiListView1 = nullptr, *suiListView2 = nullptr, *suiListView3 = nullptr,
+                  *suiListView4 = nullptr;
     QPushButton *suiButton41 = nullptr, *suiButton42 = nullptr;
     QWidget* TiffProcessor1 = nullptr;
     HotLabel* hm_Image = nullptr;

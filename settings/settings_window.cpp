@@ -1,7 +1,7 @@
 #include "settings/settings_window.h"
 
-#include "app/shell_context.h"
-#include "app/skin.h"
+#include "uikit/shell_context.h"
+#include "uikit/skin.h"
 #include "model/project.h"
 
 #include <QLabel>

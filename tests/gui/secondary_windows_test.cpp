@@ -1,5 +1,5 @@
-#include "app/message_box_dialog.h"
-#include "app/title_bar_widget.h"
+#include "uikit/message_box_dialog.h"
+#include "uikit/title_bar_widget.h"
 #include "settings/settings_window.h"
 #include "shell_fixture.h"
 

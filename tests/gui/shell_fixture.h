@@ -2,9 +2,10 @@
 
 #include "app/app_windows.h"
 #include "app/main_window.h"
-#include "app/shell_context.h"
-#include "app/skin.h"
+#include "uikit/shell_context.h"
+#include "uikit/skin.h"
 #include "model/project.h"
+#include "platform/music_player.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_drive.h"
 
@@ -53,6 +54,7 @@ class ShellFixture : public ::testing::Test {
   protected:
     explicit ShellFixture(bool installData = true) : drive(installData), context(project, dialogs) {
         skin::InstallFontFallbacks();
+        context.MediaPlayer1 = &player;
         context.openUrl = [this](const QUrl& url) { urls.push_back(url); };
         context.exitProcess = [this](int code) { exitCodes.push_back(code); };
     }
@@ -75,6 +77,7 @@ class ShellFixture : public ::testing::Test {
     TempDrive drive;
     Project project;
     RecordingDialogs dialogs;
+    MusicPlayer player;
     ShellContext context;
     std::vector<QUrl> urls;
     std::vector<int> exitCodes;

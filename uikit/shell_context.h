@@ -9,6 +9,7 @@ class QWidget;
 
 namespace lumivex {
 
+class MusicPlayer;
 class Project;
 class UserDialogs;
 
@@ -21,6 +22,8 @@ struct ShellContext {
     UserDialogs& dialogs;
     AppSettings settings;
     const QWidget* pictureStore = nullptr; // the main window's hidden Panel1_qtjm
+    // The program's one music player, owned by the application; every window that plays a song uses it.
+    MusicPlayer* MediaPlayer1 = nullptr;
     std::function<void(const QUrl&)> openUrl;
     std::function<void(int)> exitProcess;
 };

@@ -1,4 +1,4 @@
-#include "app/hot_label_widget.h"
+#include "uikit/hot_label_widget.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "app/skin.h"
+#include "uikit/skin.h"
 
 #include <QLinearGradient>
 #include <QPainter>

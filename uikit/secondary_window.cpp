@@ -1,6 +1,6 @@
-#include "app/secondary_window.h"
+#include "uikit/secondary_window.h"
 
-#include "app/title_bar_widget.h"
+#include "uikit/title_bar_widget.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
-#include "app/title_bar_widget.h"
+#include "uikit/title_bar_widget.h"
 
-#include "app/hot_label_widget.h"
-#include "app/shell_context.h"
-#include "app/skin.h"
+#include "uikit/hot_label_widget.h"
+#include "uikit/shell_context.h"
+#include "uikit/skin.h"
 
 #include <QMouseEvent>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "app/gui_job_host.h"
+#include "uikit/gui_job_host.h"
 
 #include "model/user_dialogs.h"
 

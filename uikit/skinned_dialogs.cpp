@@ -1,6 +1,6 @@
-#include "app/skinned_dialogs.h"
+#include "uikit/skinned_dialogs.h"
 
-#include "app/message_box_dialog.h"
+#include "uikit/message_box_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>

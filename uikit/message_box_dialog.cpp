@@ -1,6 +1,6 @@
-#include "app/message_box_dialog.h"
+#include "uikit/message_box_dialog.h"
 
-#include "app/skin.h"
+#include "uikit/skin.h"
 
 #include <QLabel>
 #include <QPushButton>

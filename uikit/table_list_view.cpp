@@ -1,0 +1,84 @@
+#include "uikit/table_list_view.h"
+
+#include "model/text_table.h"
+
+#include <QHeaderView>
+#include <QTimer>
+
+namespace lumivex {
+
+namespace {
+// Often enough to look immediate after a core operation, rare enough to cost nothing.
+constexpr int kWatchIntervalMs = 100;
+} // namespace
+
+TableListView::TableListView(QWidget* parent) : QTreeWidget(parent), watch_(new QTimer(this)) {
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    watch_->setInterval(kWatchIntervalMs);
+    connect(watch_, &QTimer::timeout, this, [this] { refresh(); });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &TableListView::selectionMoved);
+}
+
+void TableListView::bind(TextTable* table, const QList<int>& widths, const QStringList& titles) {
+    table_ = table;
+    const QStringList& labels = titles.isEmpty() && table ? table->headers() : titles;
+    setColumnCount(std::max<int>(1, static_cast<int>(labels.size())));
+    setHeaderLabels(labels);
+    for (int c = 0; c < widths.size(); ++c)
+        setColumnWidth(c, widths.at(c));
+    refresh(true);
+}
+
+void TableListView::refresh(bool force) {
+    if (!table_) {
+        if (force)
+            clear();
+        return;
+    }
+    if (force || !filled_ || table_->revision() != shownRevision_)
+        fill();
+}
+
+void TableListView::fill() {
+    filling_ = true;
+    clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(table_->count());
+    for (int r = 0; r < table_->count(); ++r)
+        items.append(new QTreeWidgetItem(table_->row(r)));
+    addTopLevelItems(items);
+    const int selected = table_->selected();
+    if (selected >= 0 && selected < table_->count())
+        setCurrentItem(topLevelItem(selected));
+    shownRevision_ = table_->revision();
+    filled_ = true;
+    filling_ = false;
+}
+
+void TableListView::selectionMoved() {
+    if (filling_ || !table_)
+        return;
+    const QList<QTreeWidgetItem*> chosen = selectedItems();
+    table_->setSelected(chosen.isEmpty() ? -1 : indexOfTopLevelItem(chosen.first()));
+}
+
+void TableListView::showEvent(QShowEvent* event) {
+    QTreeWidget::showEvent(event);
+    refresh();
+    watch_->start();
+}
+
+void TableListView::hideEvent(QHideEvent* event) {
+    watch_->stop();
+    QTreeWidget::hideEvent(event);
+}
+
+} // namespace lumivex

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QTreeWidget>
+
+class QTimer;
+
+namespace lumivex {
+
+class TextTable;
+
+// A visible report-style list bound to one project table: it shows the table's rows, follows its
+// changes (the table's revision is watched while the list is visible) and writes the clicked row
+// back as the table's selection, which the core removal operations read.
+class TableListView : public QTreeWidget {
+    Q_OBJECT
+  public:
+    explicit TableListView(QWidget* parent = nullptr);
+
+    // Binds the table. Column titles are the table's headers unless `titles` are given; `widths`
+    // sets the first columns' widths in pixels (the rest keep Qt's default).
+    void bind(TextTable* table, const QList<int>& widths = {}, const QStringList& titles = {});
+    TextTable* table() const { return table_; }
+
+    // Rebuilds the rows now when the table changed since the last fill (or always with `force`).
+    void refresh(bool force = false);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void fill();
+    void selectionMoved();
+
+    TextTable* table_ = nullptr;
+    quint64 shownRevision_ = 0;
+    bool filled_ = false;
+    bool filling_ = false;
+    QTimer* watch_;
+};
+
+} // namespace lumivex
