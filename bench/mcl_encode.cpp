@@ -1,10 +1,12 @@
 // Encoding speed of the conversion layer against the ffmpeg program on the same input:
 // 1500 BMP frames on disk (60 s at 25 frames a second, the render's 704x576 capture size) and a
-// 60 s song, for each preset. Prints the time ratio and peak memory.
+// 60 s song, for each preset. Prints the time ratio and peak memory. A third run hands the library
+// 50 of the same pictures at the output frame size from memory, cycled (how the render feeds it).
 //
 // bench_mcl_encode [frames]   (default 1500)
 
 #include "platform/mcl.h"
+#include "platform/mcl_presets.h"
 
 #include <QColor>
 #include <QDir>
@@ -68,17 +70,19 @@ QImage Photo() {
 }
 
 double RunLibrary(const std::vector<std::string>& frames, const std::string& song, int preset,
-                  const std::string& out) {
+                  const std::string& out, const std::vector<QImage>& inMemory = {}) {
     MclHandle h = MclCreate();
     MclList video = MclListCreate();
     MclList audio = MclListCreate();
     std::int64_t calls = 0;
     MclAssignVideoSource(h, [&](MclSource* s, int i) {
         std::string name;
-        if (MclListGetName(video, i, name))
-            MclSourceSetFile(s, name);
-        else
+        if (!MclListGetName(video, i, name))
             MclSourceFinished(s);
+        else if (!inMemory.empty())
+            MclSourceSetPicture(s, inMemory[std::size_t(i) % inMemory.size()]);
+        else
+            MclSourceSetFile(s, name);
     });
     MclAssignVideoFunc(h, [&](MclHandle, const QImage&, int) { ++calls; });
     MclAssignAudioSource(h, [&](MclSource* s, int i) {
@@ -145,8 +149,8 @@ int main(int argc, char** argv) {
                        QString("sine=frequency=440:sample_rate=44100:duration=%1").arg(count * 0.04), "-ac",
                        "2", "-b:a", "192k", song});
     std::printf("%d frames 704x576 BMP + %.0f s song, 2 cores\n", count, count * 0.04);
-    std::printf("%-6s %10s %10s %7s %12s %12s %7s\n", "preset", "ffmpeg s", "library s", "ratio",
-                "ffmpeg cpu", "library cpu", "ratio");
+    std::printf("%-6s %10s %10s %7s %12s %12s %7s %8s %8s\n", "preset", "ffmpeg s", "library s", "ratio",
+                "ffmpeg cpu", "library cpu", "ratio", "memory s", "mem cpu");
     const struct {
         const char* name;
         int preset;
@@ -161,8 +165,17 @@ int main(int argc, char** argv) {
         const double lib =
             RunLibrary(frames, song.toStdString(), p.preset, dir.filePath("lib.mpg").toStdString());
         const double refCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu0, libCpu = CpuSeconds(RUSAGE_SELF) - cpu1;
-        std::printf("%-6s %10.2f %10.2f %7.2f %12.2f %12.2f %7.2f\n", p.name, ref, lib, lib / ref, refCpu,
-                    libCpu, libCpu / refCpu);
+        const std::optional<MclOutputFormat> f = MclPresetFormat(p.preset, kMclStandardPal);
+        std::vector<QImage> pictures;
+        for (int i = 0; i < 50; ++i)
+            pictures.push_back(Frame(photo, i).scaled(f->width, f->height, Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation));
+        const double cpu2 = CpuSeconds(RUSAGE_SELF);
+        const double mem = RunLibrary(frames, song.toStdString(), p.preset,
+                                      dir.filePath("mem.mpg").toStdString(), pictures);
+        const double memCpu = CpuSeconds(RUSAGE_SELF) - cpu2;
+        std::printf("%-6s %10.2f %10.2f %7.2f %12.2f %12.2f %7.2f %8.2f %8.2f\n", p.name, ref, lib, lib / ref,
+                    refCpu, libCpu, libCpu / refCpu, mem, memCpu);
         std::fflush(stdout);
     }
     std::printf("peak memory: library process %ld MB, ffmpeg program %ld MB\n", PeakKb(RUSAGE_SELF) / 1024,

@@ -1,8 +1,13 @@
 // Renders the demo album (sample templates, demo photos, demo song and lyrics; about a minute)
-// for each format at both qualities, and for each the same number of frames pre-captured by this
-// run fed through the encoder alone with the same preset. Reports frames per second, speed against
-// real time, the ratio render / encoder alone, and peak memory (ru_maxrss) of each run.
+// for each format at both qualities, and for each the same number of frames fed through the
+// encoder alone with the same preset: 50 pictures of the first template drawn beforehand at the
+// output frame size and handed over from memory, so that the reference is encoding and nothing
+// else. Reports wall and CPU seconds of both, speed against real time, the ratios render / encoder
+// alone, peak memory (ru_maxrss) and the bytes the render wrote besides its output file. A second
+// table splits the work per frame: drawing at the output size and at twice it, the colour
+// conversion from each, and encoding (encoder alone minus its conversion), in thread CPU ms.
 // Every measurement runs in a child process of its own so that peak memory is its own.
+// The machine is shared: CPU seconds and ratios of one run mean more than wall seconds.
 //
 // Usage: bench_render_album [FORMAT[:QUALITY] ...]   e.g. DVD:low DVD:high (default: all eight)
 #include "lyrics/lyric_selection.h"
@@ -12,6 +17,8 @@
 #include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
 #include "platform/mcl.h"
+#include "platform/mcl_frame_convert.h"
+#include "platform/mcl_presets.h"
 #include "platform/movie_player.h"
 #include "platform/music_player.h"
 #include "render/render_job.h"
@@ -28,7 +35,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace lumivex;
 
@@ -40,6 +49,45 @@ long PeakKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Bytes this process handed to write() so far (files, pipes): the render should write little
+// besides its output file.
+double WrittenMb() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toDouble() / (1024.0 * 1024.0);
+    return -1;
+}
+
+std::optional<MclOutputFormat> FormatFor(const QString& format) {
+    if (format == QLatin1String("VCD"))
+        return MclPresetFormat(kMclPresetVcd, kMclStandardPal);
+    if (format == QLatin1String("SVCD"))
+        return MclPresetFormat(kMclPresetSvcd, kMclStandardPal);
+    if (format == QLatin1String("DVD"))
+        return MclPresetFormat(kMclPresetDvd, kMclStandardPal);
+    return MclAviFormat();
+}
+
+// The output frame size for a movie stage: the preset's frame, or for AVI twice the stage.
+QSize OutputSize(const MclOutputFormat& f, const QSize& stage) {
+    return f.width > 0 ? QSize(f.width, f.height) : stage * 2;
 }
 
 // The demo album in a throw-away drive, as lumivex-render sets it up.
@@ -69,69 +117,73 @@ struct DemoAlbum {
     }
 };
 
-// Child: the whole render. Prints "frames seconds peakKb".
+// Child: the whole render. Prints "frames seconds cpuSeconds peakKb otherWrittenMb".
 int RunRender(const QString& format, int quality) {
     DemoAlbum album(quality);
     QTemporaryDir out;
     RenderJob job(album.project, album.host);
     QElapsedTimer timer;
+    const double cpu0 = CpuSeconds();
+    const double written0 = WrittenMb();
     timer.start();
     const RenderJob::Result r = job.run(format, out.path() + QStringLiteral("/album"));
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = CpuSeconds() - cpu0;
+    const double other = WrittenMb() - written0 - QFileInfo(r.outputPath).size() / (1024.0 * 1024.0);
     if (!r.ok()) {
         std::fprintf(stderr, "render failed: %s\n", qPrintable(r.error));
         return 1;
     }
-    std::printf("%d %.3f %ld\n", r.frames, seconds, PeakKb());
+    std::printf("%d %.3f %.3f %ld %.1f\n", r.frames, seconds, cpu, PeakKb(), other);
     return 0;
 }
 
-// Child: the encoder alone, fed `frames` frames cycling through 50 pictures captured from the
-// first template beforehand, at the size the render captures. Prints "frames seconds peakKb".
+// The first template's movie, cut out of its package as the render does.
+QString CutFirstMovie(const DemoAlbum& album) {
+    const QString movie = TemplateMoviePath(album.project, 1);
+    const TextTable& t = album.project.moban_suiListView;
+    QFile package(t.subItem(0, 8));
+    package.open(QIODevice::ReadOnly);
+    package.seek(t.subItem(0, 1).toLongLong());
+    QFile m(movie);
+    m.open(QIODevice::WriteOnly);
+    m.write(package.read(t.subItem(0, 2).toLongLong()));
+    return movie;
+}
+
+// Child: the encoder alone, fed `frames` frames cycling through 50 pictures of the first template
+// drawn beforehand at the output frame size and handed over from memory.
+// Prints "frames seconds cpuSeconds peakKb".
 int RunEncoderAlone(const QString& format, int quality, int frames) {
     DemoAlbum album(quality);
     QTemporaryDir dir;
     MoviePlayer player;
-    player.setMovie(DataPath(album.project, QString::fromLatin1(rel::kBlankMovie)));
-    const QString movie = TemplateMoviePath(album.project, 1);
-    // The first template's movie is cut out by the render; here it is cut the same way.
-    const TextTable& t = album.project.moban_suiListView;
-    {
-        QFile package(t.subItem(0, 8));
-        package.open(QIODevice::ReadOnly);
-        package.seek(t.subItem(0, 1).toLongLong());
-        QFile m(movie);
-        m.open(QIODevice::WriteOnly);
-        m.write(package.read(t.subItem(0, 2).toLongLong()));
-    }
-    player.setMovie(movie);
-    const int factor = quality == 0 ? 2 : 4;
-    player.setSize(QSize(t.subItemInt(0, 6), t.subItemInt(0, 7)) * factor);
-    QStringList files;
+    player.setMovie(CutFirstMovie(album));
+    const MclOutputFormat f = *FormatFor(format);
+    player.setSize(OutputSize(f, player.movieSize()));
+    std::vector<QImage> pictures;
     for (int i = 0; i < 50; ++i) {
         player.setFrameNum(i * 5);
-        const QString f = dir.path() + QStringLiteral("/f%1.bmp").arg(i);
-        player.grab().convertToFormat(QImage::Format_RGB888).save(f, "BMP");
-        files << f;
+        pictures.push_back(player.grab());
     }
     const QString song = kBuild + QStringLiteral("/data/demo/song.mp3");
 
     MclHandle h = MclCreate();
-    MclList video = MclListCreate(), audio = MclListCreate();
-    for (int i = 0; i < frames; ++i)
-        MclListAdd(video, files[i % files.size()].toStdString());
+    MclList audio = MclListCreate();
     MclListAdd(audio, song.toStdString());
-    auto answer = [](MclList list) {
-        return [list](MclSource* src, int index) {
-            std::string name;
-            if (MclListGetName(list, index, name))
-                MclSourceSetFile(src, name);
-            else
-                MclSourceFinished(src);
-        };
-    };
-    MclAssignVideoSource(h, answer(video));
-    MclAssignAudioSource(h, answer(audio));
+    MclAssignVideoSource(h, [&](MclSource* src, int index) {
+        if (index < frames)
+            MclSourceSetPicture(src, pictures[std::size_t(index) % pictures.size()]);
+        else
+            MclSourceFinished(src);
+    });
+    MclAssignAudioSource(h, [audio](MclSource* src, int index) {
+        std::string name;
+        if (MclListGetName(audio, index, name))
+            MclSourceSetFile(src, name);
+        else
+            MclSourceFinished(src);
+    });
     if (format == QLatin1String("VCD"))
         MclSetFormatPreset(h, kMclPresetVcd, kMclStandardPal);
     else if (format == QLatin1String("SVCD"))
@@ -144,26 +196,59 @@ int RunEncoderAlone(const QString& format, int quality, int frames) {
     MclVideoSetFileName(h, out);
     MclAudioSetFileName(h, out);
     QElapsedTimer timer;
+    const double cpu0 = CpuSeconds();
     timer.start();
     MclConvert(h);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = CpuSeconds() - cpu0;
     const int error = MclGetError(h);
-    MclListFree(video);
     MclListFree(audio);
     MclFree(h);
     if (error) {
         std::fprintf(stderr, "encoder failed: %d\n", error);
         return 1;
     }
-    std::printf("%d %.3f %ld\n", frames, seconds, PeakKb());
+    std::printf("%d %.3f %.3f %ld\n", frames, seconds, cpu, PeakKb());
+    return 0;
+}
+
+// Child: thread CPU ms per frame of drawing the first template at the output size and at twice it,
+// and of converting either picture into an output frame. Prints "draw1 draw2 convert1 convert2".
+int RunStages(const QString& format, int quality) {
+    DemoAlbum album(quality);
+    MoviePlayer player;
+    player.setMovie(CutFirstMovie(album));
+    const MclOutputFormat f = *FormatFor(format);
+    const QSize output = OutputSize(f, player.movieSize());
+    constexpr int kFrames = 60;
+    double drawMs[2] = {}, convertMs[2] = {};
+    std::vector<std::uint8_t> y(std::size_t(output.width()) * output.height()),
+        u(y.size() / 4 + output.width()), v(u.size());
+    std::uint8_t* planes[3] = {y.data(), u.data(), v.data()};
+    const int strides[3] = {output.width(), output.width() / 2, output.width() / 2};
+    for (int scale = 1; scale <= 2; ++scale) {
+        player.setSize(output * scale);
+        std::vector<QImage> drawn;
+        double t0 = ThreadCpuSeconds();
+        for (int i = 0; i < kFrames; ++i) {
+            player.setFrameNum(i * 4);
+            drawn.push_back(player.grab());
+        }
+        drawMs[scale - 1] = (ThreadCpuSeconds() - t0) * 1000.0 / kFrames;
+        MclFrameConverter converter;
+        t0 = ThreadCpuSeconds();
+        for (const QImage& picture : drawn)
+            converter.convert(picture, f.displayFourThree, output.width(), output.height(), planes, strides);
+        convertMs[scale - 1] = (ThreadCpuSeconds() - t0) * 1000.0 / kFrames;
+    }
+    std::printf("%.2f %.2f %.2f %.2f\n", drawMs[0], drawMs[1], convertMs[0], convertMs[1]);
     return 0;
 }
 
 struct Measure {
-    int frames = 0;
-    double seconds = 0;
-    long peakKb = 0;
+    std::vector<double> values;
     bool ok = false;
+    double operator[](std::size_t i) const { return i < values.size() ? values[i] : 0.0; }
 };
 
 Measure Child(const QStringList& args) {
@@ -173,11 +258,10 @@ Measure Child(const QStringList& args) {
     p.waitForFinished(-1);
     Measure m;
     const QStringList parts =
-        QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (p.exitCode() == 0 && parts.size() == 3) {
-        m.frames = parts[0].toInt();
-        m.seconds = parts[1].toDouble();
-        m.peakKb = parts[2].toLong();
+        QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (p.exitCode() == 0 && !parts.isEmpty()) {
+        for (const QString& part : parts)
+            m.values.push_back(part.toDouble());
         m.ok = true;
     }
     return m;
@@ -194,32 +278,54 @@ int main(int argc, char** argv) {
         return RunRender(args[1], args[2].toInt());
     if (args.size() == 4 && args[0] == QLatin1String("--encode"))
         return RunEncoderAlone(args[1], args[2].toInt(), args[3].toInt());
+    if (args.size() == 3 && args[0] == QLatin1String("--stages"))
+        return RunStages(args[1], args[2].toInt());
 
     QStringList configs = args;
     if (configs.isEmpty())
         for (const char* f : {"DVD", "VCD", "SVCD", "AVI"})
             configs << QStringLiteral("%1:low").arg(QLatin1String(f))
                     << QStringLiteral("%1:high").arg(QLatin1String(f));
-    std::printf("%-6s %-5s %6s %8s %7s %9s %9s %8s %9s %9s\n", "format", "qual", "frames", "render s", "fps",
-                "x realtm", "encoder s", "ratio", "peak MB", "enc MB");
+    struct Row {
+        QString format;
+        bool high;
+        Measure render, encoder, stages;
+    };
+    std::vector<Row> rows;
+    std::printf("%-5s %-4s %6s %8s %8s %8s %8s %8s %7s %7s %7s %7s %7s\n", "form", "qual", "frames", "render s",
+                "rend cpu", "x realtm", "enc s", "enc cpu", "ratio", "cpu rat", "peak MB", "enc MB", "writ MB");
     for (const QString& config : configs) {
         const QStringList parts = config.split(QLatin1Char(':'));
-        const QString format = parts[0].toUpper();
-        const int quality = parts.value(1) == QLatin1String("high") ? 1 : 0;
-        const Measure render = Child({QStringLiteral("--render"), format, QString::number(quality)});
-        if (!render.ok) {
-            std::printf("%-6s %-5s render failed\n", qPrintable(format), quality ? "high" : "low");
+        Row row;
+        row.format = parts[0].toUpper();
+        row.high = parts.value(1) == QLatin1String("high");
+        const QString q = QString::number(row.high ? 1 : 0);
+        row.render = Child({QStringLiteral("--render"), row.format, q});
+        if (!row.render.ok) {
+            std::printf("%-5s %-4s render failed\n", qPrintable(row.format), row.high ? "high" : "low");
             continue;
         }
-        const Measure encoder = Child(
-            {QStringLiteral("--encode"), format, QString::number(quality), QString::number(render.frames)});
-        const double realTime = render.frames * 0.04;
-        std::printf("%-6s %-5s %6d %8.2f %7.1f %9.2f %9.2f %8.2f %9.1f %9.1f\n", qPrintable(format),
-                    quality ? "high" : "low", render.frames, render.seconds, render.frames / render.seconds,
-                    realTime / render.seconds, encoder.seconds,
-                    encoder.ok ? render.seconds / encoder.seconds : 0.0, render.peakKb / 1024.0,
-                    encoder.peakKb / 1024.0);
+        const int frames = int(row.render[0]);
+        row.encoder = Child({QStringLiteral("--encode"), row.format, q, QString::number(frames)});
+        row.stages = Child({QStringLiteral("--stages"), row.format, q});
+        const double realTime = frames * 0.04;
+        std::printf("%-5s %-4s %6d %8.2f %8.2f %8.2f %8.2f %8.2f %7.2f %7.2f %7.1f %7.1f %7.1f\n",
+                    qPrintable(row.format), row.high ? "high" : "low", frames, row.render[1], row.render[2],
+                    realTime / row.render[1], row.encoder[1], row.encoder[2],
+                    row.encoder.ok ? row.render[1] / row.encoder[1] : 0.0,
+                    row.encoder.ok ? row.render[2] / row.encoder[2] : 0.0, row.render[3] / 1024.0,
+                    row.encoder[3] / 1024.0, row.render[4]);
         std::fflush(stdout);
+        rows.push_back(row);
+    }
+    std::printf("\nms per frame (thread CPU; draw = first template; encode = encoder alone CPU - conversion)\n");
+    std::printf("%-5s %-4s %8s %8s %8s %8s %8s %9s\n", "form", "qual", "draw 1x", "draw 2x", "conv 1x", "conv 2x",
+                "encode", "render");
+    for (const Row& r : rows) {
+        const double frames = std::max(1.0, r.render[0]);
+        std::printf("%-5s %-4s %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f\n", qPrintable(r.format), r.high ? "high" : "low",
+                    r.stages[0], r.stages[1], r.stages[2], r.stages[3],
+                    r.encoder[2] * 1000.0 / frames - r.stages[2], r.render[2] * 1000.0 / frames);
     }
     return 0;
 }

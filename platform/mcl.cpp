@@ -108,12 +108,21 @@ std::string MclGetErrorStr(MclHandle handle) {
 void MclSourceSetFile(MclSource* source, const std::string& path) {
     if (source) {
         source->path = path;
+        source->picture.reset();
+        source->finished = false;
+    }
+}
+void MclSourceSetPicture(MclSource* source, QImage picture) {
+    if (source) {
+        source->path.reset();
+        source->picture = std::move(picture);
         source->finished = false;
     }
 }
 void MclSourceFinished(MclSource* source) {
     if (source) {
         source->path.reset();
+        source->picture.reset();
         source->finished = true;
     }
 }

@@ -15,8 +15,10 @@
 //   MclListFree(video); MclListFree(audio); MclFree(h);
 //
 // During MclConvert, for output entry k = 0, 1, 2 ...:
-//   1. the video source is asked for entry k (it answers MclSourceSetFile or MclSourceFinished);
-//   2. that picture file is read (any picture QImage reads: BMP, PNG, JPEG ...);
+//   1. the video source is asked for entry k (it answers MclSourceSetFile, MclSourceSetPicture or
+//      MclSourceFinished);
+//   2. a picture file is read (any picture QImage reads: BMP, PNG, JPEG ...); a picture handed
+//      over in memory is taken as it is, without touching the disk;
 //   3. the video function is called with the picture and k. It may overwrite the picture file:
 //      the file is read again only for entry k + 1.
 // The songs are asked from the audio source one after another (entry 0 when the conversion
@@ -120,6 +122,8 @@ int MclGetError(MclHandle handle);
 std::string MclGetErrorStr(MclHandle handle);
 
 void MclSourceSetFile(MclSource* source, const std::string& path);
+// The entry's picture itself, already in memory (any QImage format; RGB32 or ARGB32 is fastest).
+void MclSourceSetPicture(MclSource* source, QImage picture);
 void MclSourceFinished(MclSource* source);
 
 // Seconds since MclConvert started (final value after it returned).

@@ -19,6 +19,7 @@ struct MclFileList {
 
 struct MclSource {
     std::optional<std::string> path;
+    std::optional<QImage> picture;
     bool finished = false;
 };
 

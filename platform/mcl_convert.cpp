@@ -34,10 +34,13 @@ class ConvertRun {
             c_.progress(&c_, status, first, second);
     }
     std::optional<std::string> ask(const MclSourceFunc& source, int index) {
+        return askSource(source, index).path;
+    }
+    MclSource askSource(const MclSourceFunc& source, int index) {
         MclSource answer;
         if (source)
             source(&answer, index);
-        return answer.path;
+        return answer;
     }
     std::optional<std::string> song(int index) {
         if (index == 0)
@@ -141,13 +144,20 @@ void ConvertRun::run() {
 
     QImage last;
     for (int k = 0; !stop_ && !c_.abortRequested; ++k) {
-        std::optional<std::string> file = ask(c_.videoSource, k);
-        if (!file)
+        MclSource answer = askSource(c_.videoSource, k);
+        if (!answer.path && !answer.picture)
             break;
         QImage picture;
         std::string why;
-        if (!pictures_.read(*file, picture, why)) {
-            if (!report(kMclErrorPicture, "Cannot read picture: " + *file + " (" + why + ")"))
+        if (answer.picture)
+            picture = std::move(*answer.picture);
+        else if (!pictures_.read(*answer.path, picture, why))
+            why = why.empty() ? "unreadable" : why;
+        if (picture.isNull()) {
+            const std::string what = answer.path ? *answer.path : std::string("picture in memory");
+            if (why.empty())
+                why = "empty picture";
+            if (!report(kMclErrorPicture, "Cannot read picture: " + what + " (" + why + ")"))
                 stop_ = true;
             else
                 picture = last.isNull() ? blankPicture() : last;

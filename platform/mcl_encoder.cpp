@@ -1,6 +1,7 @@
 #include "platform/mcl_encoder.h"
 
 #include "platform/mcl.h"
+#include "platform/mcl_frame_convert.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,7 +10,6 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/opt.h>
 #include <libavutil/rational.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -50,7 +50,7 @@ struct MclEncoder::Impl {
     AVStream* audioStream = nullptr;
     ff::PacketPtr packet{av_packet_alloc()};
     ff::FramePtr frame{av_frame_alloc()}; // the current picture in the encoder's format
-    ff::SwsPtr sws;
+    MclFrameConverter converter;
     std::int64_t videoPts = 0;
     std::int64_t audioPts = 0;
     bool headerWritten = false;
@@ -219,53 +219,16 @@ bool MclEncoder::Impl::encode(AVCodecContext* ctx, AVStream* stream, const AVFra
     return writePackets(ctx, stream);
 }
 
-bool MclEncoder::Impl::convert(const QImage& source) {
-    QImage picture = source;
-    AVPixelFormat srcFormat;
-    switch (picture.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        srcFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
-        break;
-    case QImage::Format_RGB888:
-        srcFormat = AV_PIX_FMT_RGB24;
-        break;
-    case QImage::Format_BGR888:
-        srcFormat = AV_PIX_FMT_BGR24;
-        break;
-    case QImage::Format_Grayscale8:
-        srcFormat = AV_PIX_FMT_GRAY8;
-        break;
-    default:
-        picture = picture.convertToFormat(QImage::Format_RGB32);
-        srcFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
-        break;
-    }
+bool MclEncoder::Impl::convert(const QImage& picture) {
     if (av_frame_make_writable(frame.get()) < 0) {
         setError(kMclErrorEncoder, "Out of memory");
         return false;
     }
-    const MclRect r = MclFitPicture(picture.width(), picture.height(), frame->width, frame->height,
-                                    format.displayFourThree);
-    if (r.width != frame->width || r.height != frame->height) {
-        std::memset(frame->data[0], 16, std::size_t(frame->linesize[0]) * frame->height);
-        std::memset(frame->data[1], 128, std::size_t(frame->linesize[1]) * (frame->height / 2));
-        std::memset(frame->data[2], 128, std::size_t(frame->linesize[2]) * (frame->height / 2));
-    }
-    sws.reset(sws_getCachedContext(sws.release(), picture.width(), picture.height(), srcFormat, r.width,
-                                   r.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!sws) {
+    if (!converter.convert(picture, format.displayFourThree, frame->width, frame->height, frame->data,
+                           frame->linesize)) {
         setError(kMclErrorEncoder, "Cannot scale the picture");
         return false;
     }
-    const uint8_t* src[4] = {picture.constBits(), nullptr, nullptr, nullptr};
-    const int srcStride[4] = {int(picture.bytesPerLine()), 0, 0, 0};
-    uint8_t* dst[4] = {frame->data[0] + r.y * frame->linesize[0] + r.x,
-                       frame->data[1] + (r.y / 2) * frame->linesize[1] + r.x / 2,
-                       frame->data[2] + (r.y / 2) * frame->linesize[2] + r.x / 2, nullptr};
-    const int dstStride[4] = {frame->linesize[0], frame->linesize[1], frame->linesize[2], 0};
-    sws_scale(sws.get(), src, srcStride, 0, picture.height(), dst, dstStride);
     return true;
 }
 

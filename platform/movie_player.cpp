@@ -219,7 +219,9 @@ struct MoviePlayer::Impl {
         if (!dirty && !picture.isNull())
             return;
         dirty = false;
-        if (picture.size() != size || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        // A picture still shared with a caller gets fresh memory instead of a copy on write.
+        if (picture.size() != size || picture.format() != QImage::Format_ARGB32_Premultiplied ||
+            !picture.isDetached())
             picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
         if (picture.isNull())
             return;

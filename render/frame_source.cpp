@@ -92,23 +92,33 @@ bool LoadTemplate(RenderSession& s) {
     return true;
 }
 
-bool CaptureFrame(RenderSession& s) {
-    static thread_local QByteArray buffer;
-    const QImage& picture = s.ShockwaveFlash1.currentImage();
+bool CaptureFrame(RenderSession& s, bool toFile) {
+    // A shared copy: the player draws its next picture into fresh memory while the encoder
+    // still holds this one.
+    s.framePicture = s.ShockwaveFlash1.currentImage();
     s.processEvents();
-    if (picture.isNull() || !WriteBmp(picture, s.frameFile(), buffer)) {
-        s.fail(QStringLiteral("Error: cannot write the frame file %1").arg(s.frameFile()));
+    if (s.framePicture.isNull()) {
+        s.fail(QStringLiteral("Error: cannot capture the frame for %1").arg(s.frameFile()));
         return false;
+    }
+    if (toFile) {
+        QByteArray buffer;
+        if (!WriteBmp(s.framePicture, s.frameFile(), buffer)) {
+            s.fail(QStringLiteral("Error: cannot write the frame file %1").arg(s.frameFile()));
+            return false;
+        }
     }
     return true;
 }
 
 void AnswerVideoSource(RenderSession& s, MclSource* source, int index) {
     std::string name;
-    if (s.videoList && MclListGetName(s.videoList, index, name))
-        MclSourceSetFile(source, name);
-    else
+    if (!s.videoList || !MclListGetName(s.videoList, index, name))
         MclSourceFinished(source);
+    else if (!s.framePicture.isNull())
+        MclSourceSetPicture(source, s.framePicture);
+    else
+        MclSourceSetFile(source, name);
 }
 
 void RunFrameFunction(RenderSession& s) {

@@ -10,11 +10,13 @@ struct MclSource;
 // On failure the error is logged, the conversion ends, and false is returned.
 bool LoadTemplate(RenderSession& session);
 
-// Captures the render control's picture into the frame file (a BMP). False, after
-// logging and ending the conversion, when the file cannot be written.
-bool CaptureFrame(RenderSession& session);
+// Captures the render control's picture for the next output frame. The job preparation's
+// capture (toFile) also writes it to the frame file (a BMP), so that a frame file that cannot
+// be written is reported before the conversion starts; later frames stay in memory. False,
+// after logging and ending the conversion, when the picture or the file cannot be made.
+bool CaptureFrame(RenderSession& session, bool toFile = false);
 
-// The conversion's video source: the index-th frame list entry, or finished.
+// The conversion's video source: the captured picture for every frame list entry, or finished.
 void AnswerVideoSource(RenderSession& session, MclSource* source, int index);
 
 // Called by the conversion once per frame list entry, after the entry's picture was read:

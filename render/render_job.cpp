@@ -78,7 +78,7 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
         }
 
         s.edVideoOut = s.edAudioOut = result.outputPath;
-        if (CaptureFrame(s)) {
+        if (CaptureFrame(s, true)) {
             s.Edit1 = s.Edit5 = s.Edit7 = QStringLiteral("-1");
             s.Edit8 = QStringLiteral("0");
             s.LRC_text.clear();

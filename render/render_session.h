@@ -35,6 +35,7 @@ struct RenderSession {
     QStringList ListBox1;                 // frame file list
     QStringList ListBox2;                 // audio file list
     int currentTemplate = 1;              // 1-based template whose movie is loaded
+    QImage framePicture;                  // the captured picture of the next output frame
 
     bool timer1Enabled = false; // auto-stop armed
     bool stopRequested = false; // the stop button was pressed

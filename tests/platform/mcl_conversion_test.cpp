@@ -109,6 +109,26 @@ TEST_F(MclConvertTest, ReadsEachEntryAfterTheVideoFunctionOfThePreviousOneAndRep
         EXPECT_EQ(rec.statuses[i], kMclStatusFrame);
 }
 
+TEST_F(MclConvertTest, PicturesInMemoryNeedNoFileAndANullPictureIsAPictureError) {
+    ConvertJob job;
+    for (int n = 0; n < 3; ++n)
+        job.inMemory.push_back(NumberedPicture(352, 288, n).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    job.inMemory.push_back(QImage()); // entry 3, 7 ...: nothing to show
+    job.pictures.assign(8, path("never-written.bmp").toStdString());
+    job.preset = std::make_pair(kMclPresetVcd, kMclStandardPal);
+    job.output = path("memory.mpg").toStdString();
+    std::vector<QRgb> seen;
+    job.onFrame = [&](const QImage& img, int) { seen.push_back(img.pixel(1, 1)); };
+    ConvertRecord rec = Convert(job);
+    EXPECT_EQ(rec.errors, (std::vector<int>{kMclErrorPicture, kMclErrorPicture}));
+    ASSERT_EQ(seen.size(), 8u);
+    for (int k = 0; k < 8; ++k) // a skipped entry repeats the picture before it
+        EXPECT_EQ(seen[k], NumberedPicture(352, 288, k % 4 == 3 ? 2 : k % 4).pixel(1, 1)) << "entry " << k;
+    EXPECT_FALSE(QFile::exists(path("never-written.bmp")));
+    EXPECT_EQ(CountFrames(QString::fromStdString(job.output)), 8);
+    EXPECT_EQ(DecodeErrors(QString::fromStdString(job.output)), "");
+}
+
 TEST_F(MclConvertTest, AbortFinishesAPlayableFile) {
     ConvertJob job;
     job.pictures.assign(100, picture(3));

@@ -133,6 +133,7 @@ inline QString DecodeErrors(const QString& path) {
 // One conversion with recorded callbacks.
 struct ConvertJob {
     std::vector<std::string> pictures; // one entry per frame
+    std::vector<QImage> inMemory;      // when set, entries are answered with these pictures instead
     std::vector<std::string> songs;
     std::optional<std::pair<int, int>> preset; // (preset, standard)
     std::string output;
@@ -160,10 +161,12 @@ inline ConvertRecord Convert(const ConvertJob& job) {
     MclAssignVideoSource(h, [&](MclSource* s, int i) {
         rec.events.push_back("vs " + std::to_string(i));
         std::string name;
-        if (MclListGetName(video, i, name))
-            MclSourceSetFile(s, name);
-        else
+        if (!MclListGetName(video, i, name))
             MclSourceFinished(s);
+        else if (!job.inMemory.empty())
+            MclSourceSetPicture(s, job.inMemory[std::size_t(i) % job.inMemory.size()]);
+        else
+            MclSourceSetFile(s, name);
     });
     MclAssignVideoFunc(h, [&](MclHandle hh, const QImage& picture, int frame) {
         rec.events.push_back("vf " + std::to_string(frame));

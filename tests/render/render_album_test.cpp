@@ -228,6 +228,12 @@ TEST(RenderAlbum, TwoTemplatesPlayOneAfterTheOther) {
     EXPECT_GT(slot.red(), 180);
     EXPECT_GT(slot.green(), 150);
     EXPECT_LT(slot.blue(), 100);
+    // Only the job preparation's capture reached the frame file (blue); later frames stayed in memory.
+    const QImage frameFile(DataPath(a.project, QString::fromLatin1(rel::kFrameFile)));
+    ASSERT_FALSE(frameFile.isNull());
+    const QColor kept = frameFile.pixelColor(4, frameFile.height() * 280 / 288);
+    EXPECT_GT(kept.blue(), 150);
+    EXPECT_LT(kept.red(), 80);
 }
 
 TEST(RenderAlbum, OutputNameKeepsOneExtension) {

@@ -1,0 +1,66 @@
+#include "platform/mcl_frame_convert.h"
+
+#include "platform/ffmpeg_ptr.h"
+#include "platform/mcl_presets.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+
+namespace lumivex {
+
+struct MclFrameConverter::Impl {
+    ff::SwsPtr sws;
+};
+
+MclFrameConverter::MclFrameConverter() : d_(std::make_unique<Impl>()) {}
+MclFrameConverter::~MclFrameConverter() = default;
+
+bool MclFrameConverter::convert(const QImage& source, bool displayFourThree, int frameWidth, int frameHeight,
+                                std::uint8_t* const planes[3], const int strides[3]) {
+    if (source.isNull() || frameWidth < 2 || frameHeight < 2)
+        return false;
+    QImage picture = source;
+    AVPixelFormat srcFormat;
+    switch (picture.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        srcFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
+        break;
+    case QImage::Format_RGB888:
+        srcFormat = AV_PIX_FMT_RGB24;
+        break;
+    case QImage::Format_BGR888:
+        srcFormat = AV_PIX_FMT_BGR24;
+        break;
+    case QImage::Format_Grayscale8:
+        srcFormat = AV_PIX_FMT_GRAY8;
+        break;
+    default:
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+        srcFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
+        break;
+    }
+    const MclRect r = MclFitPicture(picture.width(), picture.height(), frameWidth, frameHeight, displayFourThree);
+    if (r.width != frameWidth || r.height != frameHeight) {
+        std::memset(planes[0], 16, std::size_t(strides[0]) * frameHeight);
+        std::memset(planes[1], 128, std::size_t(strides[1]) * (frameHeight / 2));
+        std::memset(planes[2], 128, std::size_t(strides[2]) * (frameHeight / 2));
+    }
+    d_->sws.reset(sws_getCachedContext(d_->sws.release(), picture.width(), picture.height(), srcFormat, r.width,
+                                       r.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!d_->sws)
+        return false;
+    const uint8_t* src[4] = {picture.constBits(), nullptr, nullptr, nullptr};
+    const int srcStride[4] = {int(picture.bytesPerLine()), 0, 0, 0};
+    uint8_t* dst[4] = {planes[0] + r.y * strides[0] + r.x, planes[1] + (r.y / 2) * strides[1] + r.x / 2,
+                       planes[2] + (r.y / 2) * strides[2] + r.x / 2, nullptr};
+    const int dstStride[4] = {strides[0], strides[1], strides[2], 0};
+    sws_scale(d_->sws.get(), src, srcStride, 0, picture.height(), dst, dstStride);
+    return true;
+}
+
+} // namespace lumivex

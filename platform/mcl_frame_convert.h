@@ -1,0 +1,30 @@
+#pragma once
+
+// Turns one picture into one 4:2:0 output frame (BT.601, limited range). A picture of the frame
+// size, or of twice it (box filtered down), whose place is the whole frame goes through libyuv
+// at 1 : 1; any other picture (letterboxed, another size) through swscale.
+
+#include <QImage>
+#include <cstdint>
+#include <memory>
+
+namespace lumivex {
+
+class MclFrameConverter {
+  public:
+    MclFrameConverter();
+    ~MclFrameConverter();
+    MclFrameConverter(const MclFrameConverter&) = delete;
+    MclFrameConverter& operator=(const MclFrameConverter&) = delete;
+
+    // Writes the picture into the planes (Y, U, V) of a frameWidth x frameHeight frame, placed
+    // as MclFitPicture says (black around it). False when the picture cannot be converted.
+    bool convert(const QImage& picture, bool displayFourThree, int frameWidth, int frameHeight,
+                 std::uint8_t* const planes[3], const int strides[3]);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace lumivex
