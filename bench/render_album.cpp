@@ -5,7 +5,8 @@
 // else. Reports wall and CPU seconds of both, speed against real time, the ratios render / encoder
 // alone, peak memory (ru_maxrss) and the bytes the render wrote besides its output file. A second
 // table splits the work per frame: drawing at the output size and at twice it, the colour
-// conversion from each, and encoding (encoder alone minus its conversion), in thread CPU ms.
+// conversion from each (libyuv and, as the reference, swscale), and encoding (encoder alone minus
+// its conversion), in thread CPU ms.
 // Every measurement runs in a child process of its own so that peak memory is its own.
 // The machine is shared: CPU seconds and ratios of one run mean more than wall seconds.
 //
@@ -213,7 +214,8 @@ int RunEncoderAlone(const QString& format, int quality, int frames) {
 }
 
 // Child: thread CPU ms per frame of drawing the first template at the output size and at twice it,
-// and of converting either picture into an output frame. Prints "draw1 draw2 convert1 convert2".
+// and of converting either picture into an output frame with libyuv (what the encoder uses) and with
+// swscale for every picture (the reference). Prints "draw1 draw2 yuv1 yuv2 sws1 sws2".
 int RunStages(const QString& format, int quality) {
     DemoAlbum album(quality);
     MoviePlayer player;
@@ -221,7 +223,7 @@ int RunStages(const QString& format, int quality) {
     const MclOutputFormat f = *FormatFor(format);
     const QSize output = OutputSize(f, player.movieSize());
     constexpr int kFrames = 60;
-    double drawMs[2] = {}, convertMs[2] = {};
+    double drawMs[2] = {}, convertMs[2][2] = {};
     std::vector<std::uint8_t> y(std::size_t(output.width()) * output.height()),
         u(y.size() / 4 + output.width()), v(u.size());
     std::uint8_t* planes[3] = {y.data(), u.data(), v.data()};
@@ -235,13 +237,16 @@ int RunStages(const QString& format, int quality) {
             drawn.push_back(player.grab());
         }
         drawMs[scale - 1] = (ThreadCpuSeconds() - t0) * 1000.0 / kFrames;
-        MclFrameConverter converter;
-        t0 = ThreadCpuSeconds();
-        for (const QImage& picture : drawn)
-            converter.convert(picture, f.displayFourThree, output.width(), output.height(), planes, strides);
-        convertMs[scale - 1] = (ThreadCpuSeconds() - t0) * 1000.0 / kFrames;
+        for (int libyuv = 1; libyuv >= 0; --libyuv) {
+            MclFrameConverter converter(libyuv == 1);
+            t0 = ThreadCpuSeconds();
+            for (const QImage& picture : drawn)
+                converter.convert(picture, f.displayFourThree, output.width(), output.height(), planes, strides);
+            convertMs[1 - libyuv][scale - 1] = (ThreadCpuSeconds() - t0) * 1000.0 / kFrames;
+        }
     }
-    std::printf("%.2f %.2f %.2f %.2f\n", drawMs[0], drawMs[1], convertMs[0], convertMs[1]);
+    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", drawMs[0], drawMs[1], convertMs[0][0], convertMs[0][1],
+                convertMs[1][0], convertMs[1][1]);
     return 0;
 }
 
@@ -318,14 +323,15 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         rows.push_back(row);
     }
-    std::printf("\nms per frame (thread CPU; draw = first template; encode = encoder alone CPU - conversion)\n");
-    std::printf("%-5s %-4s %8s %8s %8s %8s %8s %9s\n", "form", "qual", "draw 1x", "draw 2x", "conv 1x", "conv 2x",
-                "encode", "render");
+    std::printf("\nms per frame (thread CPU; draw = first template; conv = libyuv where it applies, sws = swscale\n"
+                "for every picture; encode = encoder alone CPU - conv 1x; render = render CPU)\n");
+    std::printf("%-5s %-4s %8s %8s %8s %8s %8s %8s %8s %9s\n", "form", "qual", "draw 1x", "draw 2x", "conv 1x",
+                "conv 2x", "sws 1x", "sws 2x", "encode", "render");
     for (const Row& r : rows) {
         const double frames = std::max(1.0, r.render[0]);
-        std::printf("%-5s %-4s %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f\n", qPrintable(r.format), r.high ? "high" : "low",
-                    r.stages[0], r.stages[1], r.stages[2], r.stages[3],
-                    r.encoder[2] * 1000.0 / frames - r.stages[2], r.render[2] * 1000.0 / frames);
+        std::printf("%-5s %-4s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f\n", qPrintable(r.format),
+                    r.high ? "high" : "low", r.stages[0], r.stages[1], r.stages[2], r.stages[3], r.stages[4],
+                    r.stages[5], r.encoder[2] * 1000.0 / frames - r.stages[2], r.render[2] * 1000.0 / frames);
     }
     return 0;
 }

@@ -4,9 +4,15 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavcodec>=59.37 libavformat>=59.27 libavutil>=57.28 libswscale>=6.7 libswresample>=4.7)
 pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie>=0.1)
+# libyuv (Debian libyuv-dev) ships no pkg-config file.
+find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
+find_library(LIBYUV_LIBRARY yuv REQUIRED)
 find_package(GTest REQUIRED)
 
 add_library(lumivex_ffmpeg INTERFACE)
 target_link_libraries(lumivex_ffmpeg INTERFACE PkgConfig::FFMPEG)
 add_library(lumivex_rlottie INTERFACE)
 target_link_libraries(lumivex_rlottie INTERFACE PkgConfig::RLOTTIE)
+add_library(lumivex_yuv INTERFACE)
+target_include_directories(lumivex_yuv INTERFACE ${LIBYUV_INCLUDE_DIR})
+target_link_libraries(lumivex_yuv INTERFACE ${LIBYUV_LIBRARY})

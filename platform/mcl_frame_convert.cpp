@@ -7,21 +7,57 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <libyuv/convert_from_argb.h>
+#include <libyuv/scale_argb.h>
+
 #include <cstring>
+#include <vector>
 
 namespace lumivex {
 
 struct MclFrameConverter::Impl {
+    bool useLibyuv = true;
     ff::SwsPtr sws;
+    std::vector<std::uint8_t> half; // a twice-size picture box-filtered to the frame size
+
+    // libyuv's ARGB is the byte order B, G, R, A: a 32-bit QImage on a little-endian machine.
+    bool libyuv(const QImage& picture, int frameWidth, int frameHeight, std::uint8_t* const planes[3],
+                const int strides[3]) {
+        const QImage::Format f = picture.format();
+        if (!useLibyuv || Q_BYTE_ORDER != Q_LITTLE_ENDIAN ||
+            (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied))
+            return false;
+        const std::uint8_t* argb = picture.constBits();
+        int stride = int(picture.bytesPerLine());
+        if (picture.width() == 2 * frameWidth && picture.height() == 2 * frameHeight) {
+            half.resize(std::size_t(frameWidth) * frameHeight * 4);
+            if (libyuv::ARGBScale(argb, stride, picture.width(), picture.height(), half.data(), frameWidth * 4,
+                                  frameWidth, frameHeight, libyuv::kFilterBox) != 0)
+                return false;
+            argb = half.data();
+            stride = frameWidth * 4;
+        } else if (picture.width() != frameWidth || picture.height() != frameHeight) {
+            return false;
+        }
+        return libyuv::ARGBToI420(argb, stride, planes[0], strides[0], planes[1], strides[1], planes[2], strides[2],
+                                  frameWidth, frameHeight) == 0;
+    }
 };
 
-MclFrameConverter::MclFrameConverter() : d_(std::make_unique<Impl>()) {}
+MclFrameConverter::MclFrameConverter(bool useLibyuv) : d_(std::make_unique<Impl>()) {
+    d_->useLibyuv = useLibyuv;
+}
 MclFrameConverter::~MclFrameConverter() = default;
 
 bool MclFrameConverter::convert(const QImage& source, bool displayFourThree, int frameWidth, int frameHeight,
                                 std::uint8_t* const planes[3], const int strides[3]) {
     if (source.isNull() || frameWidth < 2 || frameHeight < 2)
         return false;
+    const MclRect whole =
+        MclFitPicture(source.width(), source.height(), frameWidth, frameHeight, displayFourThree);
+    if (whole.width == frameWidth && whole.height == frameHeight &&
+        d_->libyuv(source, frameWidth, frameHeight, planes, strides))
+        return true;
     QImage picture = source;
     AVPixelFormat srcFormat;
     switch (picture.format()) {

@@ -12,7 +12,8 @@ namespace lumivex {
 
 class MclFrameConverter {
   public:
-    MclFrameConverter();
+    // useLibyuv false: swscale for every picture (the benchmark's reference).
+    explicit MclFrameConverter(bool useLibyuv = true);
     ~MclFrameConverter();
     MclFrameConverter(const MclFrameConverter&) = delete;
     MclFrameConverter& operator=(const MclFrameConverter&) = delete;
