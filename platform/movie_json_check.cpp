@@ -109,7 +109,8 @@ void writeValue(const QJsonValue& value, QByteArray& out) {
 
 } // namespace
 
-std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* problem) {
+std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* problem,
+                                           const MovieAssetEdit& editAsset) {
     if (json.isEmpty())
         return fail(problem, QStringLiteral("empty file"));
     if (json.size() > kMaxBytes)
@@ -136,6 +137,20 @@ std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* prob
         return fail(problem, QStringLiteral("\"assets\" is not a list"));
     QByteArray out;
     out.reserve(json.size());
+    if (editAsset && assets.isArray()) {
+        QJsonArray edited = assets.toArray();
+        for (qsizetype i = 0; i < edited.size(); ++i) {
+            if (!edited.at(i).isObject())
+                continue;
+            QJsonObject asset = edited.at(i).toObject();
+            editAsset(asset);
+            edited.replace(i, asset);
+        }
+        QJsonObject copy = root;
+        copy.insert(QLatin1String("assets"), edited);
+        writeObject(copy, out);
+        return out;
+    }
     writeObject(root, out);
     return out;
 }

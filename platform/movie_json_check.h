@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace lumivex {
@@ -12,6 +14,9 @@ namespace lumivex {
 // deserve). The rewrite: compact, with "ty" as the first key of every object, because rlottie
 // ignores a shape whose type comes after its other keys (JSON writers that sort keys do that).
 // Nothing when the bytes are not a movie; `problem` (if given) then says why.
-std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* problem = nullptr);
+// `editAsset`, if given, may change each entry of the top-level "assets" list before it is written.
+using MovieAssetEdit = std::function<void(QJsonObject& asset)>;
+std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* problem = nullptr,
+                                           const MovieAssetEdit& editAsset = {});
 
 } // namespace lumivex

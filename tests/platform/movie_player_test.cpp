@@ -2,6 +2,7 @@
 #include "storage/paths.h"
 #include "support/lottie_fixtures.h"
 #include "support/temp_drive.h"
+#include "support/test_photos.h"
 
 #include <QDir>
 #include <QImage>
@@ -145,6 +146,41 @@ TEST(MoviePlayer, ImageAssetsComeFromTheMovieFolderAndChangesShowAfterReload) {
     frame = player.grab();
     EXPECT_TRUE(pixelIs(frame, 100, 80, QColor(20, 200, 40)));
     EXPECT_TRUE(pixelIs(frame, 300, 250, QColor(0, 0, 200)));
+}
+
+TEST(MoviePlayer, DrawsEveryImageAssetAtItsDeclaredSize) {
+    // A 200 x 150 slot at (76, 69) of the stage, drawn at DVD size; the picture's own pixel size
+    // must not matter: larger (as the fitting writes it), smaller, or embedded in the movie.
+    struct Case {
+        const char* what;
+        QSize pixels;
+        bool embedded;
+    };
+    const Case cases[] = {{"larger file", {331, 248}, false},
+                          {"smaller file", {100, 75}, false},
+                          {"embedded, other shape", {300, 300}, true}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage photo = test::QuartersPicture(c.pixels);
+        QJsonObject asset = lt::ImageAsset("p1", "zp1.jpg", 200, 150);
+        if (c.embedded) {
+            asset["e"] = 1;
+            asset["p"] = QString("data:image/png;base64," + test::PngBytes(photo).toBase64());
+        } else {
+            ASSERT_TRUE(photo.save(dir.filePath("zp1.jpg"), "JPEG", 95));
+        }
+        const QString path = writeMovie(dir, "tp01.dll",
+                                        lt::Movie(352, 288, 10, {lt::ImageLayer(1, "p1", 10, 76, 69)}, {asset}));
+        MoviePlayer player;
+        ASSERT_TRUE(player.setMovie(path)) << player.errorString().toStdString();
+        player.setSize(QSize(704, 576));
+        const QImage frame = player.grab();
+        EXPECT_TRUE(test::ShowsQuarters(frame, QRect(152, 138, 400, 300)));
+        // Nothing of it outside the box.
+        EXPECT_TRUE(pixelIs(frame, 152 + 400 + 4, 138 + 150, Qt::black));
+        EXPECT_TRUE(pixelIs(frame, 152 + 200, 138 + 300 + 4, Qt::black));
+    }
 }
 
 TEST(MoviePlayer, ShowAllLetterboxesOnBlack) {

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 namespace lumivex::test {
 
@@ -17,6 +19,47 @@ QImage TwoColourPicture(QSize size, QColor first, QColor second, bool leftRight)
     else
         painter.fillRect(0, 0, size.width(), size.height() / 2, first);
     return image;
+}
+
+QImage QuartersPicture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    const int w = size.width(), h = size.height();
+    QPainter painter(&image);
+    painter.fillRect(0, 0, w / 2, h / 2, kQuarterColours[0]);
+    painter.fillRect(w / 2, 0, w - w / 2, h / 2, kQuarterColours[1]);
+    painter.fillRect(0, h / 2, w / 2, h - h / 2, kQuarterColours[2]);
+    painter.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, kQuarterColours[3]);
+    const double r = std::min(w, h) / 20.0;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(w / 2.0, h / 2.0), r, r);
+    return image;
+}
+
+::testing::AssertionResult ShowsQuarters(const QImage& image, const QRect& where) {
+    const double x0 = where.x(), y0 = where.y(), w = where.width(), h = where.height();
+    const QPoint at[4] = {QPoint(qRound(x0 + w / 4), qRound(y0 + h / 4)),
+                          QPoint(qRound(x0 + 3 * w / 4), qRound(y0 + h / 4)),
+                          QPoint(qRound(x0 + w / 4), qRound(y0 + 3 * h / 4)),
+                          QPoint(qRound(x0 + 3 * w / 4), qRound(y0 + 3 * h / 4))};
+    const int radius = std::max(1, std::min(where.width(), where.height()) / 40);
+    std::ostringstream wrong;
+    for (int q = 0; q < 4; ++q) {
+        const QColor seen = AverageColour(image, at[q], radius);
+        if (!Near(seen, kQuarterColours[q]))
+            wrong << "quarter " << q << " at (" << at[q].x() << "," << at[q].y() << ") is "
+                  << seen.name().toStdString() << ", expected " << kQuarterColours[q].name().toStdString()
+                  << "; ";
+    }
+    const QPoint centre = where.center();
+    const QColor dot = AverageColour(image, centre, radius);
+    if (!Near(dot, Qt::black))
+        wrong << "centre (" << centre.x() << "," << centre.y() << ") is " << dot.name().toStdString()
+              << ", expected the black dot";
+    if (wrong.str().empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << wrong.str();
 }
 
 QByteArray JpegBytes(const QImage& image, int quality, bool progressive) {

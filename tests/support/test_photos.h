@@ -3,12 +3,24 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
+#include <gtest/gtest.h>
 
 namespace lumivex::test {
 
 // A picture split in two halves: `first` on the left (or top), `second` on the right (or bottom).
 QImage TwoColourPicture(QSize size, QColor first, QColor second, bool leftRight = true);
+
+// Four coloured quarters (kQuarterColours: top-left, top-right, bottom-left, bottom-right) and a
+// black dot in the centre, its diameter a tenth of the shorter side: a picture that shows whether
+// all of a photo made it into a frame.
+inline const QColor kQuarterColours[4] = {QColor(220, 40, 40), QColor(40, 200, 60), QColor(40, 70, 220),
+                                          QColor(240, 220, 40)};
+QImage QuartersPicture(QSize size);
+// Whether `image` shows the quarters picture inside `where`: each colour near its quarter's
+// middle and the dot at the centre. Failure says what was seen.
+::testing::AssertionResult ShowsQuarters(const QImage& image, const QRect& where);
 
 // JPEG bytes of a picture (quality 90 unless told; progressive scan when asked).
 QByteArray JpegBytes(const QImage& image, int quality = 90, bool progressive = false);
