@@ -3,8 +3,11 @@
 #include "model/text_table.h"
 
 #include <array>
+#include <memory>
 
 namespace lumivex {
+
+class DataRootLock;
 
 // The whole in-memory project of one run: every named list, the hidden values
 // of the main window that are state, and the globals. One object, handed to
@@ -97,6 +100,9 @@ public:
 
     // Folder of the running program, with trailing '/'.
     QString programFolder;
+
+    // Held from the start-up to the end of the run: no other run uses this data root.
+    std::shared_ptr<DataRootLock> dataRootLock;
 
     // Start-up values of the globals (also run by the constructor).
     void initGlobals();

@@ -84,7 +84,8 @@ struct OpenedAudio {
 
 std::optional<OpenedAudio> OpenAudio(const QString& path, QString* error) {
     AVFormatContext* raw = nullptr;
-    const int rc = avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr);
+    // "file:" keeps a name with a colon ("a:b.mp3") from being taken for a protocol.
+    const int rc = avformat_open_input(&raw, ("file:" + QFile::encodeName(path)).constData(), nullptr, nullptr);
     if (rc < 0) {
         if (error)
             *error = QStringLiteral("无法打开音乐文件“%1”：%2").arg(path, AvErrorText(rc));

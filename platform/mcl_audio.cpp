@@ -31,7 +31,8 @@ struct OpenSong {
 // Opens the best audio stream of a file with its decoder; empty text on success.
 std::string Open(const std::string& path, OpenSong& song) {
     AVFormatContext* raw = nullptr;
-    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    // "file:" keeps a name with a colon ("a:b.mp3") from being taken for a protocol.
+    int rc = avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr);
     if (rc < 0)
         return AvError(rc);
     song.input.reset(raw);
@@ -83,6 +84,11 @@ struct MclAudioReader::Impl {
     OpenSong song;
     std::string songPath;
     ff::SwrPtr swr;
+    // What the resampler was set up for: a song may change format, rate or layout between
+    // frames (joined files), and the resampler must follow.
+    int inFormat = -1;
+    int inRate = 0;
+    AVChannelLayout inLayout{};
     ff::PacketPtr packet{av_packet_alloc()};
     ff::FramePtr decoded{av_frame_alloc()};
     ff::FramePtr converted{av_frame_alloc()};
@@ -91,6 +97,36 @@ struct MclAudioReader::Impl {
     bool noMoreSongs = false;
     bool draining = false;
     bool stop = false;
+
+    ~Impl() { av_channel_layout_uninit(&inLayout); }
+
+    // (Re)creates the resampler for input of this format, rate and layout.
+    int configure(int format, int rate, const AVChannelLayout& layoutIn) {
+        av_channel_layout_uninit(&inLayout);
+        if (layoutIn.order == AV_CHANNEL_ORDER_UNSPEC || layoutIn.nb_channels <= 0)
+            av_channel_layout_default(&inLayout, std::max(layoutIn.nb_channels, 1));
+        else
+            av_channel_layout_copy(&inLayout, &layoutIn);
+        inFormat = format;
+        inRate = rate;
+        SwrContext* raw = nullptr;
+        int rc = swr_alloc_set_opts2(&raw, &layout, AVSampleFormat(target.sampleFormat), target.sampleRate,
+                                     &inLayout, AVSampleFormat(format), rate, 0, nullptr);
+        swr.reset(raw);
+        if (rc >= 0)
+            rc = swr_init(raw);
+        if (rc < 0)
+            swr.reset();
+        return rc;
+    }
+
+    bool sameInput(const AVFrame* in) const {
+        if (in->format != inFormat || in->sample_rate != inRate)
+            return false;
+        if (in->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+            return in->ch_layout.nb_channels == inLayout.nb_channels;
+        return av_channel_layout_compare(&in->ch_layout, &inLayout) == 0;
+    }
 
     bool fail(const std::string& why) {
         song = OpenSong{};
@@ -112,19 +148,8 @@ struct MclAudioReader::Impl {
             songPath = *path;
             std::string why = Open(songPath, song);
             if (why.empty()) {
-                AVChannelLayout in{};
-                if (song.decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-                    av_channel_layout_default(&in, song.decoder->ch_layout.nb_channels);
-                else
-                    av_channel_layout_copy(&in, &song.decoder->ch_layout);
-                SwrContext* raw = nullptr;
-                int rc =
-                    swr_alloc_set_opts2(&raw, &layout, AVSampleFormat(target.sampleFormat), target.sampleRate,
-                                        &in, song.decoder->sample_fmt, song.decoder->sample_rate, 0, nullptr);
-                av_channel_layout_uninit(&in);
-                swr.reset(raw);
-                if (rc >= 0)
-                    rc = swr_init(raw);
+                const int rc = configure(song.decoder->sample_fmt, song.decoder->sample_rate,
+                                         song.decoder->ch_layout);
                 if (rc >= 0) {
                     draining = false;
                     onOpened(index, SampleCount(song.input.get(), song.stream));
@@ -155,6 +180,18 @@ struct MclAudioReader::Impl {
 
     // Resamples `in` (nullptr: flush the resampler) into the fifo.
     bool push(const AVFrame* in) {
+        if (in && !sameInput(in)) {
+            if (in->sample_rate <= 0 || in->ch_layout.nb_channels <= 0)
+                return true; // a frame that says nothing about its samples is dropped
+            // The tail of the old format goes out first, then the resampler starts afresh.
+            if (swr && !push(nullptr))
+                return false;
+            const int rc = configure(in->format, in->sample_rate, in->ch_layout);
+            if (rc < 0)
+                return fail(AvError(rc));
+        }
+        if (!swr)
+            return true;
         const int inSamples = in ? in->nb_samples : 0;
         const int outMax = swr_get_out_samples(swr.get(), inSamples) + 16;
         if (!ensureConverted(outMax))

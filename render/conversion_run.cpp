@@ -10,6 +10,8 @@
 namespace lumivex {
 
 void LogProgress(RenderSession& s, int status, std::int64_t first, std::int64_t second) {
+    if (status == kMclStatusFrame || status == kMclStatusProcessingTime)
+        s.framesWritten = first;
     switch (status) {
     case kMclStatusProcessingTime:
         s.log(QStringLiteral("Processing time: ") +

@@ -7,7 +7,12 @@
 #include "render/frame_source.h"
 #include "render/lyric_overlay.h"
 #include "render/render_format.h"
+#include "render/render_output.h"
 #include "render/render_session.h"
+#include "storage/data_root_lock.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -42,6 +47,40 @@ int AlbumFrameCount(const Project& p) {
     return int(std::floor(seconds * 25.0 + 1e-9));
 }
 
+namespace {
+
+// After the conversion: the finished album takes its name, an unfinished one keeps its own
+// and the result says where; nothing is left behind when no frame was written.
+void Conclude(RenderSession& s, RenderJob::Result& result, const QString& unfinished) {
+    result.framesWritten = int(s.framesWritten);
+    result.stopped = s.stopped && s.framesWritten < result.frames;
+    const bool complete = s.error.isEmpty() && !result.stopped && result.frames > 0 &&
+                          s.framesWritten >= result.frames && QFileInfo(unfinished).size() > 0;
+    if (complete) {
+        QString why;
+        if (MoveIntoPlace(unfinished, result.outputPath, &why))
+            return;
+        s.fail(why);
+    }
+    QString error = s.error;
+    if (result.frames == 0 && error.isEmpty())
+        error = QStringLiteral("The album has no frames (no song in use, or songs without length).");
+    else if (result.stopped && error.isEmpty())
+        error = QStringLiteral("Stopped after %1 of %2 frames.").arg(result.framesWritten).arg(result.frames);
+    else if (error.isEmpty())
+        error = QStringLiteral("Only %1 of %2 frames were written.").arg(result.framesWritten).arg(result.frames);
+    if (result.framesWritten > 0 && QFileInfo(unfinished).size() > 0) {
+        result.partialPath = unfinished;
+        error += QStringLiteral(" The unfinished album is kept in %1.").arg(unfinished);
+    } else {
+        QFile::remove(unfinished);
+        error += QStringLiteral(" No album was made.");
+    }
+    result.error = error;
+}
+
+} // namespace
+
 RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chosenName) {
     RenderSession& s = *session_;
     Project& p = s.project;
@@ -51,11 +90,29 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
         result.error = QStringLiteral("Unknown output format %1").arg(formatWord);
         return result;
     }
+    result.outputPath = QFileInfo(RenderOutputPath(chosenName, *format)).absoluteFilePath();
+
+    // One run per data tree: the working folders and the frame file are shared.
+    const std::shared_ptr<DataRootLock> lock = HoldDataRoot(p, &result.error);
+    if (!lock)
+        return result;
+    if (QFileInfo(result.outputPath).isDir()) {
+        result.error = QStringLiteral("The output %1 is a folder; choose a file name.").arg(result.outputPath);
+        return result;
+    }
+    if (const QString input = InputAtOutputPath(p, result.outputPath); !input.isEmpty()) {
+        result.error = QStringLiteral("The output %1 would overwrite the input %2; choose another name.")
+                           .arg(result.outputPath, input);
+        return result;
+    }
+    const QString unfinished = ReserveUnfinishedPath(result.outputPath, &result.error);
+    if (unfinished.isEmpty())
+        return result;
+
     s.Edit6 = formatWord;
     p.outputFormat = formatWord;
     s.Edit2 = p.lengthMode == 0 ? QStringLiteral("m") : QStringLiteral("y");
     s.currentTemplate = 1;
-    result.outputPath = RenderOutputPath(chosenName, *format);
 
     if (LoadTemplate(s)) {
         const int n = AlbumFrameCount(p);
@@ -77,8 +134,8 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
             PrepareLyric(s);
         }
 
-        s.edVideoOut = s.edAudioOut = result.outputPath;
-        if (CaptureFrame(s, true)) {
+        s.edVideoOut = s.edAudioOut = unfinished;
+        if (CaptureFrame(s, true) && !s.stopped) {
             s.Edit1 = s.Edit5 = s.Edit7 = QStringLiteral("-1");
             s.Edit8 = QStringLiteral("0");
             s.LRC_text.clear();
@@ -87,7 +144,7 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
         }
     }
     s.timer1Enabled = false;
-    result.error = s.error;
+    Conclude(s, result, unfinished);
     return result;
 }
 

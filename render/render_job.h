@@ -20,14 +20,20 @@ class RenderJob {
     ~RenderJob();
 
     struct Result {
-        QString outputPath;
-        int frames = 0; // N, the frame file list's length
-        QString error;  // first error of the run; empty when it went well
+        QString outputPath;   // the album file: the chosen name + the format's extension
+        int frames = 0;       // N, the frame file list's length
+        int framesWritten = 0; // frames the file really holds
+        bool stopped = false; // the stop button (or a signal) ended the run before the last frame
+        QString partialPath;  // an unfinished file kept under its own name, or empty
+        QString error;        // why no finished album was made; empty when it was
         bool ok() const { return error.isEmpty(); }
     };
 
     // Prepares and runs the job for a format word ("VCD", "SVCD", "DVD", "AVI") and the
-    // name chosen for the output. Returns when the conversion has ended.
+    // name chosen for the output. Returns when the conversion has ended. The run holds the
+    // data root lock (HoldDataRoot), refuses an output that is one of its inputs
+    // (InputAtOutputPath), and writes to an unfinished name beside the output that takes the
+    // output's place only when every frame was written.
     Result run(const QString& formatWord, const QString& chosenName);
 
     // The stop button: ends the running conversion (served at the next pending-messages
@@ -43,8 +49,8 @@ class RenderJob {
     std::unique_ptr<RenderSession> session_;
 };
 
-// The album's frame count: the template lengths, or the selected songs' seconds at 25
-// frames a second.
+// The album's frame count: the template lengths, or the selected songs' exact lengths at
+// 25 frames a second.
 int AlbumFrameCount(const Project& project);
 
 } // namespace lumivex

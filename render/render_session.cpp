@@ -35,6 +35,7 @@ void RenderSession::processEvents() {
     }
     if (stopRequested) {
         stopRequested = false;
+        stopped = true;
         abort();
         closeRequested = true;
     }

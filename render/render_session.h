@@ -39,6 +39,7 @@ struct RenderSession {
 
     bool timer1Enabled = false; // auto-stop armed
     bool stopRequested = false; // the stop button was pressed
+    bool stopped = false;       // a stop request ended the conversion
     bool closeRequested = false;
 
     MclHandle conversion = nullptr;
@@ -46,6 +47,7 @@ struct RenderSession {
     MclList audioList = nullptr;
     std::int64_t totalFrames = 0;
     std::int64_t totalSamples = 0;
+    std::int64_t framesWritten = 0; // entries the conversion reported done
 
     // The first error of the run (library or our own); empty when none.
     QString error;

@@ -1,6 +1,7 @@
 #include "storage/working_folders.h"
 
 #include "model/project.h"
+#include "storage/data_root_lock.h"
 #include "storage/paths.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 
 namespace lumivex {
 
@@ -22,12 +24,12 @@ void deleteFilesIn(const QString& folder) {
 
 } // namespace
 
-InstanceFolders FindInstance(const QString& drive, const std::function<void()>& beforeProbe) {
-    for (int n = 1;; ++n) {
+InstanceFolders FindInstance(const QString& drive, const std::function<void()>& beforeProbe, int first) {
+    for (int n = std::max(first, 1);; ++n) {
         if (beforeProbe)
             beforeProbe();
         const QString folder = drive + QStringLiteral("/mp_pic") + QString::number(n);
-        InstanceFolders result{folder + QLatin1Char('/'), folder + QStringLiteral("/mp_pic/"), false};
+        InstanceFolders result{folder + QLatin1Char('/'), folder + QStringLiteral("/mp_pic/"), false, n};
         if (!QFileInfo(folder).isDir())
             return result;
         if (QFileInfo(folder + QStringLiteral("/mp_pic/vardex")).isDir()) {
@@ -67,14 +69,30 @@ std::optional<QString> CleanWorkingFolders(const QString& dataRoot) {
 
 std::optional<QString> RunStartup(Project& project, const QString& drive,
                                   const std::function<void()>& beforeProbe) {
-    const InstanceFolders found = FindInstance(drive, beforeProbe);
-    if (!found.hasDataFolder)
-        return QStringLiteral("The data folder %1 is missing. Install the data tree first "
-                              "(lumivex-install-data %2).")
-            .arg(found.dataRoot + QString::fromLatin1(rel::kDataFolder), drive);
-    project.form1.Edit3 = found.dataRoot;
-    project.initGlobals();
-    return CleanWorkingFolders(found.dataRoot);
+    QString busy; // why the first installed instance could not be used
+    for (int first = 1;;) {
+        const InstanceFolders found = FindInstance(drive, beforeProbe, first);
+        if (!found.hasDataFolder) {
+            if (!busy.isEmpty())
+                return busy;
+            return QStringLiteral("The data folder %1 is missing. Install the data tree first "
+                                  "(lumivex-install-data %2).")
+                .arg(found.dataRoot + QString::fromLatin1(rel::kDataFolder), drive);
+        }
+        // Locked before anything is cleaned: the cleaning would wipe another run's files.
+        QString why;
+        std::shared_ptr<DataRootLock> lock = TryLockDataRoot(found.dataRoot, &why);
+        if (!lock) {
+            if (busy.isEmpty())
+                busy = why;
+            first = found.number + 1;
+            continue;
+        }
+        project.dataRootLock = std::move(lock);
+        project.form1.Edit3 = found.dataRoot;
+        project.initGlobals();
+        return CleanWorkingFolders(found.dataRoot);
+    }
 }
 
 } // namespace lumivex

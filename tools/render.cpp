@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <atomic>
 #include <csignal>
+#include <signal.h>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -31,10 +32,21 @@ using namespace lumivex;
 
 namespace {
 
-std::atomic<bool> g_interrupted{false};
+std::atomic<int> g_signal{0};
 
-void OnInterrupt(int) {
-    g_interrupted = true;
+void OnSignal(int number) {
+    g_signal = number;
+}
+
+// SIGINT and SIGTERM stop the render as the stop button does, so the file is finished
+// properly; a second one ends the program at once.
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 void Print(FILE* to, const QString& text) {
@@ -68,8 +80,10 @@ class TerminalHost : public JobHost, public RenderLogSink {
         draw(false);
     }
     void yield() override {
-        if (g_interrupted.exchange(false) && onInterrupt)
+        if (g_signal != 0 && onInterrupt && !stopAsked_) {
+            stopAsked_ = true;
             onInterrupt();
+        }
     }
     int showMessage(const QString& caption, const QString& text, const QStringList& buttons) override {
         clearBar();
@@ -134,6 +148,7 @@ class TerminalHost : public JobHost, public RenderLogSink {
     QElapsedTimer clock_;
     qint64 lastDraw_ = 0;
     QString lastFrameLine_;
+    bool stopAsked_ = false;
 };
 
 struct Options {
@@ -225,6 +240,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    CatchStopSignals();
     Project project;
     project.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     if (const std::optional<QString> error = RunStartup(project, DefaultDrive())) {
@@ -239,7 +255,10 @@ int main(int argc, char** argv) {
     Print(stdout, QStringLiteral("Data root: %1\n").arg(project.form1.Edit3));
 
     // Imports in the program's order: templates, photos, songs, lyrics.
-    ImportTemplates(project, o.templates, host, [&] { AssignAndFitPhotos(project, host); });
+    const TemplateImportResult imported =
+        ImportTemplates(project, o.templates, host, [&] { AssignAndFitPhotos(project, host); });
+    for (const QString& line : imported.errors)
+        Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(line));
     if (!o.photos.isEmpty() && CanImportPhotos(project, host)) {
         ImportPhotos(project, o.photos, host);
         ReportMissingPhotoTypes(project, host);
@@ -249,20 +268,27 @@ int main(int argc, char** argv) {
         AddMusic(project, player, song, host);
     for (const QString& lyric : std::as_const(o.lyrics))
         AddLyric(project, lyric, host);
+    const auto interrupted = [] {
+        Print(stderr, QStringLiteral("lumivex-render: stopped by signal %1 before the render; no album was made.\n")
+                          .arg(g_signal.load()));
+        return 128 + g_signal;
+    };
+    if (g_signal != 0)
+        return interrupted();
 
     if (!CheckRenderEntry(project, o.format, host))
         return 1;
 
     RenderJob job(project, host, &host);
     host.onInterrupt = [&job] { job.requestStop(); };
-    std::signal(SIGINT, OnInterrupt);
     const RenderJob::Result result = job.run(o.format, o.output);
     host.finish();
     if (!result.ok()) {
         Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(result.error));
-        return 1;
+        return g_signal != 0 ? 128 + g_signal : 1;
     }
-    Print(stdout,
-          QStringLiteral("Album written to %1 (%2 frames)\n").arg(result.outputPath).arg(result.frames));
+    Print(stdout, QStringLiteral("Album written to %1 (%2 frames)\n")
+                      .arg(result.outputPath)
+                      .arg(result.framesWritten));
     return 0;
 }

@@ -371,8 +371,10 @@ TEST(RenderAlbum, TemplateThatCannotBeLoadedEndsTheRunCleanly) {
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.error.contains(QLatin1String("template 2"))) << r.error.toStdString();
     EXPECT_EQ(log.last(), QStringLiteral("Conversion ended."));
-    // What was made is a finished, playable file.
-    const int frames = ProbeVideoFrames(r.outputPath);
+    // What was made is a finished, playable file, kept under a name that says it is unfinished.
+    EXPECT_FALSE(QFileInfo::exists(r.outputPath));
+    EXPECT_TRUE(r.error.contains(r.partialPath)) << r.error.toStdString();
+    const int frames = ProbeVideoFrames(r.partialPath);
     EXPECT_GE(frames, 10);
     EXPECT_LE(frames, 12);
 }

@@ -1,0 +1,109 @@
+#include "render/render_output.h"
+
+#include "model/project.h"
+#include "storage/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace lumivex {
+
+namespace {
+
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+bool Identify(const QString& path, FileId& id) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// True when `path` lies inside `folder` (both resolved as far as they exist).
+bool Inside(const QString& path, const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        return false;
+    // The output itself may not exist yet: resolve its folder.
+    const QFileInfo info(path);
+    const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (dir.isEmpty())
+        return false;
+    return dir == root || dir.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
+QString InputAtOutputPath(const Project& p, const QString& outputPath) {
+    if (!p.form1.Edit3.isEmpty() && Inside(outputPath, p.form1.Edit3))
+        return QFileInfo(outputPath).absoluteFilePath();
+    FileId out;
+    if (!Identify(outputPath, out))
+        return {}; // nothing there yet, so no input to lose
+    QStringList inputs;
+    for (int row = 0; row < p.moban_suiListView.count(); ++row)
+        inputs << p.moban_suiListView.subItem(row, 8);
+    for (int row = 0; row < p.daoruzhaopian_suiListView.count(); ++row)
+        inputs << p.daoruzhaopian_suiListView.subItem(row, 5);
+    for (int row = 0; row < p.form7.suiListView4.count(); ++row)
+        inputs << p.form7.suiListView4.caption(row);
+    for (int row = 0; row < p.form8.suiListView4.count(); ++row)
+        inputs << p.form8.suiListView4.caption(row);
+    for (const QString& input : std::as_const(inputs)) {
+        FileId in;
+        if (Identify(input, in) && in.device == out.device && in.inode == out.inode)
+            return input;
+    }
+    return {};
+}
+
+QString ReserveUnfinishedPath(const QString& outputPath, QString* error) {
+    const QFileInfo info(outputPath);
+    const QString suffix = info.suffix();
+    QString base = info.fileName();
+    if (!suffix.isEmpty())
+        base.chop(suffix.size() + 1);
+    const QString dot = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = base + QStringLiteral(".unfinished") +
+                             (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + dot;
+        const QString path = info.absoluteDir().filePath(name);
+        const QFileInfo there(path);
+        if (there.exists() || there.isSymLink())
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!QFileInfo::exists(path)) {
+            if (error)
+                *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+            return {};
+        }
+    }
+    if (error)
+        *error = QStringLiteral("Cannot find a free name beside %1").arg(outputPath);
+    return {};
+}
+
+bool MoveIntoPlace(const QString& unfinishedPath, const QString& outputPath, QString* error) {
+    if (std::rename(QFile::encodeName(unfinishedPath).constData(), QFile::encodeName(outputPath).constData()) ==
+        0)
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot rename %1 to %2: %3")
+                     .arg(unfinishedPath, outputPath, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+} // namespace lumivex

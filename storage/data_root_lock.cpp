@@ -1,0 +1,61 @@
+#include "storage/data_root_lock.h"
+
+#include "model/project.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace lumivex {
+
+namespace {
+constexpr const char* kLockFile = "lumivex.lock";
+}
+
+DataRootLock::~DataRootLock() {
+    if (fd_ >= 0)
+        ::close(fd_); // closing the descriptor releases the lock
+}
+
+std::shared_ptr<DataRootLock> TryLockDataRoot(const QString& dataRoot, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return std::shared_ptr<DataRootLock>();
+    };
+    const QString path = dataRoot + QString::fromLatin1(kLockFile);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(QStringLiteral("Cannot lock the data root %1: %2")
+                        .arg(dataRoot, QString::fromLocal8Bit(std::strerror(errno))));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        char pid[32] = {};
+        const ssize_t got = ::pread(fd, pid, sizeof pid - 1, 0);
+        ::close(fd);
+        if (code != EWOULDBLOCK)
+            return fail(QStringLiteral("Cannot lock the data root %1: %2")
+                            .arg(dataRoot, QString::fromLocal8Bit(std::strerror(code))));
+        const QString holder = got > 0 ? QString::fromLatin1(pid, int(got)).trimmed() : QString();
+        return fail(QStringLiteral("The data root %1 is in use by another Lumivex run%2; wait until it ends.")
+                        .arg(dataRoot, holder.isEmpty() ? QString() : QStringLiteral(" (process %1)").arg(holder)));
+    }
+    // Who holds it, for the message of the next run that finds it taken.
+    const QByteArray me = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, me.constData(), size_t(me.size()), 0) < 0) {
+        // The lock holds without the note.
+    }
+    return std::shared_ptr<DataRootLock>(new DataRootLock(fd, dataRoot));
+}
+
+std::shared_ptr<DataRootLock> HoldDataRoot(const Project& project, QString* error) {
+    if (project.dataRootLock && project.dataRootLock->dataRoot() == project.form1.Edit3)
+        return project.dataRootLock;
+    return TryLockDataRoot(project.form1.Edit3, error);
+}
+
+} // namespace lumivex

@@ -1,0 +1,189 @@
+// lumivex-render as a user runs it: two at once on one data tree, a signal half way, and
+// runs that make no album.
+#include "render_fixtures.h"
+#include "storage/data_install.h"
+#include "support/temp_drive.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+namespace lumivex::test {
+namespace {
+
+const QString kRender = QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-render");
+
+// A render process on `drive`; output and errors kept apart.
+struct RenderProcess {
+    QProcess process;
+    RenderProcess(const QString& drive, const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMIVEX_DRIVE"), drive);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(kRender, args);
+        process.waitForStarted();
+    }
+    // Waits until the standard output holds `text`; false when the process ended first.
+    bool waitForOutput(const QString& text, QByteArray& seen, int timeoutMs = 120000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            seen += process.readAllStandardOutput();
+            if (seen.contains(text.toUtf8()))
+                return true;
+            if (process.state() == QProcess::NotRunning)
+                return false;
+            process.waitForReadyRead(100);
+        }
+        return false;
+    }
+    int finish(QString* err = nullptr) {
+        process.waitForFinished(300000);
+        if (err)
+            *err = QString::fromUtf8(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+};
+
+QStringList Args(const QString& package, const QString& photo, const QString& output) {
+    return {QStringLiteral("--template"), package, QStringLiteral("--photo"), photo, QStringLiteral("--format"),
+            QStringLiteral("AVI"), QStringLiteral("-o"), output};
+}
+
+QString Package(const QString& dir, const QString& name, int frames, const QColor& colour) {
+    TinyTemplate t;
+    t.name = name;
+    t.frames = frames;
+    t.background = colour;
+    return MakeTemplatePackage(dir, t);
+}
+
+bool CopyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+QColor Corner(const QString& video, int frame) {
+    const QList<QImage> frames = ExtractFrames(video, {frame});
+    return frames.value(0).isNull() ? QColor() : frames[0].pixelColor(4, 280);
+}
+
+TEST(RenderCli, TwoRendersNeverShareOneDataTree) {
+    TempDrive drive;
+    QTemporaryDir work;
+    const QString blue = Package(work.path(), QStringLiteral("blue"), 750, QColor(20, 40, 200));
+    const QString red = Package(work.path(), QStringLiteral("red"), 60, QColor(210, 30, 30));
+    const QString photo = MakePhoto(work.filePath(QStringLiteral("p.jpg")), 320, 240, QColor(240, 200, 40));
+
+    {
+        // One instance: the second run stops at once and says why; the first is untouched.
+        RenderProcess first(drive.drive(), Args(blue, photo, work.filePath(QStringLiteral("one"))));
+        QByteArray seen;
+        ASSERT_TRUE(first.waitForOutput(QStringLiteral("Data root:"), seen));
+        RenderProcess second(drive.drive(), Args(red, photo, work.filePath(QStringLiteral("two"))));
+        QString err;
+        EXPECT_EQ(second.finish(&err), 1);
+        EXPECT_TRUE(err.contains(QStringLiteral("in use by another Lumivex run"))) << err.toStdString();
+        EXPECT_EQ(first.process.state(), QProcess::Running); // the clash really was concurrent
+        EXPECT_EQ(first.finish(&err), 0) << err.toStdString();
+        EXPECT_EQ(ProbeVideoFrames(work.filePath(QStringLiteral("one.avi"))), 750);
+        EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("two.avi"))));
+    }
+    {
+        // Two instances: each run takes its own, and each album has its own frames.
+        ASSERT_TRUE(CopyTree(drive.drive() + QStringLiteral("/mp_pic1"), drive.drive() + QStringLiteral("/mp_pic2")));
+        RenderProcess first(drive.drive(), Args(blue, photo, work.filePath(QStringLiteral("three"))));
+        QByteArray seen;
+        ASSERT_TRUE(first.waitForOutput(QStringLiteral("Data root:"), seen));
+        EXPECT_TRUE(seen.contains("mp_pic1")) << seen.toStdString();
+        RenderProcess second(drive.drive(), Args(red, photo, work.filePath(QStringLiteral("four"))));
+        QString err;
+        EXPECT_EQ(second.finish(&err), 0) << err.toStdString();
+        EXPECT_TRUE(second.process.readAllStandardOutput().contains("mp_pic2"));
+        EXPECT_EQ(first.finish(&err), 0) << err.toStdString();
+        const QString three = work.filePath(QStringLiteral("three.avi")), four = work.filePath(QStringLiteral("four.avi"));
+        EXPECT_EQ(ProbeVideoFrames(three), 750);
+        EXPECT_EQ(ProbeVideoFrames(four), 60);
+        EXPECT_GT(Corner(three, 700).blue(), 150);
+        EXPECT_GT(Corner(four, 50).red(), 150);
+    }
+}
+
+TEST(RenderCli, ASignalStopsTheRenderLikeTheStopButton) {
+    TempDrive drive;
+    QTemporaryDir work;
+    const QString package = Package(work.path(), QStringLiteral("long"), 1500, QColor(20, 40, 200));
+    const QString photo = MakePhoto(work.filePath(QStringLiteral("p.jpg")), 320, 240, QColor(240, 200, 40));
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const QString name = work.filePath(QStringLiteral("album%1").arg(signal));
+        RenderProcess render(drive.drive(), Args(package, photo, name));
+        QByteArray seen;
+        ASSERT_TRUE(render.waitForOutput(QStringLiteral("Starting conversion..."), seen));
+        QThread::msleep(1500);
+        ASSERT_EQ(::kill(pid_t(render.process.processId()), signal), 0);
+        QString err;
+        EXPECT_EQ(render.finish(&err), 128 + signal) << err.toStdString();
+        const QRegularExpression said(QStringLiteral("Stopped after (\\d+) of 1500 frames. The unfinished album "
+                                                     "is kept in (\\S+)\\."));
+        const QRegularExpressionMatch m = said.match(err);
+        ASSERT_TRUE(m.hasMatch()) << err.toStdString();
+        const int written = m.captured(1).toInt();
+        EXPECT_GT(written, 0);
+        EXPECT_LT(written, 1500);
+        EXPECT_EQ(m.captured(2), name + QStringLiteral(".unfinished.avi"));
+        EXPECT_FALSE(QFileInfo::exists(name + QStringLiteral(".avi")));
+        // The frames said are the frames there, and the file has its index: it plays.
+        EXPECT_EQ(ProbeVideoFrames(m.captured(2)), written);
+        EXPECT_NEAR(Probe(m.captured(2)).duration, written * 0.04, 0.05);
+    }
+}
+
+TEST(RenderCli, NoAlbumMadeExitsWithAFailureAndSaysWhy) {
+    TempDrive drive;
+    QTemporaryDir work;
+    const QString package = Package(work.path(), QStringLiteral("short"), 10, QColor(20, 40, 200));
+    const QString photo = MakePhoto(work.filePath(QStringLiteral("p.jpg")), 320, 240, QColor(240, 200, 40));
+    const QString notSong = WriteText(work.filePath(QStringLiteral("noise.mp3")), QByteArray(3000, 'z'));
+    const QString out = work.filePath(QStringLiteral("out"));
+    const QStringList base = Args(package, photo, out);
+    const QStringList music{QStringLiteral("--length"), QStringLiteral("music")};
+    struct Case {
+        const char* name;
+        QStringList args;
+        QString said;
+    } cases[] = {
+        {"music length without songs", base + music, QStringLiteral("No album was made")},
+        {"music length with an unreadable song", base + music + QStringList{QStringLiteral("--music"), notSong},
+         QStringLiteral("No album was made")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderProcess render(drive.drive(), c.args);
+        QString err;
+        EXPECT_EQ(render.finish(&err), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.said)) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".avi")));
+        EXPECT_TRUE(QDir(work.path()).entryList({QStringLiteral("*unfinished*")}).isEmpty());
+    }
+}
+
+} // namespace
+} // namespace lumivex::test

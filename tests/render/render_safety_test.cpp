@@ -1,0 +1,217 @@
+// What a render must never do: overwrite one of its inputs, leave a half-written file under
+// the album's name, share a data tree with another run, or report an album it did not make.
+#include "lyrics/lyric_selection.h"
+#include "music/music_selection.h"
+#include "photos/photo_fitting.h"
+#include "photos/photo_import.h"
+#include "platform/music_player.h"
+#include "render/render_job.h"
+#include "render/render_output.h"
+#include "render_fixtures.h"
+#include "storage/data_root_lock.h"
+#include "storage/working_folders.h"
+#include "support/recording_job_host.h"
+#include "support/temp_drive.h"
+#include "templates/template_import.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace lumivex::test {
+namespace {
+
+QByteArray Digest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+QStringList Unfinished(const QString& dir) {
+    return QDir(dir).entryList({QStringLiteral("*unfinished*")}, QDir::Files);
+}
+
+// A host that presses the stop button once `after` frames have gone by.
+class StoppingHost : public RecordingJobHost {
+  public:
+    std::function<void()> stop;
+    int after = -1;
+    void yield() override {
+        RecordingJobHost::yield();
+        if (after >= 0 && progress() >= after && stop) {
+            stop();
+            after = -1;
+        }
+    }
+};
+
+struct Album {
+    TempDrive drive;
+    Project project;
+    StoppingHost host;
+    MusicPlayer player;
+    QTemporaryDir work;
+
+    Album() {
+        drive.prepare(project);
+        CleanWorkingFolders(drive.dataRoot());
+    }
+    QString path(const QString& name) const { return work.path() + QLatin1Char('/') + name; }
+    QString addTemplate(int frames, const QString& name = QStringLiteral("tiny")) {
+        TinyTemplate t;
+        t.name = name;
+        t.frames = frames;
+        const QString package = MakeTemplatePackage(work.path(), t);
+        ImportTemplates(project, {package}, host);
+        return package;
+    }
+    QString addPhoto() {
+        const QString photo = MakePhoto(path(QStringLiteral("photo.jpg")), 320, 240, QColor(240, 200, 40));
+        ImportPhotos(project, {photo}, host);
+        return photo;
+    }
+    RenderJob::Result render(const QString& format, const QString& chosen, int stopAfter = -1) {
+        RenderJob job(project, host);
+        host.after = stopAfter;
+        host.stop = [&job] { job.requestStop(); };
+        const RenderJob::Result r = job.run(format, chosen);
+        host.stop = nullptr;
+        return r;
+    }
+};
+
+TEST(RenderOutput, AnOutputThatIsAnInputIsRefusedAndLeftAsItWas) {
+    Album a;
+    const QString package = a.addTemplate(10);
+    const QString photo = a.addPhoto();
+    // A song that is an .mpg, and a lyric file reached through another folder.
+    const QString song = a.path(QStringLiteral("tune.mpg"));
+    QFile::copy(MakeTone(a.path(QStringLiteral("tune.mp3")), 1.0), song);
+    ASSERT_TRUE(AddMusic(a.project, a.player, song, a.host));
+    const QString lyric = WriteText(a.path(QStringLiteral("words.avi")), "[00:01.00]la\n");
+    AddLyric(a.project, lyric, a.host);
+    QDir().mkpath(a.path(QStringLiteral("sub")));
+    const QString photoLink = a.path(QStringLiteral("link.avi"));
+    ASSERT_TRUE(QFile::link(photo, photoLink));
+
+    struct Case {
+        const char* format;
+        QString chosen;
+        QString input; // the file that must stay as it was
+    } cases[] = {
+        {"VCD", package.chopped(4), package},                      // the extension makes it the package
+        {"DVD", package, package},                                 // named with its extension
+        {"SVCD", song.chopped(4), song},                           // a song that is an .mpg
+        {"AVI", a.path(QStringLiteral("sub/../words")), lyric},    // "../" to the lyric file
+        {"AVI", photoLink, photo},                                 // a link to a photo
+        {"AVI", a.drive.dataRoot() + QStringLiteral("vardex/dc/l_n/l_n.bmp"), QString()}, // working tree
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        const QByteArray before = c.input.isEmpty() ? QByteArray() : Digest(c.input);
+        const RenderJob::Result r = a.render(QString::fromLatin1(c.format), c.chosen);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.error.contains(QStringLiteral("would overwrite the input"))) << r.error.toStdString();
+        EXPECT_EQ(r.framesWritten, 0);
+        if (!c.input.isEmpty()) {
+            EXPECT_EQ(Digest(c.input), before);
+        }
+    }
+    EXPECT_TRUE(Unfinished(a.work.path()).isEmpty());
+    EXPECT_EQ(InputAtOutputPath(a.project, a.path(QStringLiteral("album.mpg"))), QString());
+}
+
+TEST(RenderOutput, TheAlbumTakesItsNameOnlyWhenEveryFrameIsWritten) {
+    Album a;
+    a.addTemplate(150);
+    a.addPhoto();
+    const QString album = a.path(QStringLiteral("album.avi"));
+    WriteText(album, "an older album");
+
+    // Stopped half way: the older file stays, the frames so far are kept under a name
+    // that says so, and the result says how many there are.
+    RenderJob::Result r = a.render(QStringLiteral("AVI"), album, 40);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.frames, 150);
+    EXPECT_GT(r.framesWritten, 30);
+    EXPECT_LT(r.framesWritten, 150);
+    EXPECT_EQ(Digest(album), Digest(WriteText(a.path(QStringLiteral("same")), "an older album")));
+    EXPECT_EQ(QFileInfo(r.partialPath).fileName(), QStringLiteral("album.unfinished.avi"));
+    EXPECT_TRUE(r.error.contains(r.partialPath)) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("Stopped after %1 of 150 frames").arg(r.framesWritten)))
+        << r.error.toStdString();
+    EXPECT_EQ(ProbeVideoFrames(r.partialPath), r.framesWritten);
+    EXPECT_NEAR(Probe(r.partialPath).duration, r.framesWritten * 0.04, 0.05); // the index is there
+
+    // A run to the end replaces the older file and leaves no unfinished one of its own.
+    r = a.render(QStringLiteral("AVI"), album);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.outputPath, album);
+    EXPECT_EQ(r.framesWritten, 150);
+    EXPECT_EQ(ProbeVideoFrames(album), 150);
+    EXPECT_EQ(Unfinished(a.work.path()), QStringList{QStringLiteral("album.unfinished.avi")});
+}
+
+TEST(RenderOutput, NoAlbumIsNoSuccess) {
+    Album a;
+    a.addTemplate(10);
+    a.addPhoto();
+    a.project.lengthMode = 1; // music length without songs: nothing to render
+    RenderJob::Result r = a.render(QStringLiteral("VCD"), a.path(QStringLiteral("none")));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.frames, 0);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("No album was made"))) << r.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(r.outputPath));
+    EXPECT_TRUE(Unfinished(a.work.path()).isEmpty());
+
+    // Stopped before the first frame reaches the file.
+    a.project.lengthMode = 0;
+    r = a.render(QStringLiteral("VCD"), a.path(QStringLiteral("none")), 0);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(QFileInfo::exists(r.outputPath));
+}
+
+TEST(DataRootLock, OneRunPerDataTree) {
+    TempDrive drive;
+    Project first, second;
+    first.programFolder = second.programFolder = drive.programFolder();
+    ASSERT_EQ(RunStartup(first, drive.drive()), std::nullopt);
+    EXPECT_EQ(first.form1.Edit3, drive.dataRoot());
+
+    // The second run is told at once, before anything of the first is cleaned.
+    const QString frameFile = TempDrive::writeFile(drive.dataRoot() + QStringLiteral("vardex/dc/l_n/l_n.bmp"), "x");
+    const std::optional<QString> error = RunStartup(second, drive.drive());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains(QStringLiteral("in use by another Lumivex run"))) << error->toStdString();
+    EXPECT_TRUE(second.form1.Edit3.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(frameFile));
+
+    // A render on a data root that another run holds does not start.
+    Project third;
+    drive.prepare(third);
+    RecordingJobHost host;
+    RenderJob job(third, host);
+    const RenderJob::Result r = job.run(QStringLiteral("VCD"), drive.drive() + QStringLiteral("/x"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains(QStringLiteral("in use"))) << r.error.toStdString();
+    EXPECT_TRUE(Unfinished(drive.drive()).isEmpty());
+
+    // With a second instance installed the second run takes that one.
+    QDir().mkpath(drive.drive() + QStringLiteral("/mp_pic2/mp_pic/vardex"));
+    ASSERT_EQ(RunStartup(second, drive.drive()), std::nullopt);
+    EXPECT_EQ(second.form1.Edit3, drive.drive() + QStringLiteral("/mp_pic2/mp_pic/"));
+
+    // The lock goes with its run.
+    first.dataRootLock.reset();
+    QString why;
+    EXPECT_NE(TryLockDataRoot(drive.dataRoot(), &why), nullptr) << why.toStdString();
+}
+
+} // namespace
+} // namespace lumivex::test
