@@ -93,15 +93,17 @@ TEST(RenderCli, TwoRendersNeverShareOneDataTree) {
     const QString photo = MakePhoto(work.filePath(QStringLiteral("p.jpg")), 320, 240, QColor(240, 200, 40));
 
     {
-        // One instance: the second run stops at once and says why; the first is untouched.
+        // One instance: the second run stops at once and says why; the first, held in the
+        // middle of its run meanwhile, is untouched.
         RenderProcess first(drive.drive(), Args(blue, photo, work.filePath(QStringLiteral("one"))));
         QByteArray seen;
-        ASSERT_TRUE(first.waitForOutput(QStringLiteral("Data root:"), seen));
+        ASSERT_TRUE(first.waitForOutput(QStringLiteral("Starting conversion..."), seen));
+        ::kill(pid_t(first.process.processId()), SIGSTOP);
         RenderProcess second(drive.drive(), Args(red, photo, work.filePath(QStringLiteral("two"))));
         QString err;
         EXPECT_EQ(second.finish(&err), 1);
         EXPECT_TRUE(err.contains(QStringLiteral("in use by another Lumivex run"))) << err.toStdString();
-        EXPECT_EQ(first.process.state(), QProcess::Running); // the clash really was concurrent
+        ::kill(pid_t(first.process.processId()), SIGCONT);
         EXPECT_EQ(first.finish(&err), 0) << err.toStdString();
         EXPECT_EQ(ProbeVideoFrames(work.filePath(QStringLiteral("one.avi"))), 750);
         EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("two.avi"))));
@@ -111,12 +113,14 @@ TEST(RenderCli, TwoRendersNeverShareOneDataTree) {
         ASSERT_TRUE(CopyTree(drive.drive() + QStringLiteral("/mp_pic1"), drive.drive() + QStringLiteral("/mp_pic2")));
         RenderProcess first(drive.drive(), Args(blue, photo, work.filePath(QStringLiteral("three"))));
         QByteArray seen;
-        ASSERT_TRUE(first.waitForOutput(QStringLiteral("Data root:"), seen));
+        ASSERT_TRUE(first.waitForOutput(QStringLiteral("Starting conversion..."), seen));
         EXPECT_TRUE(seen.contains("mp_pic1")) << seen.toStdString();
+        ::kill(pid_t(first.process.processId()), SIGSTOP);
         RenderProcess second(drive.drive(), Args(red, photo, work.filePath(QStringLiteral("four"))));
         QString err;
         EXPECT_EQ(second.finish(&err), 0) << err.toStdString();
         EXPECT_TRUE(second.process.readAllStandardOutput().contains("mp_pic2"));
+        ::kill(pid_t(first.process.processId()), SIGCONT);
         EXPECT_EQ(first.finish(&err), 0) << err.toStdString();
         const QString three = work.filePath(QStringLiteral("three.avi")), four = work.filePath(QStringLiteral("four.avi"));
         EXPECT_EQ(ProbeVideoFrames(three), 750);
@@ -129,7 +133,7 @@ TEST(RenderCli, TwoRendersNeverShareOneDataTree) {
 TEST(RenderCli, ASignalStopsTheRenderLikeTheStopButton) {
     TempDrive drive;
     QTemporaryDir work;
-    const QString package = Package(work.path(), QStringLiteral("long"), 1500, QColor(20, 40, 200));
+    const QString package = Package(work.path(), QStringLiteral("long"), 20000, QColor(20, 40, 200));
     const QString photo = MakePhoto(work.filePath(QStringLiteral("p.jpg")), 320, 240, QColor(240, 200, 40));
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
@@ -137,17 +141,20 @@ TEST(RenderCli, ASignalStopsTheRenderLikeTheStopButton) {
         RenderProcess render(drive.drive(), Args(package, photo, name));
         QByteArray seen;
         ASSERT_TRUE(render.waitForOutput(QStringLiteral("Starting conversion..."), seen));
-        QThread::msleep(1500);
+        // Half way: once frames have reached the file.
+        const QString unfinished = name + QStringLiteral(".unfinished.avi");
+        for (int i = 0; i < 3000 && QFileInfo(unfinished).size() < 200000; ++i)
+            QThread::msleep(10);
         ASSERT_EQ(::kill(pid_t(render.process.processId()), signal), 0);
         QString err;
         EXPECT_EQ(render.finish(&err), 128 + signal) << err.toStdString();
-        const QRegularExpression said(QStringLiteral("Stopped after (\\d+) of 1500 frames. The unfinished album "
+        const QRegularExpression said(QStringLiteral("Stopped after (\\d+) of 20000 frames. The unfinished album "
                                                      "is kept in (\\S+)\\."));
         const QRegularExpressionMatch m = said.match(err);
         ASSERT_TRUE(m.hasMatch()) << err.toStdString();
         const int written = m.captured(1).toInt();
         EXPECT_GT(written, 0);
-        EXPECT_LT(written, 1500);
+        EXPECT_LT(written, 20000);
         EXPECT_EQ(m.captured(2), name + QStringLiteral(".unfinished.avi"));
         EXPECT_FALSE(QFileInfo::exists(name + QStringLiteral(".avi")));
         // The frames said are the frames there, and the file has its index: it plays.
