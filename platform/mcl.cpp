@@ -75,10 +75,10 @@ bool MclListGetName(MclList list, int index, std::string& name) {
     return true;
 }
 
-bool MclSetFormatPreset(MclHandle handle, int preset, int standard) {
+bool MclSetFormatPreset(MclHandle handle, int preset, int standard, int lines) {
     if (!handle)
         return false;
-    handle->preset = MclPresetFormat(preset, standard);
+    handle->preset = MclPresetFormat(preset, standard, lines);
     return handle->preset.has_value();
 }
 void MclVideoSetKeepDuration(MclHandle handle, bool keep) {

@@ -29,8 +29,10 @@
 //
 // Presets: 4:3 display. A picture whose shape is a TV stage (352x288, 720x576, 352x240, 720x480
 // or a multiple) fills the frame; any other shape is letterboxed or pillarboxed, never stretched.
-// NTSC repeats pictures (chosen by time) to 29.97 frames a second. AVI keeps the first picture's
-// size (rounded down to even), 25 frames a second.
+// NTSC repeats pictures (chosen by time) to 29.97 frames a second. MP4 has square pixels, 720 or
+// 1080 lines and the first picture's proportions (MclOutputFrameSize); a picture of that size is
+// taken as it is, another shape is boxed. AVI keeps the first picture's size (rounded down to
+// even), 25 frames a second.
 //
 // MclAbort (from a callback, or from another thread) ends the conversion after the current
 // entry: everything so far is encoded and the file is finished, so an aborted file plays to its
@@ -54,6 +56,7 @@ using MclList = MclFileList*;
 inline constexpr int kMclPresetVcd = 0;
 inline constexpr int kMclPresetSvcd = 1;
 inline constexpr int kMclPresetDvd = 2;
+inline constexpr int kMclPresetMp4 = 3; // H.264 High + AAC 48 kHz, index first, square pixels
 inline constexpr int kMclStandardPal = 0;
 inline constexpr int kMclStandardNtsc = 1;
 
@@ -107,8 +110,9 @@ std::int64_t MclListGetSampleCount(MclList list);
 // The index-th path; false when the list has no such entry.
 bool MclListGetName(MclList list, int index, std::string& name);
 
-// preset kMclPreset*, standard kMclStandard*. False (and no preset) for other values.
-bool MclSetFormatPreset(MclHandle handle, int preset, int standard);
+// preset kMclPreset*, standard kMclStandard*; lines 720 or 1080 for MP4 (0: 720). False (and no
+// preset) for other values.
+bool MclSetFormatPreset(MclHandle handle, int preset, int standard, int lines = 0);
 // On: the output lasts as long as the pictures. Off: the last picture stays until the songs end.
 void MclVideoSetKeepDuration(MclHandle handle, bool keep);
 // The output file. Both names are the same file; the video name wins when they differ.

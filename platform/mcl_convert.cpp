@@ -66,12 +66,9 @@ class ConvertRun {
 };
 
 bool ConvertRun::openEncoder(int width, int height) {
-    if (format_.width > 0) {
-        width = format_.width;
-        height = format_.height;
-    }
-    width = std::max(2, width & ~1);
-    height = std::max(2, height & ~1);
+    const MclSize size = MclOutputFrameSize(format_, width, height);
+    width = size.width;
+    height = size.height;
     const bool withAudio = format_.alwaysAudio || firstSong_.has_value();
     std::string error;
     encoder_ = MclEncoder::create(format_, path_, width, height, withAudio, error);
@@ -127,8 +124,8 @@ bool ConvertRun::pushPicture(QImage picture) {
 }
 
 QImage ConvertRun::blankPicture() const {
-    QImage black(format_.width > 0 ? format_.width : 352, format_.height > 0 ? format_.height : 288,
-                 QImage::Format_RGB32);
+    const MclSize size = MclOutputFrameSize(format_, 352, 288);
+    QImage black(size.width, size.height, QImage::Format_RGB32);
     black.fill(Qt::black);
     return black;
 }

@@ -129,9 +129,18 @@ bool MclEncoder::Impl::openVideo(int width, int height, std::string& error) {
     }
     if (output->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (format.colourTags) {
+        // What the converter writes: the BT.601 matrix, limited range, from sRGB pictures.
+        c->colorspace = AVCOL_SPC_SMPTE170M;
+        c->color_primaries = AVCOL_PRI_BT709;
+        c->color_trc = AVCOL_TRC_BT709;
+        c->color_range = AVCOL_RANGE_MPEG;
+    }
     AVDictionary* opts = nullptr;
     if (format.scanOffset)
         av_dict_set(&opts, "scan_offset", "1", 0);
+    if (*format.videoOptions)
+        av_dict_parse_string(&opts, format.videoOptions, "=", ":", 0);
     int rc = avcodec_open2(c, codec, &opts);
     av_dict_free(&opts);
     if (rc < 0) {
@@ -299,6 +308,8 @@ std::unique_ptr<MclEncoder> MclEncoder::create(const MclOutputFormat& format, co
         av_dict_set_int(&opts, "muxrate", format.muxRate, 0);
     if (format.preloadMicros >= 0)
         av_dict_set_int(&opts, "preload", format.preloadMicros, 0);
+    if (*format.muxerOptions)
+        av_dict_parse_string(&opts, format.muxerOptions, "=", ":", 0);
     rc = avformat_write_header(raw, &opts);
     av_dict_free(&opts);
     if (rc < 0) {

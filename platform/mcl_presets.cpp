@@ -6,10 +6,40 @@
 
 namespace lumivex {
 
-std::optional<MclOutputFormat> MclPresetFormat(int preset, int standard) {
-    if (preset < 0 || preset > 2 || standard < 0 || standard > 1)
+namespace {
+
+MclOutputFormat Mp4Format(bool pal, int lines) {
+    MclOutputFormat f;
+    f.muxer = "mp4";
+    f.videoCodec = "libx264";
+    f.height = lines;
+    f.rateNum = pal ? 25 : 30000;
+    f.rateDen = pal ? 1 : 1001;
+    f.gop = pal ? 50 : 60; // a key frame every 2 s for seeking
+    // Constant quality; "veryfast" keeps 1080 lines in real time on two cores.
+    f.videoOptions = lines >= 1080 ? "preset=veryfast:crf=20:profile=high" : "preset=veryfast:crf=21:profile=high";
+    f.audioCodec = "aac";
+    f.audioRate = 48000;
+    f.audioBitRate = 192000;
+    f.alwaysAudio = true;
+    f.muxerOptions = "movflags=+faststart"; // the index in front: plays while it downloads
+    f.colourTags = true; // HD players would otherwise guess BT.709
+    return f;
+}
+
+} // namespace
+
+std::optional<MclOutputFormat> MclPresetFormat(int preset, int standard, int lines) {
+    if (preset < 0 || preset > 3 || standard < 0 || standard > 1)
         return std::nullopt;
     const bool pal = standard == 0;
+    if (preset == 3) {
+        if (lines == 0)
+            lines = kMclMp4DefaultLines;
+        if (lines != 720 && lines != 1080)
+            return std::nullopt;
+        return Mp4Format(pal, lines);
+    }
     MclOutputFormat f;
     f.rateNum = pal ? 25 : 30000;
     f.rateDen = pal ? 1 : 1001;
@@ -98,6 +128,20 @@ MclRect MclFitPicture(int pictureWidth, int pictureHeight, int frameWidth, int f
         r.x = (frameWidth - r.width) / 2 & ~1;
     }
     return r;
+}
+
+MclSize MclOutputFrameSize(const MclOutputFormat& format, int pictureWidth, int pictureHeight) {
+    if (format.width > 0 && format.height > 0)
+        return {format.width, format.height};
+    if (format.height > 0) {
+        const double aspect = pictureWidth > 0 && pictureHeight > 0 ? double(pictureWidth) / pictureHeight : 4.0 / 3.0;
+        return {std::max(2, Even(format.height * aspect)), format.height & ~1};
+    }
+    return {std::max(2, pictureWidth & ~1), std::max(2, pictureHeight & ~1)};
+}
+
+bool MclIsNtscStage(int width, int height) {
+    return width > 0 && height > 0 && (IsShape(width, height, 352, 240) || IsShape(width, height, 720, 480));
 }
 
 std::int64_t MclOutputFramesFor(const MclOutputFormat& format, std::int64_t entries) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Output settings of the conversion layer: the VCD/SVCD/DVD presets (the values the DVD and
-// VCD authoring tools check) and the AVI format, plus picture placement and frame timing.
+// VCD authoring tools check), the MP4 preset and the AVI format, plus picture placement and
+// frame timing.
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +12,9 @@ namespace lumivex {
 struct MclOutputFormat {
     const char* muxer = "avi";
     const char* videoCodec = "mpeg4";
-    int width = 0, height = 0; // 0: the first picture's size (AVI)
+    // Both 0: the first picture's size (AVI). Only height: that many lines, as wide as the first
+    // picture's proportions with square pixels (MP4).
+    int width = 0, height = 0;
     int rateNum = 25, rateDen = 1;
     int gop = 12;
     std::int64_t videoBitRate = 0; // 0: constant quantizer
@@ -25,11 +28,30 @@ struct MclOutputFormat {
     int packetSize = 0;
     std::int64_t muxRate = 0;
     int preloadMicros = -1; // -1: the muxer's default
+    const char* videoOptions = ""; // encoder options, "key=value:key=value"
+    const char* muxerOptions = ""; // muxer options, same form
+    bool colourTags = false;       // the stream states its matrix, primaries and range
 };
 
-// preset 0 VCD, 1 SVCD, 2 DVD; standard 0 PAL, 1 NTSC. Nothing for other values.
-std::optional<MclOutputFormat> MclPresetFormat(int preset, int standard);
+inline constexpr int kMclMp4DefaultLines = 720;
+
+// preset 0 VCD, 1 SVCD, 2 DVD, 3 MP4; standard 0 PAL, 1 NTSC; lines 720 or 1080 for MP4
+// (0: 720), ignored by the others. Nothing for other values.
+std::optional<MclOutputFormat> MclPresetFormat(int preset, int standard, int lines = 0);
 MclOutputFormat MclAviFormat();
+
+struct MclSize {
+    int width = 0, height = 0;
+    bool operator==(const MclSize&) const = default;
+};
+
+// The output frame size for a first picture (or movie stage) of pictureWidth x pictureHeight:
+// the preset's size, or the format's lines at the picture's proportions, or the picture's size;
+// always even. The frame source draws at this size so that nothing is scaled up.
+MclSize MclOutputFrameSize(const MclOutputFormat& format, int pictureWidth, int pictureHeight);
+
+// True for a stage of NTSC shape (352x240, 720x480 or a multiple); the MP4 frame rate follows it.
+bool MclIsNtscStage(int width, int height);
 
 struct MclRect {
     int x = 0, y = 0, width = 0, height = 0;

@@ -69,7 +69,9 @@ void RunConversion(RenderSession& s) {
 
     // Both standards get their preset: a disc without one would not be a valid NTSC disc.
     const std::optional<RenderFormat> format = RenderFormatFor(s.project.outputFormat);
-    if (format && format->preset >= 0)
+    if (format && format->preset == kMclPresetMp4)
+        MclSetFormatPreset(s.conversion, format->preset, s.outputStandard, s.outputLines);
+    else if (format && format->preset >= 0)
         MclSetFormatPreset(s.conversion, format->preset,
                            s.project.tvStandard == QLatin1String("NTSC") ? kMclStandardNtsc
                                                                          : kMclStandardPal);

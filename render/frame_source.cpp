@@ -74,7 +74,11 @@ bool LoadTemplate(RenderSession& s) {
     s.processEvents();
 
     const QSize movieSize(templates.subItemInt(row, 6), templates.subItemInt(row, 7));
-    if (s.project.qualitySetting == 0)
+    if (s.outputFrame.width > 0) {
+        const MclRect r = MclFitPicture(movieSize.width(), movieSize.height(), s.outputFrame.width,
+                                        s.outputFrame.height, false);
+        s.ShockwaveFlash1.setSize(QSize(r.width, r.height));
+    } else if (s.project.qualitySetting == 0)
         s.ShockwaveFlash1.setSize(movieSize * 2);
     else if (s.project.qualitySetting == 1)
         s.ShockwaveFlash1.setSize(movieSize * 4);

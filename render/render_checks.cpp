@@ -12,6 +12,8 @@ const QString kShared = QStringLiteral("制作 VCD SVCD DVD 相册");
 QString RenderCheckCaption(const QString& formatWord, bool noTemplatesMessage) {
     if (formatWord == QLatin1String("DVD"))
         return QStringLiteral("制作 DVD 相册");
+    if (formatWord == QLatin1String("MP4"))
+        return QStringLiteral("制作 MP4 相册");
     if (!noTemplatesMessage)
         return kShared;
     if (formatWord == QLatin1String("VCD"))

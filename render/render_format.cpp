@@ -11,9 +11,17 @@ std::optional<RenderFormat> RenderFormatFor(const QString& word) {
         return RenderFormat{word, QStringLiteral(".mpg"), kMclPresetSvcd};
     if (word == QLatin1String("DVD"))
         return RenderFormat{word, QStringLiteral(".mpg"), kMclPresetDvd};
+    if (word == QLatin1String("MP4"))
+        return RenderFormat{word, QStringLiteral(".mp4"), kMclPresetMp4};
     if (word == QLatin1String("AVI"))
         return RenderFormat{word, QStringLiteral(".avi"), -1};
     return std::nullopt;
+}
+
+int RenderMp4Lines(int qualitySetting, int chosen) {
+    if (chosen == 720 || chosen == 1080)
+        return chosen;
+    return qualitySetting == 1 ? 1080 : 720;
 }
 
 QString RenderOutputPath(const QString& chosenName, const RenderFormat& format) {

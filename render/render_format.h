@@ -5,15 +5,19 @@
 
 namespace lumivex {
 
-// The four output formats of a render, by their words "VCD", "SVCD", "DVD", "AVI".
+// The output formats of a render, by their words "VCD", "SVCD", "DVD", "MP4", "AVI".
 struct RenderFormat {
     QString word;
-    QString extension; // ".mpg" or ".avi"
+    QString extension; // ".mpg", ".mp4" or ".avi"
     int preset;        // conversion preset, -1 for AVI (none)
 };
 
 // nullopt for any other word.
 std::optional<RenderFormat> RenderFormatFor(const QString& word);
+
+// Lines of an MP4 render: `chosen` (720 or 1080) when given, else 1080 at high quality
+// (setting 1) and 720 otherwise.
+int RenderMp4Lines(int qualitySetting, int chosen = 0);
 
 // The chosen name plus the format's extension, unless the name already ends in it
 // (compared without regard to case), so "album.mpg" stays "album.mpg".

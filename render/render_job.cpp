@@ -81,7 +81,7 @@ void Conclude(RenderSession& s, RenderJob::Result& result, const QString& unfini
 
 } // namespace
 
-RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chosenName) {
+RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chosenName, int lines) {
     RenderSession& s = *session_;
     Project& p = s.project;
     Result result;
@@ -113,6 +113,14 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
     p.outputFormat = formatWord;
     s.Edit2 = p.lengthMode == 0 ? QStringLiteral("m") : QStringLiteral("y");
     s.currentTemplate = 1;
+    if (format->preset == kMclPresetMp4 && !p.moban_suiListView.isEmpty()) {
+        // Square pixels at template 1's proportions; its stage shape picks the frame rate.
+        const int w = p.moban_suiListView.subItemInt(0, 6), h = p.moban_suiListView.subItemInt(0, 7);
+        s.outputLines = RenderMp4Lines(p.qualitySetting, lines);
+        s.outputStandard = MclIsNtscStage(w, h) ? kMclStandardNtsc : kMclStandardPal;
+        if (const std::optional<MclOutputFormat> f = MclPresetFormat(kMclPresetMp4, s.outputStandard, s.outputLines))
+            s.outputFrame = MclOutputFrameSize(*f, w, h);
+    }
 
     if (LoadTemplate(s)) {
         const int n = AlbumFrameCount(p);

@@ -29,12 +29,13 @@ class RenderJob {
         bool ok() const { return error.isEmpty(); }
     };
 
-    // Prepares and runs the job for a format word ("VCD", "SVCD", "DVD", "AVI") and the
-    // name chosen for the output. Returns when the conversion has ended. The run holds the
+    // Prepares and runs the job for a format word ("VCD", "SVCD", "DVD", "MP4", "AVI") and the
+    // name chosen for the output. `lines` (720 or 1080) chooses the MP4 size; 0 follows the
+    // quality setting. Returns when the conversion has ended. The run holds the
     // data root lock (HoldDataRoot), refuses an output that is one of its inputs
     // (InputAtOutputPath), and writes to an unfinished name beside the output that takes the
     // output's place only when every frame was written.
-    Result run(const QString& formatWord, const QString& chosenName);
+    Result run(const QString& formatWord, const QString& chosenName, int lines = 0);
 
     // The stop button: ends the running conversion (served at the next pending-messages
     // point, i.e. from the host's yield()).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mcl.h"
+#include "platform/mcl_presets.h"
 #include "platform/movie_player.h"
 #include "render/progress_log.h"
 
@@ -36,6 +37,12 @@ struct RenderSession {
     QStringList ListBox2;                 // audio file list
     int currentTemplate = 1;              // 1-based template whose movie is loaded
     QImage framePicture;                  // the captured picture of the next output frame
+
+    // Outputs with a frame size of their own (MP4): the movie is drawn at that size, never
+    // captured small and scaled up. Zero size: the render control follows the quality setting.
+    MclSize outputFrame;
+    int outputLines = 0;    // MP4 lines
+    int outputStandard = 0; // kMclStandard* of the preset
 
     bool timer1Enabled = false; // auto-stop armed
     bool stopRequested = false; // the stop button was pressed

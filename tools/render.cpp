@@ -1,8 +1,8 @@
 // lumivex-render: the album render without windows, on the same core as the program.
 //
 //   lumivex-render --template PKG... --photo FILE... [--music MP3...] [--lyrics LRC...]
-//                  --format VCD|SVCD|DVD|AVI [--tv PAL|NTSC] [--quality low|high]
-//                  [--length templates|music] -o NAME
+//                  --format VCD|SVCD|DVD|MP4|AVI [--size 720|1080] [--tv PAL|NTSC]
+//                  [--quality low|high] [--length templates|music] -o NAME
 #include "lyrics/lyric_selection.h"
 #include "model/job_host.h"
 #include "model/project.h"
@@ -153,16 +153,18 @@ class TerminalHost : public JobHost, public RenderLogSink {
 
 struct Options {
     QStringList templates, photos, music, lyrics;
+    QString size;
     QString format, tv = QStringLiteral("PAL"), quality = QStringLiteral("low"),
                     length = QStringLiteral("templates"), output;
 };
 
 const char* kUsage =
     "usage: lumivex-render --template PKG... --photo FILE... [--music MP3...] [--lyrics LRC...]\n"
-    "                      --format VCD|SVCD|DVD|AVI [--tv PAL|NTSC] [--quality low|high]\n"
-    "                      [--length templates|music] -o NAME\n"
-    "Renders an album into NAME (+ .mpg or .avi when NAME does not end in it), using the data\n"
-    "root the program uses ($LUMIVEX_DRIVE or ~/.local/share/lumivex).\n";
+    "                      --format VCD|SVCD|DVD|MP4|AVI [--size 720|1080] [--tv PAL|NTSC]\n"
+    "                      [--quality low|high] [--length templates|music] -o NAME\n"
+    "Renders an album into NAME (+ .mpg, .mp4 or .avi when NAME does not end in it), using the\n"
+    "data root the program uses ($LUMIVEX_DRIVE or ~/.local/share/lumivex). MP4 has 720 lines,\n"
+    "or 1080 at high quality, unless --size says; its rate follows the first template's stage.\n";
 
 // Parses the arguments; an error text when they are wrong.
 QString Parse(const QStringList& args, Options& o) {
@@ -187,6 +189,9 @@ QString Parse(const QStringList& args, Options& o) {
         else if (a == QLatin1String("--format")) {
             if (!value(o.format))
                 return QStringLiteral("--format needs a value");
+        } else if (a == QLatin1String("--size")) {
+            if (!value(o.size))
+                return QStringLiteral("--size needs a value");
         } else if (a == QLatin1String("--tv")) {
             if (!value(o.tv))
                 return QStringLiteral("--tv needs a value");
@@ -210,7 +215,11 @@ QString Parse(const QStringList& args, Options& o) {
     o.format = o.format.toUpper();
     o.tv = o.tv.toUpper();
     if (!RenderFormatFor(o.format))
-        return QStringLiteral("--format must be VCD, SVCD, DVD or AVI");
+        return QStringLiteral("--format must be VCD, SVCD, DVD, MP4 or AVI");
+    if (!o.size.isEmpty() && o.size != QLatin1String("720") && o.size != QLatin1String("1080"))
+        return QStringLiteral("--size must be 720 or 1080");
+    if (!o.size.isEmpty() && o.format != QLatin1String("MP4"))
+        return QStringLiteral("--size applies to MP4 only");
     if (o.tv != QLatin1String("PAL") && o.tv != QLatin1String("NTSC"))
         return QStringLiteral("--tv must be PAL or NTSC");
     if (o.quality != QLatin1String("low") && o.quality != QLatin1String("high"))
@@ -281,7 +290,7 @@ int main(int argc, char** argv) {
 
     RenderJob job(project, host, &host);
     host.onInterrupt = [&job] { job.requestStop(); };
-    const RenderJob::Result result = job.run(o.format, o.output);
+    const RenderJob::Result result = job.run(o.format, o.output, o.size.toInt());
     host.finish();
     if (!result.ok()) {
         Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(result.error));

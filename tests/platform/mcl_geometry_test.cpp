@@ -1,3 +1,4 @@
+#include "platform/mcl.h"
 #include "platform/mcl_presets.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,33 @@ TEST(MclTiming, NtscRepeatsPicturesByTimeAndAudioFollowsTheFrames) {
     EXPECT_EQ(MclOutputFramesFor(ntsc, 1), 2);
     EXPECT_EQ(MclAudioSamplesFor(pal, 25, 48000), 48000);
     EXPECT_EQ(MclAudioSamplesFor(ntsc, 30000, 48000), 1001 * 48000);
-    EXPECT_FALSE(MclPresetFormat(3, 0));
+    EXPECT_FALSE(MclPresetFormat(kMclPresetMp4 + 1, 0));
     EXPECT_FALSE(MclPresetFormat(0, 2));
+    EXPECT_FALSE(MclPresetFormat(kMclPresetMp4, 0, 576)); // MP4 has 720 or 1080 lines
+}
+
+TEST(MclOutputFrameSize, PresetSizeLinesAtThePictureProportionsOrThePictureSize) {
+    struct Case {
+        std::optional<MclOutputFormat> format;
+        int w, h;
+        MclSize expect;
+    } cases[] = {
+        {MclPresetFormat(kMclPresetDvd, kMclStandardPal), 704, 576, {720, 576}},
+        {MclPresetFormat(kMclPresetMp4, kMclStandardPal, 720), 352, 288, {880, 720}},
+        {MclPresetFormat(kMclPresetMp4, kMclStandardPal, 1080), 352, 288, {1320, 1080}},
+        {MclPresetFormat(kMclPresetMp4, kMclStandardNtsc, 1080), 720, 480, {1620, 1080}},
+        {MclPresetFormat(kMclPresetMp4, kMclStandardPal, 720), 1920, 1080, {1280, 720}},
+        {MclPresetFormat(kMclPresetMp4, kMclStandardPal, 720), 333, 200, {1198, 720}}, // 1198.8, even
+        {MclAviFormat(), 351, 287, {350, 286}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.format);
+        EXPECT_EQ(MclOutputFrameSize(*c.format, c.w, c.h), c.expect) << c.w << "x" << c.h;
+    }
+    EXPECT_TRUE(MclIsNtscStage(352, 240));
+    EXPECT_TRUE(MclIsNtscStage(1440, 960));
+    EXPECT_FALSE(MclIsNtscStage(352, 288));
+    EXPECT_FALSE(MclIsNtscStage(1280, 720));
 }
 
 } // namespace

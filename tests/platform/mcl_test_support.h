@@ -136,6 +136,7 @@ struct ConvertJob {
     std::vector<QImage> inMemory;      // when set, entries are answered with these pictures instead
     std::vector<std::string> songs;
     std::optional<std::pair<int, int>> preset; // (preset, standard)
+    int lines = 0;                             // MP4 lines
     std::string output;
     bool keepDuration = true;
     int abortAfter = -1;              // MclAbort inside the video function of this entry
@@ -198,7 +199,7 @@ inline ConvertRecord Convert(const ConvertJob& job) {
     rec.frameCount = MclListGetFrameCount(video);
     rec.sampleCount = MclListGetSampleCount(audio);
     if (job.preset)
-        MclSetFormatPreset(h, job.preset->first, job.preset->second);
+        MclSetFormatPreset(h, job.preset->first, job.preset->second, job.lines);
     MclVideoSetKeepDuration(h, job.keepDuration);
     MclVideoSetFileName(h, job.output);
     MclAudioSetFileName(h, job.output);

@@ -80,7 +80,13 @@ TEST(RenderFormat, WordsExtensionsAndOutputNames) {
     EXPECT_EQ(RenderFormatFor(QStringLiteral("DVD"))->preset, 2);
     EXPECT_EQ(RenderFormatFor(QStringLiteral("AVI"))->extension, QStringLiteral(".avi"));
     EXPECT_FALSE(RenderFormatFor(QStringLiteral("dvd")));
-    EXPECT_FALSE(RenderFormatFor(QStringLiteral("MP4")));
+    EXPECT_FALSE(RenderFormatFor(QStringLiteral("MKV")));
+    EXPECT_EQ(RenderFormatFor(QStringLiteral("MP4"))->extension, QStringLiteral(".mp4"));
+    EXPECT_EQ(RenderMp4Lines(0), 720);
+    EXPECT_EQ(RenderMp4Lines(1), 1080);
+    EXPECT_EQ(RenderMp4Lines(1, 720), 720);
+    EXPECT_EQ(RenderMp4Lines(0, 1080), 1080);
+    EXPECT_EQ(RenderMp4Lines(0, 576), 720); // not an MP4 size: the quality decides
     const RenderFormat vcd = *RenderFormatFor(QStringLiteral("VCD"));
     EXPECT_EQ(RenderOutputPath(QStringLiteral("/a/album"), vcd), QStringLiteral("/a/album.mpg"));
     EXPECT_EQ(RenderOutputPath(QStringLiteral("/a/album.mpg"), vcd), QStringLiteral("/a/album.mpg"));
