@@ -5,6 +5,8 @@
 #include "uikit/skinned_dialogs.h"
 #include "model/project.h"
 #include "platform/music_player.h"
+#include "storage/install_layout.h"
+#include "storage/paths.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -18,7 +20,7 @@ int main(int argc, char** argv) {
     app.setStyleSheet(lumivex::skin::StyleSheet());
 
     lumivex::Project project;
-    project.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    project.programFolder = lumivex::ProgramFolder(lumivex::DefaultDrive());
     lumivex::SkinnedDialogs dialogs;
     lumivex::ShellContext context{project, dialogs};
     lumivex::MusicPlayer MediaPlayer1;

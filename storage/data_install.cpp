@@ -1,5 +1,6 @@
 #include "storage/data_install.h"
 
+#include "storage/install_layout.h"
 #include "storage/paths.h"
 #include "storage/working_folders.h"
 
@@ -73,7 +74,8 @@ InstallResult InstallDataTree(const QString& drive, const QString& sourceRoot, c
 }
 
 QString BuiltInDataSource() {
-    return QStringLiteral(LUMIVEX_DATA_SOURCE_DIR);
+    const QString supplied = SuppliedDataFolder();
+    return supplied.isEmpty() ? QString() : supplied + QStringLiteral("/root");
 }
 
 } // namespace lumivex

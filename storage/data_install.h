@@ -16,7 +16,7 @@ struct InstallResult {
 };
 InstallResult InstallDataTree(const QString& drive, const QString& sourceRoot, const QString& programFolder);
 
-// The source tree of a build: the folder given at configure time.
+// The supplied data tree that came with the program: `root/` of SuppliedDataFolder().
 QString BuiltInDataSource();
 
 } // namespace lumivex

@@ -1,5 +1,6 @@
 // lumivex-install-data [DRIVE] [--source DIR]: creates the supplied data tree.
 #include "storage/data_install.h"
+#include "storage/install_layout.h"
 #include "storage/paths.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
             drive = args[i];
         }
     }
-    const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString programFolder = lumivex::ProgramFolder(drive);
     const lumivex::InstallResult r = lumivex::InstallDataTree(drive, source, programFolder);
     if (!r.error.isEmpty()) {
         err << "lumivex-install-data: " << r.error << "\n";

@@ -14,6 +14,7 @@
 #include "render/render_checks.h"
 #include "render/render_format.h"
 #include "render/render_job.h"
+#include "storage/install_layout.h"
 #include "storage/paths.h"
 #include "storage/working_folders.h"
 #include "templates/template_import.h"
@@ -251,7 +252,7 @@ int main(int argc, char** argv) {
 
     CatchStopSignals();
     Project project;
-    project.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    project.programFolder = ProgramFolder(DefaultDrive());
     if (const std::optional<QString> error = RunStartup(project, DefaultDrive())) {
         Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(*error));
         return 1;
