@@ -144,6 +144,16 @@ bool MclIsNtscStage(int width, int height) {
     return width > 0 && height > 0 && (IsShape(width, height, 352, 240) || IsShape(width, height, 720, 480));
 }
 
+MclFramePlan MclPlanFrame(const MclOutputFormat& format, int stageWidth, int stageHeight) {
+    MclFramePlan plan;
+    if (format.width <= 0 || format.height <= 0)
+        return plan;
+    plan.width = format.width;
+    plan.height = format.height;
+    plan.stage = MclFitPicture(stageWidth, stageHeight, format.width, format.height, format.displayFourThree);
+    return plan;
+}
+
 std::int64_t MclOutputFramesFor(const MclOutputFormat& format, std::int64_t entries) {
     // entries * 0.04 s * rate, rounded up so that every picture is shown.
     const std::int64_t num = entries * format.rateNum;

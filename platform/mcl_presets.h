@@ -63,6 +63,16 @@ struct MclRect {
 MclRect MclFitPicture(int pictureWidth, int pictureHeight, int frameWidth, int frameHeight,
                       bool displayFourThree);
 
+// The output frame that a stage of stageWidth x stageHeight is drawn into for this format, and
+// where the stage goes in it (as MclFitPicture places a picture of the stage's shape), so that
+// the picture reaches the encoder 1 : 1. A format whose frame is the picture's own size (AVI)
+// has no plan: width and height 0.
+struct MclFramePlan {
+    int width = 0, height = 0;
+    MclRect stage;
+};
+MclFramePlan MclPlanFrame(const MclOutputFormat& format, int stageWidth, int stageHeight);
+
 // Output frames that cover the first `entries` pictures of 0.04 s each.
 std::int64_t MclOutputFramesFor(const MclOutputFormat& format, std::int64_t entries);
 // Audio samples that last as long as `outputFrames` output frames.

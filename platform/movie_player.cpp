@@ -126,6 +126,7 @@ struct MoviePlayer::Impl {
     QSize stage{MoviePlayer::kStageWidth, MoviePlayer::kStageHeight};
     int frame = 0;
     QSize size{MoviePlayer::kStageWidth, MoviePlayer::kStageHeight};
+    QRect placed; // empty: ShowAll
     QHash<QString, QString> variables;
     QTimer timer;
 
@@ -141,7 +142,7 @@ struct MoviePlayer::Impl {
         int pixelSize = kDefaultLyricSize;
         QRgb colour = 0xFFFFFFFF;
         QPainterPath path; // stage units, origin at the line's top-left
-        double imageScale = 0;
+        QSizeF imageScale;
         QImage image;
         QPointF imageOffset; // image top-left relative to the line origin, control pixels
         bool imageValid = false;
@@ -180,19 +181,20 @@ struct MoviePlayer::Impl {
         variables.insert(kLyricWidth, QString::number(width));
     }
 
-    void prepareLyricImage(double scale) {
-        if (lyric.imageValid && lyric.imageScale == scale)
+    void prepareLyricImage(const QSizeF& scales) {
+        if (lyric.imageValid && lyric.imageScale == scales)
             return;
         lyric.imageValid = true;
-        lyric.imageScale = scale;
+        lyric.imageScale = scales;
         lyric.image = QImage();
         if (lyric.path.isEmpty())
             return;
         // A thin dark rim around the glyphs: their coverage grown by a few pixels. Growing a
         // mask is far cheaper than stroking the outline of a CJK line.
+        const double scale = std::min(scales.width(), scales.height());
         const int rim =
             std::max(1, static_cast<int>(std::lround(std::max(0.75, lyric.pixelSize / 20.0) * scale)));
-        const QTransform toControl = QTransform::fromScale(scale, scale);
+        const QTransform toControl = QTransform::fromScale(scales.width(), scales.height());
         const QPainterPath scaled = toControl.map(lyric.path);
         const QRectF bounds = scaled.boundingRect().adjusted(-rim - 1, -rim - 1, rim + 1, rim + 1);
         // Never larger than the control: a huge size must not allocate a huge picture.
@@ -247,25 +249,38 @@ struct MoviePlayer::Impl {
     void drawLyric() {
         if (lyric.text.isEmpty())
             return;
-        const QRectF stageRect =
-            showAllRect(QSizeF(MoviePlayer::kStageWidth, MoviePlayer::kStageHeight), size);
+        const QRectF stageRect = lyricStageRect();
         if (stageRect.isEmpty())
             return;
-        const double scale = stageRect.width() / MoviePlayer::kStageWidth;
+        const double sx = stageRect.width() / MoviePlayer::kStageWidth;
+        const QSizeF scales(sx, placed.isEmpty() ? sx : stageRect.height() / MoviePlayer::kStageHeight);
         int colour = 0xFFFFFF;
         if (readInt(variables.value(kLyricColour), colour) &&
             (colour & 0xFFFFFF) != (lyric.colour & 0xFFFFFF)) {
             lyric.colour = qRgb((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
             lyric.imageValid = false;
         }
-        prepareLyricImage(scale);
+        prepareLyricImage(scales);
         if (lyric.image.isNull())
             return;
-        const QPointF origin(stageRect.left() + intVariable(kLyricX, 0) * scale,
-                             stageRect.top() + intVariable(kLyricY, 0) * scale);
+        const QPointF origin(stageRect.left() + intVariable(kLyricX, 0) * scales.width(),
+                             stageRect.top() + intVariable(kLyricY, 0) * scales.height());
         const QPointF at = origin + lyric.imageOffset;
         QPainter painter(&picture);
         painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())), lyric.image);
+    }
+
+    // The lyric stage in picture pixels: fitted to the picture, or with a placed movie, fitted to
+    // the movie's own shape and stretched with it.
+    QRectF lyricStageRect() const {
+        const QSizeF lyricStage(MoviePlayer::kStageWidth, MoviePlayer::kStageHeight);
+        if (placed.isEmpty() || !animation)
+            return showAllRect(lyricStage, size);
+        const QRectF inStage = showAllRect(lyricStage, stage);
+        const double sx = placed.width() / double(stage.width());
+        const double sy = placed.height() / double(stage.height());
+        return {placed.left() + inStage.left() * sx, placed.top() + inStage.top() * sy, inStage.width() * sx,
+                inStage.height() * sy};
     }
 
     void render() {
@@ -279,8 +294,11 @@ struct MoviePlayer::Impl {
         if (picture.isNull())
             return;
         const QRectF movieRectF = animation ? showAllRect(QSizeF(stage), size) : QRectF();
-        const QRect movieRect(qRound(movieRectF.left()), qRound(movieRectF.top()), qRound(movieRectF.width()),
-                              qRound(movieRectF.height()));
+        const QRect movieRect =
+            !animation              ? QRect()
+            : !placed.isEmpty()     ? placed.intersected(picture.rect())
+                                    : QRect(qRound(movieRectF.left()), qRound(movieRectF.top()),
+                                            qRound(movieRectF.width()), qRound(movieRectF.height()));
         if (movieRect.isEmpty()) {
             picture.fill(Qt::black);
         } else {
@@ -479,6 +497,19 @@ void MoviePlayer::setSize(const QSize& size) {
 
 QSize MoviePlayer::size() const {
     return d->size;
+}
+
+void MoviePlayer::setMovieRect(const QRect& rect) {
+    if (rect == d->placed)
+        return;
+    d->placed = rect;
+    d->dirty = true;
+    d->lyric.imageValid = false;
+    Q_EMIT pictureChanged();
+}
+
+QRect MoviePlayer::movieRect() const {
+    return d->placed;
 }
 
 void MoviePlayer::setVariable(const QString& name, const QString& value) {

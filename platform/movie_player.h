@@ -51,6 +51,11 @@ class MoviePlayer : public QObject {
 
     void setSize(const QSize& size);
     QSize size() const;
+    // Where the movie goes in the picture, stretched to fill that rectangle, with the lyric stage
+    // fitted to the movie's own shape and stretched the same way (black around it). An empty
+    // rectangle, the default, shows all of the movie centred at its own aspect ratio.
+    void setMovieRect(const QRect& rect);
+    QRect movieRect() const;
 
     void setVariable(const QString& name, const QString& value);
     QString getVariable(const QString& name) const;

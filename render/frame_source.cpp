@@ -3,6 +3,7 @@
 #include "model/job_host.h"
 #include "model/project.h"
 #include "render/lyric_overlay.h"
+#include "render/render_format.h"
 #include "render/render_session.h"
 #include "storage/paths.h"
 #include "templates/package_reader.h"
@@ -74,14 +75,31 @@ bool LoadTemplate(RenderSession& s) {
     s.processEvents();
 
     const QSize movieSize(templates.subItemInt(row, 6), templates.subItemInt(row, 7));
+    const int quality = s.project.qualitySetting;
     if (s.outputFrame.width > 0) {
         const MclRect r = MclFitPicture(movieSize.width(), movieSize.height(), s.outputFrame.width,
                                         s.outputFrame.height, false);
         s.ShockwaveFlash1.setSize(QSize(r.width, r.height));
-    } else if (s.project.qualitySetting == 0)
-        s.ShockwaveFlash1.setSize(movieSize * 2);
-    else if (s.project.qualitySetting == 1)
-        s.ShockwaveFlash1.setSize(movieSize * 4);
+        s.ShockwaveFlash1.setMovieRect(QRect());
+    } else if (quality == 0 || quality == 1) {
+        // Drawn at the output frame size (low) or twice it (high; the encoder box-filters it
+        // down), the stage placed where the frame shows it. Without a fixed frame (AVI) the
+        // picture is the frame: twice or four times the movie.
+        const std::optional<RenderFormat> format = RenderFormatFor(s.project.outputFormat);
+        const MclFramePlan plan =
+            format ? MclPlanFrame(RenderOutputFormat(*format, s.project.tvStandard), movieSize.width(),
+                                  movieSize.height())
+                   : MclFramePlan{};
+        if (plan.width > 0 && !movieSize.isEmpty()) {
+            const int k = quality == 0 ? 1 : 2;
+            s.ShockwaveFlash1.setSize(QSize(plan.width, plan.height) * k);
+            s.ShockwaveFlash1.setMovieRect(
+                QRect(plan.stage.x * k, plan.stage.y * k, plan.stage.width * k, plan.stage.height * k));
+        } else {
+            s.ShockwaveFlash1.setSize(movieSize * (quality == 0 ? 2 : 4));
+            s.ShockwaveFlash1.setMovieRect(QRect());
+        }
+    }
 
     s.ShockwaveFlash1.setMovie(DataPath(s.project, QString::fromLatin1(rel::kBlankMovie)));
     s.ShockwaveFlash1.stop();

@@ -24,6 +24,13 @@ int RenderMp4Lines(int qualitySetting, int chosen) {
     return qualitySetting == 1 ? 1080 : 720;
 }
 
+MclOutputFormat RenderOutputFormat(const RenderFormat& format, const QString& tvStandard) {
+    if (format.preset < 0)
+        return MclAviFormat();
+    const int standard = tvStandard == QLatin1String("NTSC") ? kMclStandardNtsc : kMclStandardPal;
+    return MclPresetFormat(format.preset, standard).value_or(MclAviFormat());
+}
+
 QString RenderOutputPath(const QString& chosenName, const RenderFormat& format) {
     if (chosenName.endsWith(format.extension, Qt::CaseInsensitive))
         return chosenName;

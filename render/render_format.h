@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mcl_presets.h"
+
 #include <QString>
 #include <optional>
 
@@ -18,6 +20,9 @@ std::optional<RenderFormat> RenderFormatFor(const QString& word);
 // Lines of an MP4 render: `chosen` (720 or 1080) when given, else 1080 at high quality
 // (setting 1) and 720 otherwise.
 int RenderMp4Lines(int qualitySetting, int chosen = 0);
+
+// The conversion's output settings for the format and TV standard ("NTSC", anything else PAL).
+MclOutputFormat RenderOutputFormat(const RenderFormat& format, const QString& tvStandard);
 
 // The chosen name plus the format's extension, unless the name already ends in it
 // (compared without regard to case), so "album.mpg" stays "album.mpg".

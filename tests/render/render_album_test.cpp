@@ -236,6 +236,43 @@ TEST(RenderAlbum, TwoTemplatesPlayOneAfterTheOther) {
     EXPECT_LT(kept.red(), 80);
 }
 
+TEST(RenderAlbum, TvShapedStageFillsTheDiscFrameOtherShapesAreLetterboxedAtBothQualities) {
+    struct Case {
+        const char* name;
+        int width, height, quality;
+        bool letterboxed;
+    } cases[] = {{"tv low", 176, 144, 0, false},
+                 {"tv high", 176, 144, 1, false},
+                 {"wide low", 256, 144, 0, true},
+                 {"wide high", 256, 144, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Album a;
+        TinyTemplate t;
+        t.width = c.width;
+        t.height = c.height;
+        t.frames = 6;
+        t.background = QColor(200, 40, 40);
+        a.addTemplates({t});
+        a.addPhotos(1);
+        a.project.qualitySetting = c.quality;
+        RenderJob job(a.project, a.host);
+        const RenderJob::Result r = job.run(QStringLiteral("DVD"), a.path(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        // Drawn at the frame size (low) or twice it (high), not at a multiple of the movie.
+        EXPECT_EQ(job.session().ShockwaveFlash1.size(), QSize(720, 576) * (c.quality + 1));
+        const QList<QImage> frames = ExtractFrames(r.outputPath, {3});
+        ASSERT_EQ(frames.size(), 1);
+        const QImage& f = frames[0];
+        ASSERT_EQ(f.size(), QSize(720, 576));
+        // 16:9 in a 4:3 frame: 432 of 576 rows, bars of 72 above and below.
+        const QColor top = f.pixelColor(360, 30), middle = f.pixelColor(8, 288), bottom = f.pixelColor(360, 560);
+        EXPECT_GT(middle.red(), 150);
+        EXPECT_EQ(top.red() < 40, c.letterboxed);
+        EXPECT_EQ(bottom.red() < 40, c.letterboxed);
+    }
+}
+
 TEST(RenderAlbum, OutputNameKeepsOneExtension) {
     struct Case {
         const char* format;
