@@ -109,6 +109,7 @@ void MclSourceSetFile(MclSource* source, const std::string& path) {
     if (source) {
         source->path = path;
         source->picture.reset();
+        source->pending = {};
         source->finished = false;
     }
 }
@@ -116,13 +117,23 @@ void MclSourceSetPicture(MclSource* source, QImage picture) {
     if (source) {
         source->path.reset();
         source->picture = std::move(picture);
+        source->pending = {};
         source->finished = false;
+    }
+}
+void MclSourceSetPendingPicture(MclSource* source, std::shared_future<QImage> picture) {
+    if (source) {
+        source->path.reset();
+        source->picture.reset();
+        source->pending = std::move(picture);
+        source->finished = !source->pending.valid();
     }
 }
 void MclSourceFinished(MclSource* source) {
     if (source) {
         source->path.reset();
         source->picture.reset();
+        source->pending = {};
         source->finished = true;
     }
 }

@@ -41,6 +41,7 @@
 #include <QImage>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 
 namespace lumivex {
@@ -128,6 +129,10 @@ std::string MclGetErrorStr(MclHandle handle);
 void MclSourceSetFile(MclSource* source, const std::string& path);
 // The entry's picture itself, already in memory (any QImage format; RGB32 or ARGB32 is fastest).
 void MclSourceSetPicture(MclSource* source, QImage picture);
+// A picture still being drawn on another thread: the encoder waits for it in its turn, so the
+// caller may draw ahead on other cores (as far as the encoder's short queue lets it). The video
+// function gets a null picture for such an entry. A null result ends the conversion.
+void MclSourceSetPendingPicture(MclSource* source, std::shared_future<QImage> picture);
 void MclSourceFinished(MclSource* source);
 
 // Seconds since MclConvert started (final value after it returned).

@@ -20,6 +20,7 @@ struct MclFileList {
 struct MclSource {
     std::optional<std::string> path;
     std::optional<QImage> picture;
+    std::shared_future<QImage> pending;
     bool finished = false;
 };
 

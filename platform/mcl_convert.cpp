@@ -49,7 +49,7 @@ class ConvertRun {
     }
 
     bool openEncoder(int width, int height);
-    bool pushPicture(QImage picture);
+    bool pushPicture(QImage picture, std::shared_future<QImage> pending = {});
     bool pushAudioUpTo(std::int64_t samples);
     QImage blankPicture() const;
 
@@ -107,10 +107,12 @@ bool ConvertRun::pushAudioUpTo(std::int64_t samples) {
     return true;
 }
 
-bool ConvertRun::pushPicture(QImage picture) {
+bool ConvertRun::pushPicture(QImage picture, std::shared_future<QImage> pending) {
     const std::int64_t before = MclOutputFramesFor(format_, entries_);
     const std::int64_t after = MclOutputFramesFor(format_, entries_ + 1);
-    if (!encoder_->addPicture(std::move(picture), static_cast<int>(after - before)))
+    const int repeat = static_cast<int>(after - before);
+    if (!(pending.valid() ? encoder_->addPendingPicture(std::move(pending), repeat)
+                          : encoder_->addPicture(std::move(picture), repeat)))
         return false;
     ++entries_;
     if (audio_) {
@@ -140,13 +142,30 @@ void ConvertRun::run() {
     firstSong_ = ask(c_.audioSource, 0);
 
     QImage last;
+    std::shared_future<QImage> lastPending; // the last picture when it was still being drawn
     for (int k = 0; !stop_ && !c_.abortRequested; ++k) {
         MclSource answer = askSource(c_.videoSource, k);
-        if (!answer.path && !answer.picture)
+        if (!answer.path && !answer.picture && !answer.pending.valid())
             break;
         QImage picture;
         std::string why;
-        if (answer.picture)
+        if (answer.pending.valid()) {
+            // Only the first picture is waited for here: an AVI takes its size.
+            if (encoder_) {
+                if (c_.videoFunc)
+                    c_.videoFunc(&c_, QImage(), k);
+                lastPending = answer.pending;
+                last = QImage();
+                if (!pushPicture(QImage(), std::move(answer.pending)))
+                    break;
+                c_.entriesDone = entries_;
+                if (entries_ % kProgressEvery == 0)
+                    progress(kMclStatusFrame, entries_, audioSamples_);
+                continue;
+            }
+            picture = answer.pending.get();
+            why = "nothing was drawn";
+        } else if (answer.picture)
             picture = std::move(*answer.picture);
         else if (!pictures_.read(*answer.path, picture, why))
             why = why.empty() ? "unreadable" : why;
@@ -156,6 +175,8 @@ void ConvertRun::run() {
                 why = "empty picture";
             if (!report(kMclErrorPicture, "Cannot read picture: " + what + " (" + why + ")"))
                 stop_ = true;
+            else if (last.isNull() && lastPending.valid())
+                picture = lastPending.get();
             else
                 picture = last.isNull() ? blankPicture() : last;
         }
@@ -164,6 +185,7 @@ void ConvertRun::run() {
         if (c_.videoFunc)
             c_.videoFunc(&c_, picture, k);
         last = picture;
+        lastPending = {};
         if (!encoder_ && !openEncoder(picture.width(), picture.height()))
             break;
         if (!pushPicture(std::move(picture)))
@@ -181,6 +203,8 @@ void ConvertRun::run() {
     }
     if (!encoder_)
         return;
+    if (last.isNull() && lastPending.valid())
+        last = lastPending.get();
     // Without keep-duration the last picture stays while the songs play on.
     while (!c_.keepDuration && !stop_ && !c_.abortRequested && audio_ && audio_->songsLeft()) {
         if (!pushPicture(last))

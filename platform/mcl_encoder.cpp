@@ -34,6 +34,7 @@ std::string AvError(int code) {
 struct Item {
     enum Kind { Picture, Audio, End } kind = End;
     QImage picture;
+    std::shared_future<QImage> pending; // when valid, the picture is still being drawn
     int repeat = 0;
     ff::FramePtr audio;
 };
@@ -257,6 +258,15 @@ void MclEncoder::Impl::run() {
         if (!ok)
             continue; // keep draining so the caller never waits on a dead worker
         if (item.kind == Item::Picture) {
+            if (item.pending.valid()) {
+                item.picture = item.pending.get();
+                item.pending = {};
+            }
+            if (item.picture.isNull()) {
+                setError(kMclErrorPicture, "A picture could not be drawn");
+                ok = false;
+                continue;
+            }
             ok = convert(item.picture);
             for (int i = 0; ok && i < item.repeat; ++i) {
                 frame->pts = videoPts++;
@@ -346,6 +356,14 @@ bool MclEncoder::addPicture(QImage picture, int repeat) {
     Item item;
     item.kind = Item::Picture;
     item.picture = std::move(picture);
+    item.repeat = repeat;
+    return d_->push(std::move(item));
+}
+
+bool MclEncoder::addPendingPicture(std::shared_future<QImage> picture, int repeat) {
+    Item item;
+    item.kind = Item::Picture;
+    item.pending = std::move(picture);
     item.repeat = repeat;
     return d_->push(std::move(item));
 }

@@ -8,6 +8,7 @@
 #include "platform/mcl_presets.h"
 
 #include <QImage>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ class MclEncoder {
     // Queues a picture shown for `repeat` output frames (blocks while the queue is full).
     // False once the encoder has failed (see error()).
     bool addPicture(QImage picture, int repeat);
+    // The same for a picture still being drawn: the worker waits for it in its turn.
+    bool addPendingPicture(std::shared_future<QImage> picture, int repeat);
     // Queues target-sized audio.
     bool addAudio(ff::FramePtr frame);
     // Encodes everything queued, flushes the encoders, writes the trailer and closes the file.

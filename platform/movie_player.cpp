@@ -529,6 +529,10 @@ QString MoviePlayer::getVariable(const QString& name) const {
     return d->variables.value(name);
 }
 
+QHash<QString, QString> MoviePlayer::variables() const {
+    return d->variables;
+}
+
 const QImage& MoviePlayer::currentImage() {
     d->render();
     return d->picture;

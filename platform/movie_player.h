@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -59,6 +60,7 @@ class MoviePlayer : public QObject {
 
     void setVariable(const QString& name, const QString& value);
     QString getVariable(const QString& name) const;
+    QHash<QString, QString> variables() const;
 
     // The current picture at the player size. The reference stays valid until the next change
     // of the player; it is what drawTo and grab copy, so callers that only read may use it

@@ -81,7 +81,11 @@ void RunConversion(RenderSession& s) {
 
     if (s.totalFrames > 0 || s.totalSamples > 0) {
         s.log(QStringLiteral("Starting conversion..."));
+        if (s.drawThreads > 0)
+            s.drawers = std::make_unique<FrameDrawers>(s.drawThreads);
         MclConvert(s.conversion);
+        s.framePending = {};
+        s.drawers.reset(); // every order was drawn and encoded
         if (MclGetError(s.conversion) != 0) {
             const QString text = QString::fromStdString(MclGetErrorStr(s.conversion));
             if (s.error.isEmpty())

@@ -111,10 +111,22 @@ bool LoadTemplate(RenderSession& s) {
     }
     s.ShockwaveFlash1.stop();
     s.ShockwaveFlash1.setVariable(QStringLiteral("va_al_In"), QStringLiteral("0"));
+    ++s.movieLoad;
     return true;
 }
 
 bool CaptureFrame(RenderSession& s, bool toFile) {
+    s.framePending = {};
+    if (s.drawers && !toFile) {
+        // Drawn ahead on a worker: the encoder waits for the picture in its turn.
+        const MoviePlayer& control = s.ShockwaveFlash1;
+        s.framePicture = QImage();
+        s.framePending = s.drawers->draw(FrameOrder{control.movie(), s.movieLoad, control.size(),
+                                                    control.movieRect(), control.frameNum(),
+                                                    control.variables()});
+        s.processEvents();
+        return true;
+    }
     // A shared copy: the player draws its next picture into fresh memory while the encoder
     // still holds this one.
     s.framePicture = s.ShockwaveFlash1.currentImage();
@@ -137,6 +149,8 @@ void AnswerVideoSource(RenderSession& s, MclSource* source, int index) {
     std::string name;
     if (!s.videoList || !MclListGetName(s.videoList, index, name))
         MclSourceFinished(source);
+    else if (s.framePending.valid())
+        MclSourceSetPendingPicture(source, s.framePending);
     else if (!s.framePicture.isNull())
         MclSourceSetPicture(source, s.framePicture);
     else

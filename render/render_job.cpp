@@ -14,14 +14,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QThread>
+#include <algorithm>
 #include <cmath>
 
 namespace lumivex {
 
 RenderJob::RenderJob(Project& project, JobHost& host, RenderLogSink* sink)
-    : session_(std::make_unique<RenderSession>(project, host, sink)) {}
+    : session_(std::make_unique<RenderSession>(project, host, sink)) {
+    session_->drawThreads = std::max(1, QThread::idealThreadCount());
+}
 
 RenderJob::~RenderJob() = default;
+
+void RenderJob::setDrawThreads(int threads) {
+    session_->drawThreads = std::max(0, threads);
+}
 
 void RenderJob::requestStop() {
     session_->stopRequested = true;

@@ -40,6 +40,9 @@ class RenderJob {
     // The stop button: ends the running conversion (served at the next pending-messages
     // point, i.e. from the host's yield()).
     void requestStop();
+    // Threads that draw frames ahead while the encoder works (default: one per core); 0 draws
+    // every frame on the calling thread. The output is the same either way.
+    void setDrawThreads(int threads);
     // True once the auto-stop or the stop button asked the window to close.
     bool closeRequested() const;
 

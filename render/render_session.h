@@ -3,11 +3,14 @@
 #include "platform/mcl.h"
 #include "platform/mcl_presets.h"
 #include "platform/movie_player.h"
+#include "render/frame_drawers.h"
 #include "render/progress_log.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <future>
+#include <memory>
 
 namespace lumivex {
 
@@ -37,6 +40,10 @@ struct RenderSession {
     QStringList ListBox2;                 // audio file list
     int currentTemplate = 1;              // 1-based template whose movie is loaded
     QImage framePicture;                  // the captured picture of the next output frame
+    std::shared_future<QImage> framePending; // or the same still being drawn by a worker
+    quint64 movieLoad = 0;                // counts the movies loaded into the render control
+    int drawThreads = 0;                  // workers drawing ahead; 0 draws on this thread
+    std::unique_ptr<FrameDrawers> drawers; // while the conversion runs, with drawThreads > 0
 
     // Outputs with a frame size of their own (MP4): the movie is drawn at that size, never
     // captured small and scaled up. Zero size: the render control follows the quality setting.

@@ -273,6 +273,40 @@ TEST(RenderAlbum, TvShapedStageFillsTheDiscFrameOtherShapesAreLetterboxedAtBothQ
     }
 }
 
+TEST(RenderAlbum, FramesDrawnAheadOnWorkerThreadsGiveTheSameFileAsOneThread) {
+    Album a;
+    TinyTemplate blue, red;
+    blue.name = QStringLiteral("blue");
+    blue.frames = 20;
+    red.name = QStringLiteral("red");
+    red.frames = 20;
+    red.background = QColor(210, 30, 30);
+    a.addTemplates({blue, red});
+    a.addPhotos(2);
+    a.addSong(MakeTone(a.path(QStringLiteral("s.mp3")), 2.0));
+    a.addLyric(WriteText(a.path(QStringLiteral("s.lrc")), "[00:00.50]ONE\n[00:01.00]TWO TWO\n"));
+    a.project.lengthMode = 1;
+    for (const char* format : {"DVD", "AVI"}) {
+        SCOPED_TRACE(format);
+        QByteArray first;
+        for (int threads : {0, 1, 3}) {
+            RenderJob job(a.project, a.host);
+            job.setDrawThreads(threads);
+            const RenderJob::Result r =
+                job.run(QString::fromLatin1(format), a.path(QStringLiteral("t%1").arg(threads)));
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            EXPECT_EQ(job.session().Edit5, QString::number(r.frames - 1)); // the auto-stop at the last frame
+            QFile file(r.outputPath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            if (threads == 0)
+                first = bytes;
+            else
+                EXPECT_TRUE(bytes == first) << threads << " threads";
+        }
+    }
+}
+
 TEST(RenderAlbum, OutputNameKeepsOneExtension) {
     struct Case {
         const char* format;

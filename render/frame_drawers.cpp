@@ -1,0 +1,83 @@
+#include "render/frame_drawers.h"
+
+#include "platform/movie_player.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace lumivex {
+
+struct FrameDrawers::Worker {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::pair<FrameOrder, std::promise<QImage>>> orders;
+    bool ending = false;
+    std::thread thread;
+
+    Worker() : thread([this] { run(); }) {}
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            ending = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    void run() {
+        // Created on this thread: the player belongs to it.
+        MoviePlayer player;
+        quint64 loaded = 0;
+        for (;;) {
+            std::pair<FrameOrder, std::promise<QImage>> job;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return ending || !orders.empty(); });
+                if (orders.empty())
+                    return;
+                job = std::move(orders.front());
+                orders.pop_front();
+            }
+            FrameOrder& order = job.first;
+            try {
+                player.setSize(order.size);
+                player.setMovieRect(order.movieRect);
+                if (loaded != order.movieLoad) {
+                    player.setMovie(order.moviePath);
+                    loaded = order.movieLoad;
+                }
+                for (auto it = order.variables.cbegin(); it != order.variables.cend(); ++it)
+                    player.setVariable(it.key(), it.value());
+                player.setFrameNum(order.frame);
+                // A shared copy: the player draws its next frame into fresh memory.
+                job.second.set_value(player.currentImage());
+            } catch (...) {
+                job.second.set_value(QImage()); // the encoder reports a picture that was not drawn
+            }
+        }
+    }
+};
+
+FrameDrawers::FrameDrawers(int workers) {
+    for (int i = 0; i < std::max(1, workers); ++i)
+        workers_.push_back(std::make_unique<Worker>());
+}
+
+FrameDrawers::~FrameDrawers() = default;
+
+std::shared_future<QImage> FrameDrawers::draw(FrameOrder order) {
+    Worker& w = *workers_[next_];
+    next_ = (next_ + 1) % workers_.size();
+    std::promise<QImage> promise;
+    std::shared_future<QImage> picture = promise.get_future().share();
+    {
+        std::lock_guard lock(w.mutex);
+        w.orders.emplace_back(std::move(order), std::move(promise));
+    }
+    w.changed.notify_one();
+    return picture;
+}
+
+} // namespace lumivex
