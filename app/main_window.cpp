@@ -41,6 +41,8 @@ struct DropDownEntry {
 constexpr DropDownEntry kDropDown[] = {
     {"Label_1_caidan", "软件简介"},
     {"Label_2_caidan", "系统设置"},
+    {"Label_4_caidan", "浏览模板"},
+    {"Label_5_caidan", "模板状态"},
     {"Label_3_caidan", "访问主页"},
     {"Label_8_caidan", "退出软件"},
 };
@@ -87,6 +89,7 @@ TForm1::TForm1(ShellContext& context)
     buildPreview();
     buildMenu();
     buildPhotoStrip();
+    buildTemplatePanels();
     buildTitleArea();
     buildDropDown();
     buildPictureStore();
@@ -331,9 +334,17 @@ void TForm1::buildDropDown() {
     });
     connect(dropDownEntries_[2], &HotLabel::clicked, this, [this] {
         Panel_caidan->hide();
-        openHomePage();
+        toggleTemplateBrowser(TemplateBrowser::Pages);
     });
     connect(dropDownEntries_[3], &HotLabel::clicked, this, [this] {
+        Panel_caidan->hide();
+        toggleTemplateBrowser(TemplateBrowser::Status);
+    });
+    connect(dropDownEntries_[4], &HotLabel::clicked, this, [this] {
+        Panel_caidan->hide();
+        openHomePage();
+    });
+    connect(dropDownEntries_[5], &HotLabel::clicked, this, [this] {
         Panel_caidan->hide();
         ConfirmExit();
     });

@@ -15,6 +15,9 @@ namespace lumivex {
 
 class HotLabel;
 class TableListView;
+class TemplatePagePanel;
+class TemplatePreviewWidget;
+class TemplateStatusPanel;
 class TextTable;
 struct AppWindows;
 struct ShellContext;
@@ -71,6 +74,18 @@ class TForm1 : public QWidget {
     // Shows the thumbnails of the imported photos in the 26 boxes of the photo strip.
     void RefreshPhotoStrip();
 
+    // Template pages (Panel6) and template preview. The album preview calls StopTemplatePreview()
+    // before it starts: it stops the template's clip and returns the preview area to its idle picture.
+    void FillTemplatePage();
+    void ShowSelectionFrame();
+    void PreviousPage(); // "上页"
+    void NextPage();     // "下页"
+    void PreviewTemplate();
+    void StopTemplatePreview();
+    // What the left column shows: the four lists, the template pages or the template status.
+    enum class TemplateBrowser { Lists, Pages, Status };
+    void ShowTemplateBrowser(TemplateBrowser view);
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +100,9 @@ class TForm1 : public QWidget {
     void buildPhotoStrip();
     void buildDropDown();
     void buildPictureStore();
+    void buildTemplatePanels();
+    void toggleTemplateBrowser(TemplateBrowser view);
+    void showTimeDisplay();
     void runStartup();
     void Timer5Timer();
 
@@ -124,6 +142,11 @@ class TForm1 : public QWidget {
     std::vector<HotLabel*> dropDownEntries_;
     QWidget* Panel1_qtjm = nullptr;
     QTimer* Timer5 = nullptr;
+    QWidget* Panel_mobanliulan = nullptr; // the template browser: holds Panel6 and Panel7
+    TemplatePagePanel* Panel6 = nullptr;
+    TemplateStatusPanel* Panel7 = nullptr;
+    TemplatePreviewWidget* templateVideo_ = nullptr; // inside Panel4
+    TemplateBrowser browserView_ = TemplateBrowser::Lists;
 };
 
 } // namespace lumivex

@@ -5,6 +5,7 @@
 #include <QAudioOutput>
 #include <QElapsedTimer>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QUrl>
 #include <algorithm>
 
@@ -22,6 +23,7 @@ struct MusicPlayer::Impl {
     // Created on the first play(), so measuring songs needs no media backend.
     std::unique_ptr<QMediaPlayer> media;
     std::unique_ptr<QAudioOutput> output;
+    QPointer<QObject> video;
 
     // Clock used when the media backend cannot play the file (missing decoder,
     // backend error): callers polling the position still see time pass.
@@ -35,6 +37,8 @@ struct MusicPlayer::Impl {
         media = std::make_unique<QMediaPlayer>();
         output = std::make_unique<QAudioOutput>();
         media->setAudioOutput(output.get());
+        if (video)
+            media->setVideoOutput(video.data());
         QObject::connect(media.get(), &QMediaPlayer::errorOccurred,
                          [this](QMediaPlayer::Error, const QString& text) { switchToClock(text); });
         // At the end the song stops by itself and the position stays at its end.
@@ -164,6 +168,16 @@ void MusicPlayer::stop() {
         d->media->pause();
     d->playing = false;
     d->clock.invalidate();
+}
+
+void MusicPlayer::setVideoOutput(QObject* output) {
+    d->video = output;
+    if (d->media)
+        d->media->setVideoOutput(output);
+}
+
+QObject* MusicPlayer::videoOutput() const {
+    return d->video.data();
 }
 
 } // namespace lumivex

@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+class QObject;
+
 namespace lumivex {
 
 // The program's one music player (its instance is called MediaPlayer1): opens
@@ -36,6 +38,11 @@ class MusicPlayer {
     void play();
     void stop();
     bool isPlaying() const;
+
+    // Where the picture of a file with video goes: a QVideoSink or a video widget the caller
+    // owns (nullptr = none, sound only). The player forgets an output that is destroyed.
+    void setVideoOutput(QObject* output);
+    QObject* videoOutput() const;
 
   private:
     struct Impl;

@@ -51,6 +51,14 @@ void extractBackgrounds(Project& project, int number, TemplateImportResult& resu
 
 TemplateImportResult ImportTemplates(Project& project, const QStringList& packagePaths, JobHost& host,
                                      const std::function<void()>& assignPhotos) {
+    TemplateImportResult result = ImportTemplatePackages(project, packagePaths, host);
+    if (!project.daoruzhaopian_suiListView.isEmpty() && assignPhotos)
+        assignPhotos();
+    FinishTemplateImport(project);
+    return result;
+}
+
+TemplateImportResult ImportTemplatePackages(Project& project, const QStringList& packagePaths, JobHost& host) {
     TemplateImportResult result;
     host.setProgressRange(0,
                           static_cast<int>(packagePaths.size()) + project.zhaopiandaxiao_suiListView.count());
@@ -88,14 +96,13 @@ TemplateImportResult ImportTemplates(Project& project, const QStringList& packag
         host.advance();
         host.yield();
     }
+    return result;
+}
 
-    if (!project.daoruzhaopian_suiListView.isEmpty() && assignPhotos)
-        assignPhotos();
-
+void FinishTemplateImport(Project& project) {
     RebuildTemplateSummary(project);
     UpdateTimeDisplay(project);
     project.selectedSlot = 1;
-    return result;
 }
 
 void RebuildTemplateSummary(Project& project) {

@@ -35,6 +35,13 @@ struct TemplateImportResult {
 TemplateImportResult ImportTemplates(Project& project, const QStringList& packagePaths, JobHost& host,
                                      const std::function<void()>& assignPhotos = {});
 
+// The two halves of ImportTemplates, for the import window that runs the photo
+// hand-off in timer ticks of its own between them. The first reads and extracts
+// the packages (progress range: packages + slot rows before the import); the
+// second rebuilds the summary list and time display and selects template 1.
+TemplateImportResult ImportTemplatePackages(Project& project, const QStringList& packagePaths, JobHost& host);
+void FinishTemplateImport(Project& project);
+
 // Rebuilds the main window's template summary list from the template list.
 void RebuildTemplateSummary(Project& project);
 

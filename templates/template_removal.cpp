@@ -64,20 +64,33 @@ void RemoveTemplate(Project& project, int k, JobHost& host) {
     renumberFolders(project, k, templatesBefore);
 }
 
-bool RemoveSelectedTemplate(Project& project, JobHost& host) {
-    TextTable& summary = project.form1.suiListView1;
+int TemplateToRemove(Project& project, JobHost& host) {
+    const TextTable& summary = project.form1.suiListView1;
     const int row = summary.selected();
     if (row < 0 || row >= summary.count() || row + 1 > project.templateCount) {
         host.showMessage(QStringLiteral("删除模板"), QStringLiteral("没有选中模板,选中模板后再删除."),
                          {QStringLiteral("确定")});
         UpdateTimeDisplay(project);
-        return false;
+        return 0;
     }
-    RemoveTemplate(project, row + 1, host);
-    summary.removeAt(row);
+    return row + 1;
+}
+
+void FinishTemplateRemoval(Project& project, int k) {
+    TextTable& summary = project.form1.suiListView1;
+    if (k >= 1 && k <= summary.count())
+        summary.removeAt(k - 1);
     summary.setSelected(-1);
     --project.templateCount;
     UpdateTimeDisplay(project);
+}
+
+bool RemoveSelectedTemplate(Project& project, JobHost& host) {
+    const int k = TemplateToRemove(project, host);
+    if (k == 0)
+        return false;
+    RemoveTemplate(project, k, host);
+    FinishTemplateRemoval(project, k);
     return true;
 }
 

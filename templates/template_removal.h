@@ -16,6 +16,14 @@ void RemoveTemplate(Project& project, int k, JobHost& host);
 // (the caller returns the preview to its idle picture).
 bool RemoveSelectedTemplate(Project& project, JobHost& host);
 
+// The steps of RemoveSelectedTemplate around the removal job, for the window that
+// runs the job in a progress window of its own. TemplateToRemove returns the
+// selected template's number, or 0 after the message and the time display update.
+// FinishTemplateRemoval takes that template's summary row out, lowers the count
+// and updates the time display.
+int TemplateToRemove(Project& project, JobHost& host);
+void FinishTemplateRemoval(Project& project, int k);
+
 // "全删模板": asks "是否删除全部模板." and clears every template list. Returns true
 // when the templates were removed. Nothing is asked when there is none.
 bool RemoveAllTemplates(Project& project, JobHost& host);

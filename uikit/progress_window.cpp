@@ -39,6 +39,12 @@ QTimer* ProgressWindow::addJobTimer(const char* name, int intervalMs, std::funct
     return timer;
 }
 
+void ProgressWindow::hideEvent(QHideEvent* event) {
+    for (QTimer* t : timers_)
+        t->stop();
+    SecondaryWindow::hideEvent(event);
+}
+
 void ProgressWindow::finishJob() {
     for (QTimer* t : timers_)
         t->stop();

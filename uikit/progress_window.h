@@ -33,6 +33,9 @@ class ProgressWindow : public SecondaryWindow {
     QTimer* addJobTimer(const char* name, int intervalMs, std::function<void()> step);
     // Ends the job: stops every job timer and closes the window (the caller's exec() returns).
     void finishJob();
+    // A window closed before its job ended (title bar close) stops its armed steps: none runs
+    // after the window is gone.
+    void hideEvent(QHideEvent* event) override;
 
     QProgressBar* suiProgressBar1;
 
