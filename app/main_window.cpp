@@ -247,6 +247,7 @@ void TForm1::buildPreview() {
     connect(Label17_2_qtjm, &HotLabel::clicked, this, [this, &armedStop] {
         armedStop = QStringLiteral("0");
         ClearHighlights();
+        StopTemplatePreview();
         StopPreview();
         Label17_1_qtjm->setEnabled(true);
         Label10_2_qtjm->setEnabled(true);

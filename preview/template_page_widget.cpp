@@ -18,7 +18,7 @@ constexpr QSize kPictureSize(76, 55);
 constexpr int kEditHeight = 17;
 constexpr int kColumnLeft[2] = {3, 83};
 constexpr int kRowTop = 6;
-constexpr int kRowStep = 82;
+constexpr int kRowStep = 80;
 
 // The placeholder of a template thumbnail: a film frame with the template's number.
 QPixmap PlaceholderPicture(const QString& number) {
@@ -103,7 +103,10 @@ TemplatePagePanel::TemplatePagePanel(QWidget* parent) : QWidget(parent) {
         pos.edit->setReadOnly(true);
         pos.edit->setFocusPolicy(Qt::NoFocus);
         pos.edit->setAlignment(Qt::AlignCenter);
-        pos.edit->setFont(skin::UiFont(11));
+        pos.edit->setFont(skin::UiFont(10));
+        pos.edit->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; font-size: 10px; "
+                                               "padding: 0px; }")
+                                    .arg(skin::kText.name(), skin::kWindow.name(), skin::kLine.name()));
         pos.edit->setGeometry(at.x(), at.y() + kFrameSize.height() + 1, kFrameSize.width(), kEditHeight);
         pos.edit->setAccessibleName(pos.edit->text());
     }

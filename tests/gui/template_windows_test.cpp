@@ -323,7 +323,7 @@ TEST_F(TemplateWindowsTest, TemplatePreviewPlaysTheClipWithSoundOnItsSurface) {
     EXPECT_FALSE(Find(form1(), "Panel4")->isVisible());
     EXPECT_TRUE(Find(form1(), "hm_Image")->isVisible());
 
-    // A double-click on a template row previews it too; the album preview's stop ends it.
+    // A double-click on a template row previews it too; the preview's stop button ends it.
     dropDown("Label_4_caidan");
     ASSERT_TRUE(summary()->isVisible());
     QTreeWidgetItem* first = summary()->topLevelItem(0);
@@ -334,7 +334,7 @@ TEST_F(TemplateWindowsTest, TemplatePreviewPlaysTheClipWithSoundOnItsSurface) {
     QTest::mouseDClick(summary()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(player.fileName(), Sample("Spring"));
     EXPECT_TRUE(player.isPlaying());
-    form1()->StopTemplatePreview();
+    Click(Find(form1(), "Label17_2_qtjm"));
     EXPECT_FALSE(player.isPlaying());
     EXPECT_TRUE(player.fileName().isEmpty());
     EXPECT_EQ(player.videoOutput(), nullptr);
