@@ -5,6 +5,7 @@
 // Usage: bench_photo_import [photos]
 #include "photos/photo_import.h"
 
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "photos/photo_fitting.h"
@@ -91,7 +92,7 @@ int runImport(const QString& folder) {
     const double fitting = timer.nsecsElapsed() / 1e9;
     int fitted = 0;
     for (int i = 0; i < project.zhaopiandaxiao_suiListView.count(); ++i)
-        fitted += project.zhaopiandaxiao_suiListView.subItem(i, 5) == QLatin1String("1");
+        fitted += project.zhaopiandaxiao_suiListView.subItem(i, SlotColumn::Fitted) == QLatin1String("1");
     std::printf("import %d %d %.6f %.6f %ld\n", result.imported, fitted, thumbs / files.size(),
                 fitting / files.size(), peakKb());
     return 0;

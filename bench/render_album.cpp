@@ -12,6 +12,7 @@
 //
 // Usage: bench_render_album [FORMAT[:QUALITY] ...]   e.g. DVD:low DVD:high (default: all eight)
 #include "lyrics/lyric_selection.h"
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "music/music_selection.h"

@@ -1,5 +1,6 @@
 #include "lyrics/lrc_parser.h"
 
+#include "model/table_columns.h"
 #include "model/project.h"
 
 #include <QFile>
@@ -71,7 +72,7 @@ QString Chars(const QString& s, qsizetype from, qsizetype to) {
 
 // Scans one lyric line right to left and appends its time tags to the tag list.
 void ScanLine(Project::LyricPreviewWindow& w, int lineRow) {
-    QString line = w.suiListView1.subItem(lineRow, 0);
+    QString line = w.suiListView1.subItem(lineRow, LrcLineColumn::Text);
     const qsizetype n = line.size();
     if (n == 0)
         return;
@@ -96,7 +97,7 @@ void ScanLine(Project::LyricPreviewWindow& w, int lineRow) {
                 text = Chars(line, c + 1, line.size());
             w.suiListView2.append({QString::number(w.suiListView2.count() + 1), tag, text});
             line = line.left(p - 1);
-            w.suiListView1.setSubItem(lineRow, 0, line);
+            w.suiListView1.setSubItem(lineRow, LrcLineColumn::Text, line);
         }
     }
     w.suiListBox1.clear();
@@ -127,7 +128,7 @@ void BuildTables(Project::LyricPreviewWindow& w, const QStringList& lines) {
     // Header tags that stood in lyric lines join the header lines, key by key.
     for (const QStringView key : {u"ti", u"ar", u"al", u"by"}) {
         for (int r = 0; r < w.suiListView2.count();) {
-            const QString tag = w.suiListView2.subItem(r, 0);
+            const QString tag = w.suiListView2.subItem(r, TimeTagColumn::Tag);
             if (QStringView(tag).left(2) == key) {
                 w.suiListBox3.append(u'[' + tag + u']');
                 w.suiListView2.removeAt(r);
@@ -148,7 +149,7 @@ void BuildTables(Project::LyricPreviewWindow& w, const QStringList& lines) {
     table.clear();
     table.append({QStringLiteral("00:00"), QString()});
     for (int r = 0; r < w.suiListView2.count(); ++r)
-        table.append({w.suiListView2.subItem(r, 0), w.suiListView2.subItem(r, 1)});
+        table.append({w.suiListView2.subItem(r, TimeTagColumn::Tag), w.suiListView2.subItem(r, TimeTagColumn::Text)});
 }
 
 } // namespace
@@ -198,7 +199,7 @@ std::optional<QString> LookupLyric(const Project& project, const QString& key) {
     const TextTable& table = project.form12.suiListView3;
     for (int r = 0; r < table.count(); ++r)
         if (table.caption(r).startsWith(key, Qt::CaseInsensitive))
-            return table.subItem(r, 0);
+            return table.subItem(r, TimedLineColumn::Text);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "lyrics/lyric_import.h"
 
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "music/music_import.h"
@@ -15,7 +16,7 @@ void RunLyricImport(Project& project, const QStringList& paths, JobHost& host) {
         ++project.lyricRunningNumber;
         candidates.append(
             {QString::number(candidates.count() + 1), ImportedFileName(path), ImportedFileType(path)});
-        candidateFiles.append({path, QString::number(project.lyricRunningNumber), QStringLiteral("2"),
+        candidateFiles.append({path, QString::number(project.lyricRunningNumber), QString(kKindFile),
                                QStringLiteral("0"), QStringLiteral("0")});
         host.advance();
         host.yield();

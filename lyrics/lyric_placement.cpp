@@ -1,5 +1,6 @@
 #include "lyrics/lyric_placement.h"
 
+#include "model/table_columns.h"
 #include "model/integer_text.h"
 
 #include "model/text_table.h"
@@ -17,13 +18,15 @@ constexpr int kRightMargin = 5;
 } // namespace
 
 LyricPlacement LyricPlacement::fromSelectionRow(const TextTable& table, int row) {
-    return {table.subItem(row, 4), table.subItem(row, 5), table.subItem(row, 6), table.subItem(row, 7),
-            table.subItem(row, 8)};
+    return {table.subItem(row, MediaFileColumn::PlacementMode), table.subItem(row, MediaFileColumn::PlacementSize),
+            table.subItem(row, MediaFileColumn::PlacementColour), table.subItem(row, MediaFileColumn::PlacementX),
+            table.subItem(row, MediaFileColumn::PlacementY)};
 }
 
 LyricPlacement LyricPlacement::fromPreviewRow(const TextTable& table, int row) {
-    return {table.caption(row), table.subItem(row, 0), table.subItem(row, 1), table.subItem(row, 2),
-            table.subItem(row, 3)};
+    return {table.caption(row), table.subItem(row, PreviewPlacementColumn::Size),
+            table.subItem(row, PreviewPlacementColumn::Colour), table.subItem(row, PreviewPlacementColumn::X),
+            table.subItem(row, PreviewPlacementColumn::Y)};
 }
 
 std::optional<int> ReadPlacementInteger(const QString& text) {

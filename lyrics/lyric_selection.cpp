@@ -1,5 +1,6 @@
 #include "lyrics/lyric_selection.h"
 
+#include "model/table_columns.h"
 #include "lyrics/lyric_import.h"
 #include "model/project.h"
 
@@ -10,10 +11,10 @@ void AppendSelectedLyric(Project& project) {
     const int k = w.suiListView1.selected();
     if (k < 0 || k >= w.suiListView1.count() || k >= w.suiListView3.count())
         return;
-    w.suiListView2.append({QString::number(w.suiListView2.count() + 1), w.suiListView1.subItem(k, 0),
-                           w.suiListView1.subItem(k, 1)});
+    w.suiListView2.append({QString::number(w.suiListView2.count() + 1), w.suiListView1.subItem(k, CandidateColumn::Name),
+                           w.suiListView1.subItem(k, CandidateColumn::Type)});
     QStringList file{w.suiListView3.caption(k)};
-    for (int i = 0; i <= 3; ++i)
+    for (int i = MediaFileColumn::RunningNumber; i <= MediaFileColumn::ItemRow; ++i)
         file << w.suiListView3.subItem(k, i);
     file << QStringLiteral("2") << QStringLiteral("20") << QStringLiteral("0xFFFFFF") << QStringLiteral("5")
          << QStringLiteral("250");

@@ -1,5 +1,6 @@
 #include "music/music_import.h"
 
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "platform/music_player.h"
@@ -36,7 +37,7 @@ bool RunMusicImport(Project& project, MusicPlayer& player, const QStringList& pa
         ++project.musicRunningNumber;
         candidates.append({QString::number(candidates.count() + 1), ImportedFileName(path),
                            ImportedFileType(path), seconds});
-        candidateFiles.append({path, QString::number(project.musicRunningNumber), QStringLiteral("2"),
+        candidateFiles.append({path, QString::number(project.musicRunningNumber), QString(kKindFile),
                                QStringLiteral("0"), QStringLiteral("0"), seconds});
         host.advance();
         host.yield();

@@ -1,5 +1,6 @@
 #include "music/music_selection.h"
 
+#include "model/table_columns.h"
 #include "model/project.h"
 #include "music/music_import.h"
 #include "platform/music_player.h"
@@ -11,10 +12,11 @@ void AppendSelectedMusic(Project& project) {
     const int k = w.suiListView1.selected();
     if (k < 0 || k >= w.suiListView1.count() || k >= w.suiListView3.count())
         return;
-    w.suiListView2.append({QString::number(w.suiListView2.count() + 1), w.suiListView1.subItem(k, 0),
-                           w.suiListView1.subItem(k, 1), w.suiListView1.subItem(k, 2)});
+    w.suiListView2.append({QString::number(w.suiListView2.count() + 1), w.suiListView1.subItem(k, CandidateColumn::Name),
+                           w.suiListView1.subItem(k, CandidateColumn::Type),
+                           w.suiListView1.subItem(k, CandidateColumn::Seconds)});
     QStringList file{w.suiListView3.caption(k)};
-    for (int i = 0; i <= 4; ++i)
+    for (int i = MediaFileColumn::RunningNumber; i <= MediaFileColumn::Seconds; ++i)
         file << w.suiListView3.subItem(k, i);
     w.suiListView4.append(file);
 }

@@ -1,5 +1,6 @@
 #include "photos/photo_fitting.h"
 
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "photos/photo_messages.h"
@@ -16,15 +17,10 @@ namespace lumivex {
 
 namespace {
 
-// Slot list cells.
-constexpr int kSlotName = 0, kSlotType = 1, kSlotWidth = 2, kSlotHeight = 3, kSlotPhoto = 4, kSlotFitted = 5;
-// Imported-photo list cells.
-constexpr int kPhotoType = 0, kPhotoPath = 5;
-
 const QColor kCanvasColour(166, 202, 240); // sky blue around a photo smaller than its crop
 
 QString slotType(const TextTable& slots, int row) {
-    return slots.subItem(row, kSlotType).toLower();
+    return slots.subItem(row, SlotColumn::Type).toLower();
 }
 
 // Slot names come from template packages: only a plain file name may be written.
@@ -38,18 +34,18 @@ void assignType(Project& project, JobHost& host, const QString& type, int& count
     const TextTable& photos = project.daoruzhaopian_suiListView;
     QVector<int> candidates;
     for (int i = 0; i < photos.count(); ++i) {
-        if (photos.subItem(i, kPhotoType).toLower() == type)
+        if (photos.subItem(i, PhotoColumn::Type).toLower() == type)
             candidates.append(i);
     }
     if (candidates.isEmpty())
         return;
     for (int row = 0; row < slots.count(); ++row) {
-        if (slots.subItem(row, kSlotPhoto) != QLatin1String("0") || slotType(slots, row) != type)
+        if (slots.subItem(row, SlotColumn::Photo) != QLatin1String("0") || slotType(slots, row) != type)
             continue;
         if (counter >= candidates.size())
             counter = 0;
         ++counter;
-        slots.setSubItem(row, kSlotPhoto, QString::number(candidates[counter - 1] + 1));
+        slots.setSubItem(row, SlotColumn::Photo, QString::number(candidates[counter - 1] + 1));
         host.yield();
     }
 }
@@ -69,8 +65,8 @@ std::optional<SlotJob> prepareSlot(Project& project, JobHost& host, int row) {
     SlotJob job;
     job.row = row;
     job.templateNumber = slots.caption(row).toInt();
-    job.name = slots.subItem(row, kSlotName);
-    const int photo = slots.subItemInt(row, kSlotPhoto);
+    job.name = slots.subItem(row, SlotColumn::Name);
+    const int photo = slots.subItemInt(row, SlotColumn::Photo);
     if (photo == 0)
         return std::nullopt; // nothing assigned yet
     if (photo < 1 || photo > photos.count() || !isPlainFileName(job.name)) {
@@ -79,7 +75,7 @@ std::optional<SlotJob> prepareSlot(Project& project, JobHost& host, int row) {
                          photo_text::OkButton());
         return std::nullopt;
     }
-    job.photoPath = photos.subItem(photo - 1, kPhotoPath);
+    job.photoPath = photos.subItem(photo - 1, PhotoColumn::Path);
     const QString folder = TemplateFolder(project, job.templateNumber);
     QDir().mkpath(folder);
     job.target = folder + QLatin1Char('/') + job.name;
@@ -142,7 +138,7 @@ bool AssignPhotos(Project& project, JobHost& host) {
         pngSlot |= type == QLatin1String("png");
     }
     for (int i = 0; i < photos.count(); ++i) {
-        const QString type = photos.subItem(i, kPhotoType).toLower();
+        const QString type = photos.subItem(i, PhotoColumn::Type).toLower();
         jpgPhoto |= type == QLatin1String("jpg");
         pngPhoto |= type == QLatin1String("png");
     }
@@ -164,7 +160,7 @@ void FitJpgSlots(Project& project, JobHost& host) {
     ImageProcessor TiffProcessor1, TiffProcessor2(kThumbnailSize.width(), kThumbnailSize.height()),
         TiffProcessor_jiancai(kCropViewSize.width(), kCropViewSize.height());
     for (int row = 0; row < slots.count(); ++row) {
-        if (slots.subItem(row, kSlotFitted) != QLatin1String("0") ||
+        if (slots.subItem(row, SlotColumn::Fitted) != QLatin1String("0") ||
             slotType(slots, row) != QLatin1String("jpg"))
             continue;
         host.yield();
@@ -191,8 +187,8 @@ void FitJpgSlots(Project& project, JobHost& host) {
         TiffProcessor_jiancai.setPicture(copy);
         TiffProcessor_jiancai.fit();
         const QSize shown(TiffProcessor_jiancai.displayedWidth(), TiffProcessor_jiancai.displayedHeight());
-        const QSize frame = CropFrame(shown.width(), shown.height(), slots.subItemInt(row, kSlotWidth),
-                                      slots.subItemInt(row, kSlotHeight));
+        const QSize frame = CropFrame(shown.width(), shown.height(), slots.subItemInt(row, SlotColumn::Width),
+                                      slots.subItemInt(row, SlotColumn::Height));
         const CropGeometry g = ComputeCrop(copy.size(), shown, frame);
 
         // Only the part of the work canvas under the crop is painted.
@@ -208,7 +204,7 @@ void FitJpgSlots(Project& project, JobHost& host) {
             reportFailure(host, *job, job->target);
             continue;
         }
-        slots.setSubItem(row, kSlotFitted, QStringLiteral("1"));
+        slots.setSubItem(row, SlotColumn::Fitted, QStringLiteral("1"));
         host.advance();
     }
 }
@@ -218,7 +214,7 @@ void FitPngSlots(Project& project, JobHost& host) {
     const QString canvas = DataPath(project, QString::fromLatin1(rel::kPngCanvas));
     ImageProcessor TiffProcessor1;
     for (int row = 0; row < slots.count(); ++row) {
-        if (slots.subItem(row, kSlotFitted) != QLatin1String("0") ||
+        if (slots.subItem(row, SlotColumn::Fitted) != QLatin1String("0") ||
             slotType(slots, row) != QLatin1String("png"))
             continue;
         host.yield();
@@ -245,7 +241,7 @@ void FitPngSlots(Project& project, JobHost& host) {
             reportFailure(host, *job, job->target);
             continue;
         }
-        slots.setSubItem(row, kSlotFitted, QStringLiteral("1"));
+        slots.setSubItem(row, SlotColumn::Fitted, QStringLiteral("1"));
         host.advance();
     }
 }

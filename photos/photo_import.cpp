@@ -1,5 +1,6 @@
 #include "photos/photo_import.h"
 
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "photos/photo_fitting.h"
@@ -117,7 +118,7 @@ void RebuildPhotoSummary(Project& project) {
     summary.clear();
     const TextTable& photos = project.form3.suiListView1;
     for (int i = 0; i < photos.count(); ++i)
-        summary.append({photos.caption(i), photos.subItem(i, 0)});
+        summary.append({photos.caption(i), photos.subItem(i, PhotoColumn::Type)});
 }
 
 } // namespace lumivex

@@ -1,5 +1,6 @@
 #include "photos/photo_removal.h"
 
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "photos/photo_messages.h"
@@ -12,7 +13,6 @@
 namespace lumivex {
 
 namespace {
-constexpr int kSlotPhoto = 4, kSlotFitted = 5;
 }
 
 bool ConfirmRemovePhoto(JobHost& host) {
@@ -29,13 +29,13 @@ void FreeSlotsOfPhoto(Project& project, int index) {
     TextTable& slots = project.zhaopiandaxiao_suiListView;
     const int removed = index + 1;
     for (int row = 0; row < slots.count(); ++row) {
-        const int photo = slots.subItemInt(row, kSlotPhoto);
+        const int photo = slots.subItemInt(row, SlotColumn::Photo);
         if (photo == removed) {
-            slots.setSubItem(row, kSlotPhoto, QStringLiteral("0"));
-            slots.setSubItem(row, kSlotFitted, QStringLiteral("0"));
+            slots.setSubItem(row, SlotColumn::Photo, QStringLiteral("0"));
+            slots.setSubItem(row, SlotColumn::Fitted, QStringLiteral("0"));
         } else if (photo > removed) {
             // Photo numbers are row positions: keep pointing at the same photo.
-            slots.setSubItem(row, kSlotPhoto, QString::number(photo - 1));
+            slots.setSubItem(row, SlotColumn::Photo, QString::number(photo - 1));
         }
     }
 }
@@ -76,8 +76,8 @@ void RemoveAllPhotos(Project& project) {
     project.daoruzhaopian_suiListView.clear();
     TextTable& slots = project.zhaopiandaxiao_suiListView;
     for (int row = 0; row < slots.count(); ++row) {
-        slots.setSubItem(row, kSlotPhoto, QStringLiteral("0"));
-        slots.setSubItem(row, kSlotFitted, QStringLiteral("0"));
+        slots.setSubItem(row, SlotColumn::Photo, QStringLiteral("0"));
+        slots.setSubItem(row, SlotColumn::Fitted, QStringLiteral("0"));
     }
     const QDir folder(ThumbnailFolder(project));
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))

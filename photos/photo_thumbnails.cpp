@@ -1,5 +1,6 @@
 #include "photos/photo_thumbnails.h"
 
+#include "model/table_columns.h"
 #include "model/project.h"
 #include "platform/image_processor.h"
 #include "storage/paths.h"
@@ -50,7 +51,7 @@ std::optional<EnlargedPhoto> EnlargedPhotoFor(const Project& project, int k) {
     const TextTable& list = project.form3.suiListView1;
     if (k < 1 || k > list.count() || JpgThumbnail(project, k).isEmpty())
         return std::nullopt;
-    return EnlargedPhoto{list.caption(k - 1), list.subItem(k - 1, 5)};
+    return EnlargedPhoto{list.caption(k - 1), list.subItem(k - 1, PhotoColumn::Path)};
 }
 
 } // namespace lumivex

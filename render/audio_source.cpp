@@ -1,5 +1,6 @@
 #include "render/audio_source.h"
 
+#include "model/table_columns.h"
 #include "model/project.h"
 #include "render/render_session.h"
 #include "render/template_item_cut.h"
@@ -18,7 +19,7 @@ void FillAudioList(RenderSession& s) {
     if (p.form7.suiListView2.isEmpty())
         return;
     for (int n = 0; n < selection.count(); ++n) {
-        if (selection.subItem(n, 1) != QLatin1String("1"))
+        if (selection.subItem(n, MediaFileColumn::Kind) != kKindInPackage)
             continue;
         p.currentSongIndex = n;
         CutOutTemplateItem(

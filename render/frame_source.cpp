@@ -1,5 +1,6 @@
 #include "render/frame_source.h"
 
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "render/lyric_overlay.h"
@@ -64,17 +65,18 @@ bool LoadTemplate(RenderSession& s) {
         return false;
     }
     const int row = n - 1;
-    const QString package = templates.subItem(row, 8);
+    const QString package = templates.subItem(row, TemplateColumn::PackagePath);
     const QString moviePath = TemplateMoviePath(s.project, n);
     QString why;
-    if (!CutEmbeddedFile(package, templates.subItem(row, 1).toLongLong(),
-                         templates.subItem(row, 2).toLongLong(), moviePath, &why)) {
+    if (!CutEmbeddedFile(package, templates.subItem(row, TemplateColumn::MovieOffset).toLongLong(),
+                         templates.subItem(row, TemplateColumn::MovieSize).toLongLong(), moviePath, &why)) {
         s.fail(QStringLiteral("Error: cannot load template %1 from %2: %3").arg(n).arg(package, why));
         return false;
     }
     s.processEvents();
 
-    const QSize movieSize(templates.subItemInt(row, 6), templates.subItemInt(row, 7));
+    const QSize movieSize(templates.subItemInt(row, TemplateColumn::Width),
+                          templates.subItemInt(row, TemplateColumn::Height));
     const int quality = s.project.qualitySetting;
     if (s.outputFrame.width > 0) {
         const MclRect r = MclFitPicture(movieSize.width(), movieSize.height(), s.outputFrame.width,
@@ -172,7 +174,7 @@ void RunFrameFunction(RenderSession& s) {
         s.host.advance();
         const TextTable& templates = s.project.moban_suiListView;
         const int row = s.currentTemplate - 1;
-        if (row >= 0 && row < templates.count() && templates.subItemInt(row, 4) == templateFrame + 1 &&
+        if (row >= 0 && row < templates.count() && templates.subItemInt(row, TemplateColumn::Frames) == templateFrame + 1 &&
             s.currentTemplate < templates.count()) {
             s.currentTemplate += 1;
             if (!LoadTemplate(s))

@@ -1,5 +1,6 @@
 #include "render/lyric_overlay.h"
 
+#include "model/table_columns.h"
 #include "lyrics/lrc_parser.h"
 #include "lyrics/lyric_placement.h"
 #include "model/project.h"
@@ -19,11 +20,11 @@ void PrepareLyric(RenderSession& s) {
     const TextTable& selection = p.form8.suiListView4;
     if (i < 0 || i >= selection.count())
         return;
-    const QString kind = selection.subItem(i, 1);
-    if (kind == QLatin1String("1"))
+    const QString kind = selection.subItem(i, MediaFileColumn::Kind);
+    if (kind == kKindInPackage)
         CutOutTemplateItem(s, {p.form8.suiListView2, selection, p.lrc_suiListView, rel::kLyricCache, "lyric"},
                            i);
-    if (kind == QLatin1String("1") || kind == QLatin1String("2")) {
+    if (kind == kKindInPackage || kind == kKindFile) {
         QString why;
         if (!ParseLrcFile(p, i, &why))
             s.lstProgress.append(
@@ -51,7 +52,7 @@ void RunLyricStep(RenderSession& s) {
     }
 
     const TextTable& usedMusic = p.form7.suiListView2;
-    if (song < usedMusic.count() && t == usedMusic.subItemInt(song, 2)) {
+    if (song < usedMusic.count() && t == usedMusic.subItemInt(song, InUseColumn::Seconds)) {
         const int next = song + 1;
         s.Edit8 = QString::number(next);
         if (next < usedMusic.count() && next < p.form8.suiListView2.count()) {

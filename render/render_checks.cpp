@@ -1,5 +1,6 @@
 #include "render/render_checks.h"
 
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 
@@ -28,7 +29,7 @@ bool CheckRenderEntry(const Project& project, const QString& formatWord, JobHost
     bool complete = true;
     const TextTable& slots = project.zhaopiandaxiao_suiListView;
     for (int row = 0; row < slots.count(); ++row)
-        if (slots.subItemInt(row, 5) == 0)
+        if (slots.subItemInt(row, SlotColumn::Fitted) == 0)
             complete = false;
 
     if (project.moban_suiListView.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "render/render_job.h"
 
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "render/audio_source.h"
@@ -43,13 +44,13 @@ int AlbumFrameCount(const Project& p) {
     if (p.lengthMode == 0) {
         long long sum = 0;
         for (int row = 0; row < p.moban_suiListView.count(); ++row)
-            sum += p.moban_suiListView.subItemInt(row, 4);
+            sum += p.moban_suiListView.subItemInt(row, TemplateColumn::Frames);
         return int(sum);
     }
     double seconds = 0;
     const TextTable& selection = p.form7.suiListView4;
     for (int row = 0; row < selection.count(); ++row)
-        seconds += selection.subItem(row, 4).toDouble();
+        seconds += selection.subItem(row, MediaFileColumn::Seconds).toDouble();
     // seconds / 0.04 in binary floating point lands just below whole numbers (205 s gives
     // 5124.99...); 25 frames a second is what is meant.
     return int(std::floor(seconds * 25.0 + 1e-9));
@@ -123,7 +124,8 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
     s.currentTemplate = 1;
     if (format->preset == kMclPresetMp4 && !p.moban_suiListView.isEmpty()) {
         // Square pixels at template 1's proportions; its stage shape picks the frame rate.
-        const int w = p.moban_suiListView.subItemInt(0, 6), h = p.moban_suiListView.subItemInt(0, 7);
+        const int w = p.moban_suiListView.subItemInt(0, TemplateColumn::Width),
+                  h = p.moban_suiListView.subItemInt(0, TemplateColumn::Height);
         s.outputLines = RenderMp4Lines(p.qualitySetting, lines);
         s.outputStandard = MclIsNtscStage(w, h) ? kMclStandardNtsc : kMclStandardPal;
         if (const std::optional<MclOutputFormat> f = MclPresetFormat(kMclPresetMp4, s.outputStandard, s.outputLines))

@@ -1,5 +1,6 @@
 #include "render/template_item_cut.h"
 
+#include "model/table_columns.h"
 #include "model/project.h"
 #include "render/render_session.h"
 #include "storage/paths.h"
@@ -14,7 +15,8 @@ void CutOutTemplateItem(RenderSession& s, const TemplateItemLists& lists, int ro
     const QString what = QString::fromLatin1(lists.what);
     if (row >= lists.used.count())
         return;
-    const QString name = lists.used.subItem(row, 0), type = lists.used.subItem(row, 1);
+    const QString name = lists.used.subItem(row, InUseColumn::Name),
+                  type = lists.used.subItem(row, InUseColumn::Type);
     if (!IsSafeFileName(name + QLatin1Char('.') + type)) {
         s.lstProgress.append(QStringLiteral("Error: unsafe %1 name %2").arg(what, name));
         return;
@@ -23,17 +25,17 @@ void CutOutTemplateItem(RenderSession& s, const TemplateItemLists& lists, int ro
         ProgramPath(p, QString::fromLatin1(lists.cacheFolder)) + name + QLatin1Char('.') + type;
     if (QFileInfo::exists(target))
         return;
-    const int templateRow = lists.selection.subItemInt(row, 2);
-    const int itemRow = lists.selection.subItemInt(row, 3);
+    const int templateRow = lists.selection.subItemInt(row, MediaFileColumn::TemplateRow);
+    const int itemRow = lists.selection.subItemInt(row, MediaFileColumn::ItemRow);
     if (templateRow < 0 || templateRow >= p.moban_suiListView.count() || itemRow < 0 ||
         itemRow >= lists.packageItems.count()) {
         s.lstProgress.append(QStringLiteral("Error: %1 %2 names no template %1.").arg(what, name));
         return;
     }
-    const QString package = p.moban_suiListView.subItem(templateRow, 8);
+    const QString package = p.moban_suiListView.subItem(templateRow, TemplateColumn::PackagePath);
     QString why;
-    if (!CutEmbeddedFile(package, lists.packageItems.subItem(itemRow, 2).toLongLong(),
-                         lists.packageItems.subItem(itemRow, 3).toLongLong(), target, &why))
+    if (!CutEmbeddedFile(package, lists.packageItems.subItem(itemRow, PackageItemColumn::Offset).toLongLong(),
+                         lists.packageItems.subItem(itemRow, PackageItemColumn::Size).toLongLong(), target, &why))
         s.lstProgress.append(
             QStringLiteral("Error: cannot cut %1 %2 out of %3: %4").arg(what, name, package, why));
     s.processEvents();

@@ -1,5 +1,6 @@
 #include "render/template_preview_clip.h"
 
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "photos/photo_import.h"
@@ -90,8 +91,8 @@ bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QS
     ImportPhotos(project, photos, host);
 
     // A short clip: the template's first frames only.
-    if (project.moban_suiListView.subItemInt(0, 4) > maxFrames)
-        project.moban_suiListView.setSubItem(0, 4, QString::number(maxFrames));
+    if (project.moban_suiListView.subItemInt(0, TemplateColumn::Frames) > maxFrames)
+        project.moban_suiListView.setSubItem(0, TemplateColumn::Frames, QString::number(maxFrames));
     QFile::remove(clipPath);
     RenderJob job(project, host);
     const RenderJob::Result result = job.run(QStringLiteral("VCD"), clipPath);

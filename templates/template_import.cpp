@@ -1,5 +1,6 @@
 #include "templates/template_import.h"
 
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "music/clock.h"
@@ -33,15 +34,17 @@ namespace {
 // Cuts every background picture of template `number` into its folder as name + ".dll".
 void extractBackgrounds(Project& project, int number, TemplateImportResult& result) {
     const QString caption = QString::number(number);
-    const QString package = project.moban_suiListView.subItem(number - 1, 8);
+    const QString package = project.moban_suiListView.subItem(number - 1, TemplateColumn::PackagePath);
     const QString folder = TemplateFolder(project, number);
     const TextTable& images = project.zhaopian_suiListView;
     for (int i = 0; i < images.count(); ++i) {
         if (images.caption(i) != caption)
             continue;
         QString error;
-        if (!CutEmbeddedFile(package, images.subItem(i, 2).toLongLong(), images.subItem(i, 3).toLongLong(),
-                             folder + QLatin1Char('/') + images.subItem(i, 0) + QStringLiteral(".dll"),
+        if (!CutEmbeddedFile(package, images.subItem(i, EmbeddedImageColumn::Offset).toLongLong(),
+                             images.subItem(i, EmbeddedImageColumn::Size).toLongLong(),
+                             folder + QLatin1Char('/') + images.subItem(i, EmbeddedImageColumn::Name) +
+                                 QStringLiteral(".dll"),
                              &error))
             result.errors.append(error);
     }
@@ -115,8 +118,8 @@ void RebuildTemplateSummary(Project& project) {
         int slotCount = 0;
         for (int s = 0; s < slots.count(); ++s)
             slotCount += slots.caption(s) == caption ? 1 : 0;
-        FramesToClock(project, templates.subItem(i, 4).toLongLong());
-        summary.append({templates.subItem(i, 0), QStringLiteral("Orvane模板"), ClockText(project),
+        FramesToClock(project, templates.subItem(i, TemplateColumn::Frames).toLongLong());
+        summary.append({templates.subItem(i, TemplateColumn::Name), QStringLiteral("Orvane模板"), ClockText(project),
                         QString::number(slotCount)});
     }
 }
@@ -124,7 +127,7 @@ void RebuildTemplateSummary(Project& project) {
 void UpdateTimeDisplay(Project& project) {
     const TextTable& summary = project.form1.suiListView1;
     project.form1.Label_xianshishijian =
-        QStringLiteral("00:00     ") + (summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, 1));
+        QStringLiteral("00:00     ") + (summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, TemplateSummaryColumn::Length));
 }
 
 } // namespace lumivex

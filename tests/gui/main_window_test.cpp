@@ -114,7 +114,24 @@ TEST_F(MainWindowTest, RightColumnHoverPutsTheBarAtTheEntryOffset) {
     QWidget* bar = Find(form1(), "Image_1_1_anniu");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->size(), QSize(168, 32));
-    for (const TForm1::MenuEntry& e : TForm1::MenuEntries()) {
+    const struct {
+        const char* label;
+        const char* caption;
+        const char* hint;
+        int barOffset;
+    } entries[] = {
+        {"Label1_anniumingcheng", "导入模板", "支持多个模板文件同时导入", 53},
+        {"Label7_anniumingcheng", "导入照片", "支持多个照片文件同时导入", 84},
+        {"Label8_anniumingcheng", "导入音乐", "支持多个音乐文件同时导入", 116},
+        {"Label4_anniumingcheng", "导入歌词", "支持多个歌词文件同时导入", 147},
+        {"Label6_anniumingcheng", "同步效果", "支持二种同步效果", 222},
+        {"Label11_anniumingcheng", "画面质量", "支持画面质量设置", 254},
+        {"Label16_anniumingcheng", "制作 AVI", "输出AVI格式的相册", 298},
+        {"Label15_anniumingcheng", "制作 VCD", "输出VCD格式的相册", 329},
+        {"Label14_anniumingcheng", "制作SVCD", "输出SVCD格式的相册", 360},
+        {"Label13_anniumingcheng", "制作 DVD", "输出DVD格式的相册", 391},
+    };
+    for (const auto& e : entries) {
         SCOPED_TRACE(e.label);
         auto* label = Find<QLabel>(form1(), e.label);
         ASSERT_NE(label, nullptr);

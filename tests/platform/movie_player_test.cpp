@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -105,14 +107,20 @@ TEST(MoviePlayer, PlayRunsAtTheFrameRateAndLoops) {
     QSignalSpy spy(&player, &MoviePlayer::frameChanged);
     player.play();
     EXPECT_TRUE(player.isPlaying());
+    // One frame per tick of the player's own timer, at the movie's frame rate.
+    const auto* timer = player.findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), qRound(1000.0 / player.frameRate()));
     ASSERT_TRUE(spy.wait(5000));
     EXPECT_EQ(spy.first().first().toInt(), 0); // wrapped from the last frame
     player.stop();
     EXPECT_FALSE(player.isPlaying());
     const int stoppedAt = player.frameNum();
+    QTest::qWait(3 * timer->interval());
+    EXPECT_EQ(player.frameNum(), stoppedAt);
     player.setFrameNum(2); // frames stay addressable after Stop
     EXPECT_TRUE(pixelIs(player.grab(), 176, 144, kFrameColours[2]));
-    EXPECT_NE(stoppedAt, -1);
 }
 
 TEST(MoviePlayer, ImageAssetsComeFromTheMovieFolderAndChangesShowAfterReload) {
