@@ -144,12 +144,12 @@ int RunRender(const QString& format, int quality) {
 QString CutFirstMovie(const DemoAlbum& album) {
     const QString movie = TemplateMoviePath(album.project, 1);
     const TextTable& t = album.project.moban_suiListView;
-    QFile package(t.subItem(0, 8));
+    QFile package(t.subItem(0, TemplateColumn::PackagePath));
     package.open(QIODevice::ReadOnly);
-    package.seek(t.subItem(0, 1).toLongLong());
+    package.seek(t.subItem(0, TemplateColumn::MovieOffset).toLongLong());
     QFile m(movie);
     m.open(QIODevice::WriteOnly);
-    m.write(package.read(t.subItem(0, 2).toLongLong()));
+    m.write(package.read(t.subItem(0, TemplateColumn::MovieSize).toLongLong()));
     return movie;
 }
 

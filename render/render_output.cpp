@@ -1,5 +1,6 @@
 #include "render/render_output.h"
 
+#include "model/table_columns.h"
 #include "model/project.h"
 #include "storage/paths.h"
 
@@ -53,9 +54,9 @@ QString InputAtOutputPath(const Project& p, const QString& outputPath) {
         return {}; // nothing there yet, so no input to lose
     QStringList inputs;
     for (int row = 0; row < p.moban_suiListView.count(); ++row)
-        inputs << p.moban_suiListView.subItem(row, 8);
+        inputs << p.moban_suiListView.subItem(row, TemplateColumn::PackagePath);
     for (int row = 0; row < p.daoruzhaopian_suiListView.count(); ++row)
-        inputs << p.daoruzhaopian_suiListView.subItem(row, 5);
+        inputs << p.daoruzhaopian_suiListView.subItem(row, PhotoColumn::Path);
     for (int row = 0; row < p.form7.suiListView4.count(); ++row)
         inputs << p.form7.suiListView4.caption(row);
     for (int row = 0; row < p.form8.suiListView4.count(); ++row)
