@@ -1,5 +1,6 @@
 // Template entries of the main window: import, removal, template pages, status panel, template preview.
 #include "app/app_windows.h"
+#include "model/table_columns.h"
 #include "app/main_window.h"
 #include "model/project.h"
 #include "model/user_dialogs.h"
@@ -216,7 +217,7 @@ void TForm1::PreviewTemplate() {
     if (!context_.MediaPlayer1)
         return;
     QString error;
-    if (!templateVideo_->play(*context_.MediaPlayer1, p.moban_suiListView.subItem(s - 1, 8), &error)) {
+    if (!templateVideo_->play(*context_.MediaPlayer1, p.moban_suiListView.subItem(s - 1, TemplateColumn::PackagePath), &error)) {
         context_.dialogs.showMessage(QStringLiteral("预览模板"), error, {QStringLiteral("确定")});
         return;
     }

@@ -7,6 +7,7 @@
 //
 // Usage: bench_render_mp4 [720|1080 ...]   (default: 720 1080)
 #include "lyrics/lyric_selection.h"
+#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "music/music_selection.h"
@@ -110,17 +111,17 @@ int RunCapture(int lines, const QString& dir) {
     const TextTable& t = album.project.moban_suiListView;
     const QString movie = TemplateMoviePath(album.project, 1);
     {
-        QFile package(t.subItem(0, 8));
+        QFile package(t.subItem(0, TemplateColumn::PackagePath));
         package.open(QIODevice::ReadOnly);
-        package.seek(t.subItem(0, 1).toLongLong());
+        package.seek(t.subItem(0, TemplateColumn::MovieOffset).toLongLong());
         QFile m(movie);
         m.open(QIODevice::WriteOnly);
-        m.write(package.read(t.subItem(0, 2).toLongLong()));
+        m.write(package.read(t.subItem(0, TemplateColumn::MovieSize).toLongLong()));
     }
     MoviePlayer player;
     player.setMovie(movie);
     const MclSize size = MclOutputFrameSize(*MclPresetFormat(kMclPresetMp4, kMclStandardPal, lines),
-                                            t.subItemInt(0, 6), t.subItemInt(0, 7));
+                                            t.subItemInt(0, TemplateColumn::Width), t.subItemInt(0, TemplateColumn::Height));
     player.setSize(QSize(size.width, size.height));
     for (int i = 0; i < kPictures; ++i) {
         player.setFrameNum(i * 5);

@@ -1,5 +1,6 @@
 #include "preview/template_status.h"
 
+#include "model/table_columns.h"
 #include "model/project.h"
 #include "music/clock.h"
 
@@ -25,7 +26,7 @@ std::optional<TemplateStatus> ComputeTemplateStatus(Project& project) {
     for (int row = 0; row < slots.count(); ++row)
         slotCount += slots.caption(row).toInt() == s ? 1 : 0;
     status.Label21 = QString::number(slotCount);
-    FramesToClock(project, project.moban_suiListView.subItem(s - 1, 4).toLongLong());
+    FramesToClock(project, project.moban_suiListView.subItem(s - 1, TemplateColumn::Frames).toLongLong());
     status.Label24 = ClockText(project);
     status.Label23 = project.qualitySetting == 0 ? QStringLiteral("低质量") : QStringLiteral("高质量");
     status.Label22 = project.tvStandard == QLatin1String("NTSC") ? QStringLiteral("NTSC") : QStringLiteral("PAL");

@@ -1,5 +1,6 @@
 #include "templates/template_import_window.h"
 
+#include "model/table_columns.h"
 #include "model/project.h"
 #include "photos/photo_fitting.h"
 #include "uikit/shell_context.h"
@@ -37,7 +38,7 @@ void TForm2::Timer2Timer() {
     const TextTable& slots = context_.project.zhaopiandaxiao_suiListView;
     int unfitted = 0;
     for (int row = 0; row < slots.count(); ++row)
-        unfitted += slots.subItem(row, 5) == QLatin1String("0") ? 1 : 0;
+        unfitted += slots.subItem(row, SlotColumn::Fitted) == QLatin1String("0") ? 1 : 0;
     host().setProgressRange(0, std::max(suiProgressBar1->maximum(), host().progress() + unfitted));
     // Slots of a type no photo has: nothing is assigned; the main window reports the flag.
     if (AssignPhotos(context_.project, host()))
