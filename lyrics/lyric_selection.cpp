@@ -2,6 +2,7 @@
 
 #include "model/table_columns.h"
 #include "lyrics/lyric_import.h"
+#include "lyrics/lyric_placement.h"
 #include "model/project.h"
 
 namespace lumivex {
@@ -33,6 +34,26 @@ void DeleteSelectedLyric(Project& project) {
 
 void DeleteAllLyrics(Project& project) {
     project.form8.clearInUse();
+}
+
+bool StoreLyricPlacement(Project& project, int row, const LyricPlacement& placement) {
+    TextTable& selection = project.form8.suiListView4;
+    if (row < 0 || row >= selection.count())
+        return false;
+    selection.setSubItem(row, 4, placement.mode);
+    selection.setSubItem(row, 5, placement.size);
+    selection.setSubItem(row, 6, placement.colour);
+    selection.setSubItem(row, 7, placement.x);
+    selection.setSubItem(row, 8, placement.y);
+    return true;
+}
+
+void RebuildLyricSummary(Project& project) {
+    const TextTable& used = project.form8.suiListView2;
+    TextTable& summary = project.form1.suiListView4;
+    summary.clear();
+    for (int r = 0; r < used.count(); ++r)
+        summary.append({used.subItem(r, 0), used.subItem(r, 1)});
 }
 
 } // namespace lumivex

@@ -41,4 +41,12 @@ void DeleteAllMusic(Project& project, MusicPlayer& player) {
         player.stop();
 }
 
+void RebuildMusicSummary(Project& project) {
+    const TextTable& used = project.form7.suiListView2;
+    TextTable& summary = project.form1.suiListView3;
+    summary.clear();
+    for (int r = 0; r < used.count(); ++r)
+        summary.append({used.subItem(r, 0), used.subItem(r, 1)});
+}
+
 } // namespace lumivex

@@ -28,4 +28,8 @@ void DeleteSelectedMusic(Project& project, MusicPlayer& player);
 // Clears the songs in use and stops the player when a song is loaded.
 void DeleteAllMusic(Project& project, MusicPlayer& player);
 
+// Rebuilds the main window's music summary list (form1.suiListView3) from the
+// songs in use: one row per song, name and type.
+void RebuildMusicSummary(Project& project);
+
 } // namespace lumivex
