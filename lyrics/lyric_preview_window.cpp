@@ -8,6 +8,7 @@
 #include "platform/movie_player_widget.h"
 #include "platform/music_player.h"
 #include "storage/paths.h"
+#include "model/user_dialogs.h"
 #include "uikit/shell_context.h"
 
 #include <QButtonGroup>

@@ -5,6 +5,7 @@
 #include "lyrics/lyric_selection.h"
 #include "model/project.h"
 #include "uikit/file_filter.h"
+#include "model/user_dialogs.h"
 #include "uikit/shell_context.h"
 #include "uikit/table_list_view.h"
 

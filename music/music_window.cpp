@@ -6,6 +6,7 @@
 #include "music/music_selection.h"
 #include "platform/music_player.h"
 #include "uikit/file_filter.h"
+#include "model/user_dialogs.h"
 #include "uikit/shell_context.h"
 #include "uikit/table_list_view.h"
 
