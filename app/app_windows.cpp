@@ -44,6 +44,9 @@ AppWindows::AppWindows(ShellContext& context) {
     form13 = Make<TForm13>(context, owner, order_);
     frmMain = Make<TfrmMain>(context, owner, order_);
     form17 = Make<TForm17>(context, owner, order_);
+    form7->setAnalysisWindow(form10);
+    form8->setImportWindow(form11);
+    form8->setPreviewWindow(form12);
     form1->setWindows(this);
 }
 

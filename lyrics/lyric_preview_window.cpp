@@ -357,7 +357,12 @@ void TForm12::yMoved(int y) {
 }
 
 void TForm12::applyToStage() {
-    ApplyLyricPlacement(placement(), movie());
+    // The size first, so that "tt2" already holds the width at the new size when the line is
+    // centred or right-aligned.
+    const LyricPlacement p = placement();
+    if (const std::optional<int> size = ReadPlacementInteger(p.size))
+        movie().setVariable(QStringLiteral("LRC_gecidaxiao"), QString::number(*size));
+    ApplyLyricPlacement(p, movie());
 }
 
 } // namespace lumivex

@@ -389,7 +389,7 @@ TEST_F(MusicLyricWindowsTest, PreviewShowsTheLineOfTheSecondAndThePanelPlacesAnd
     ASSERT_FALSE(box.isEmpty());
     EXPECT_NEAR(box.left(), 60, 4);
     EXPECT_GE(box.top(), 98);
-    EXPECT_LE(box.bottom(), 100 + 48);
+    EXPECT_LE(box.bottom(), 100 + 60); // a 40-pixel line
 }
 
 } // namespace
