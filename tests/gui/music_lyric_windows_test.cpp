@@ -155,6 +155,26 @@ TEST_F(MusicLyricWindowsTest, SongsAreMeasuredNumberedPlayedDeletedAndSummarised
         for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
             EXPECT_TRUE(Find(form7, name)->isEnabled()) << name;
 
+        // A file that is no song: its error, nothing appended, and the analysis window waits
+        // for the user to close it.
+        const QString bad = TempDrive::writeFile(path(QStringLiteral("bad.mp3")), "not a song");
+        const int messagesBefore = dialogs.messages.size();
+        bool waited = false;
+        QTimer::singleShot(0, [&] {
+            WaitFor([&] { return dialogs.messages.size() > messagesBefore; });
+            QTest::qWait(50);
+            waited = windows->form10->isVisible();
+            Click(Find(windows->form10, "Label_guanbi"));
+            if (windows->form10->isVisible())
+                windows->form10->close();
+        });
+        addSongs({bad});
+        EXPECT_TRUE(waited);
+        ASSERT_EQ(dialogs.messages.size(), messagesBefore + 1);
+        EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("导入音乐"));
+        EXPECT_EQ(w.suiListView2.count(), 3);
+        EXPECT_EQ(w.suiListView1.count(), 4);
+
         // A song whose file went away: its error, and the window stays usable.
         addSongs({gone});
         ASSERT_EQ(w.suiListView2.count(), 4);
