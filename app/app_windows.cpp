@@ -47,6 +47,7 @@ AppWindows::AppWindows(ShellContext& context) {
     form7->setAnalysisWindow(form10);
     form8->setImportWindow(form11);
     form8->setPreviewWindow(form12);
+    form3->connectWindows(form4, form5, [main = form1.get()] { main->RefreshPhotoStrip(); });
     form1->setWindows(this);
 }
 

@@ -299,9 +299,7 @@ void TForm1::buildPhotoStrip() {
         connect(box, &HotLabel::mouseMoved, this, [this, n] { thumbnailMoved(n); });
         thumbnails_.push_back(box);
     }
-    Panel_fangdazhaopian = new QWidget(this);
-    Panel_fangdazhaopian->setObjectName(QStringLiteral("Panel_fangdazhaopian"));
-    Panel_fangdazhaopian->hide();
+    buildEnlargedPhoto();
 }
 
 void TForm1::buildDropDown() {

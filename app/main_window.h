@@ -98,6 +98,7 @@ class TForm1 : public QWidget {
     void buildPreview();
     void buildMenu();
     void buildPhotoStrip();
+    void buildEnlargedPhoto(); // the enlarged-photo popup's contents
     void buildDropDown();
     void buildPictureStore();
     void buildTemplatePanels();

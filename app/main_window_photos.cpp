@@ -2,14 +2,121 @@
 #include "app/app_windows.h"
 #include "app/main_window.h"
 
+#include "model/project.h"
+#include "photos/photo_import.h"
+#include "photos/photo_import_window.h"
+#include "photos/photo_thumbnails.h"
+#include "platform/image_processor.h"
+#include "uikit/gui_job_host.h"
+#include "uikit/hot_label_widget.h"
+#include "uikit/shell_context.h"
+#include "uikit/skin.h"
+#include "uikit/table_list_view.h"
+
+#include <QLabel>
+
 namespace lumivex {
 
-void TForm1::ImportPhotos() {}
+namespace {
+constexpr QSize kPopupSize{233, 193};
+constexpr QSize kPopupPicture{224, 167};
 
-void TForm1::RefreshPhotoStrip() {}
+// The popup of the right-hand thumbnails moves further left to stay inside the window.
+int ExtraLeftShift(int k) {
+    switch (k) {
+    case 11:
+    case 24:
+        return 35;
+    case 12:
+    case 25:
+        return 103;
+    case 13:
+    case 26:
+        return 173;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+void TForm1::buildEnlargedPhoto() {
+    Panel_fangdazhaopian = new QWidget(this);
+    Panel_fangdazhaopian->setObjectName(QStringLiteral("Panel_fangdazhaopian"));
+    Panel_fangdazhaopian->resize(kPopupSize);
+    Panel_fangdazhaopian->setAttribute(Qt::WA_StyledBackground);
+    Panel_fangdazhaopian->setStyleSheet(
+        QStringLiteral("#Panel_fangdazhaopian { background: #1e242f; border: 1px solid #3b9cff; }"
+                       "QLabel { background: transparent; color: #e8ecf2; }"));
+    auto* title = new QLabel(QStringLiteral("照片名称:"), Panel_fangdazhaopian);
+    title->setObjectName(QStringLiteral("Label_fangdazhaopian_biaoti"));
+    title->setAccessibleName(title->text());
+    title->setFont(skin::UiFont(12, true));
+    title->setGeometry(5, 3, 64, 18);
+    auto* name = new QLabel(Panel_fangdazhaopian);
+    name->setObjectName(QStringLiteral("Label_fangdazhaopian_mingcheng"));
+    name->setFont(skin::UiFont(12));
+    name->setGeometry(69, 3, kPopupSize.width() - 74, 18);
+    auto* picture = new QLabel(Panel_fangdazhaopian);
+    picture->setObjectName(QStringLiteral("TiffProcessor_fangdazhaopian"));
+    picture->setAccessibleName(QStringLiteral("照片"));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setGeometry((kPopupSize.width() - kPopupPicture.width()) / 2, 22, kPopupPicture.width(),
+                         kPopupPicture.height());
+    Panel_fangdazhaopian->hide();
+}
+
+void TForm1::ImportPhotos() {
+    Project& project = context_.project;
+    GuiJobHost host(context_.dialogs);
+    if (!CanImportPhotos(project, host) || !windows_)
+        return;
+    windows_->form3->exec();
+    RebuildPhotoSummary(project);
+    suiListView2->refresh(true);
+}
+
+void TForm1::RefreshPhotoStrip() {
+    const std::array<QImage, kStripBoxes> pictures = LoadStripPictures(context_.project);
+    for (size_t i = 0; i < thumbnails_.size() && i < pictures.size(); ++i) {
+        if (pictures[i].isNull())
+            thumbnails_[i]->clear();
+        else
+            thumbnails_[i]->setPixmap(QPixmap::fromImage(pictures[i]));
+    }
+}
 
 void TForm1::ShowEnlargedPhoto(int photoNumber) {
-    Q_UNUSED(photoNumber);
+    Project& project = context_.project;
+    const std::optional<EnlargedPhoto> photo = EnlargedPhotoFor(project, photoNumber);
+    if (!photo || photoNumber > static_cast<int>(thumbnails_.size()))
+        return;
+    Panel_fangdazhaopian->raise();
+    int& flag = project.photoHoverFlags[static_cast<size_t>(photoNumber - 1)];
+    if (flag != 1)
+        return;
+    const QRect box = thumbnails_[static_cast<size_t>(photoNumber - 1)]->geometry();
+    const int leftOffset = photoNumber == 1 ? 0 : project.form1.Edit_fangdazhaopian_left.toInt();
+    const int gap = project.form1.Edit_fangdazhaopian_top.toInt();
+    Panel_fangdazhaopian->move(box.left() - leftOffset - ExtraLeftShift(photoNumber),
+                               box.top() - Panel_fangdazhaopian->height() - gap);
+    flag = 0;
+
+    auto* name = Panel_fangdazhaopian->findChild<QLabel*>(QStringLiteral("Label_fangdazhaopian_mingcheng"));
+    auto* picture = Panel_fangdazhaopian->findChild<QLabel*>(QStringLiteral("TiffProcessor_fangdazhaopian"));
+    name->setText(photo->name);
+    name->setAccessibleName(photo->name);
+    // Decoded at the size it is shown, whatever the photo's own size.
+    ImageProcessor processor(kPopupPicture.width(), kPopupPicture.height());
+    QImage shown;
+    if (processor.load(photo->path)) {
+        processor.fit();
+        shown = processor.displayedPicture();
+    }
+    if (shown.isNull())
+        picture->clear();
+    else
+        picture->setPixmap(QPixmap::fromImage(shown));
+    Panel_fangdazhaopian->show();
 }
 
 } // namespace lumivex

@@ -40,19 +40,20 @@ void FreeSlotsOfPhoto(Project& project, int index) {
     }
 }
 
-void RemovePhotoRows(Project& project, int index, JobHost& host) {
+void RemovePhotoRow(Project& project, int index, JobHost& host) {
     TextTable& photos = project.daoruzhaopian_suiListView;
-    const int maximum = photos.count();
-    host.setProgressRange(0, maximum);
+    host.setProgressRange(0, photos.count());
     host.setProgress(0);
-    const int n = index + 1;
-    for (const QString& path : ThumbnailFiles(project, n))
+    for (const QString& path : ThumbnailFiles(project, index + 1))
         QFile::remove(path);
     photos.removeAt(index);
     if (index < project.form3.suiListView1.count())
         project.form3.suiListView1.removeAt(index);
     host.advance();
-    for (int k = n; k <= photos.count(); ++k) {
+}
+
+void MoveThumbnailsDown(Project& project, int number, JobHost& host) {
+    for (int k = number; k <= project.daoruzhaopian_suiListView.count(); ++k) {
         for (const QString& path : ThumbnailFiles(project, k + 1)) {
             const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix();
             const QString target = ThumbnailPath(project, k, suffix);
@@ -61,6 +62,12 @@ void RemovePhotoRows(Project& project, int index, JobHost& host) {
         }
         host.yield();
     }
+}
+
+void RemovePhotoRows(Project& project, int index, JobHost& host) {
+    const int maximum = project.daoruzhaopian_suiListView.count();
+    RemovePhotoRow(project, index, host);
+    MoveThumbnailsDown(project, index + 1, host);
     host.setProgress(maximum);
 }
 

@@ -15,9 +15,13 @@ void FreeSlotsOfPhoto(Project& project, int index);
 
 // Removes photo `index` (0-based) from both photo lists, deletes its thumbnail and
 // moves the thumbnails of later photos down one number (both extensions).
-// Progress: range 0 ... photo count, ending at the maximum. The window adds its
-// one-second pauses around this.
+// Progress: range 0 ... photo count, ending at the maximum.
 void RemovePhotoRows(Project& project, int index, JobHost& host);
+// The two halves of RemovePhotoRows, so the removal window can pause between them.
+// First: range 0 ... photo count, the thumbnail deleted, the rows removed, one step.
+void RemovePhotoRow(Project& project, int index, JobHost& host);
+// Then: thumbnails "pic" + (k + 1) become "pic" + k for k from `number` on.
+void MoveThumbnailsDown(Project& project, int number, JobHost& host);
 
 // Both steps of removing one photo. Does nothing for an index out of range.
 void RemovePhoto(Project& project, int index, JobHost& host);

@@ -6,6 +6,7 @@
 #include "storage/paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace lumivex {
 
@@ -29,18 +30,24 @@ QStringList ThumbnailFiles(const Project& project, int k) {
     return out;
 }
 
-QString JpgThumbnail(const Project& project, int k) {
-    for (const QString& path : ThumbnailFiles(project, k)) {
-        if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
-            return path;
+QString StripThumbnail(const Project& project, int k) {
+    const QStringList files = ThumbnailFiles(project, k);
+    if (files.isEmpty())
+        return {};
+    const TextTable& photos = project.daoruzhaopian_suiListView;
+    if (k >= 1 && k <= photos.count()) {
+        const QString own = QLatin1Char('.') + QFileInfo(photos.subItem(k - 1, 5)).suffix();
+        for (const QString& path : files)
+            if (path.endsWith(own))
+                return path;
     }
-    return {};
+    return files.first();
 }
 
 std::array<QImage, kStripBoxes> LoadStripPictures(const Project& project) {
     std::array<QImage, kStripBoxes> pictures;
     for (int k = 1; k <= kStripBoxes; ++k) {
-        const QString path = JpgThumbnail(project, k);
+        const QString path = StripThumbnail(project, k);
         if (!path.isEmpty())
             pictures[k - 1] = ImageProcessor::Decode(path);
     }
@@ -49,7 +56,7 @@ std::array<QImage, kStripBoxes> LoadStripPictures(const Project& project) {
 
 std::optional<EnlargedPhoto> EnlargedPhotoFor(const Project& project, int k) {
     const TextTable& list = project.form3.suiListView1;
-    if (k < 1 || k > list.count() || JpgThumbnail(project, k).isEmpty())
+    if (k < 1 || k > list.count() || StripThumbnail(project, k).isEmpty())
         return std::nullopt;
     return EnlargedPhoto{list.caption(k - 1), list.subItem(k - 1, PhotoColumn::Path)};
 }

@@ -19,14 +19,14 @@ QString ThumbnailPath(const Project& project, int k, const QString& extension);
 // The existing thumbnail files of photo k: "pic" + k + ".jpg" or ".png", the
 // extension in any case (a ".JPG" photo's thumbnail is "picK.JPG").
 QStringList ThumbnailFiles(const Project& project, int k);
-// Photo k's JPG thumbnail, or empty: only JPG thumbnails are shown in the strip.
-QString JpgThumbnail(const Project& project, int k);
+// Photo k's thumbnail, JPG or PNG (the one with the photo's own extension first), or empty.
+QString StripThumbnail(const Project& project, int k);
 
-// The pictures of the 26 strip boxes; a box without a JPG thumbnail stays null.
+// The pictures of the 26 strip boxes; a box without a thumbnail stays null.
 std::array<QImage, kStripBoxes> LoadStripPictures(const Project& project);
 
 // What the enlarged-photo popup shows for thumbnail k (1-based): nothing unless
-// the JPG thumbnail exists.
+// the thumbnail exists.
 struct EnlargedPhoto {
     QString name; // the photo window list's caption
     QString path; // the photo file

@@ -55,18 +55,20 @@ TEST_F(PhotoImport, ThreePhotosGetNumberedThumbnailsWithTheirOwnExtensionsAndRow
         EXPECT_EQ(reader.size(), t.size) << t.path.toStdString();
     }
 
-    // The strip shows JPG thumbnails only (the extension in any case); the popup likewise.
+    // The strip shows the thumbnails of both types (the extension in any case); the popup likewise.
     const auto strip = LoadStripPictures(project);
     EXPECT_EQ(strip[0].size(), QSize(57, 43));
-    EXPECT_TRUE(strip[1].isNull());
+    EXPECT_EQ(strip[1].size(), QSize(24, 47));
     EXPECT_EQ(strip[2].size(), QSize(57, 43));
     EXPECT_TRUE(strip[3].isNull());
-    EXPECT_FALSE(EnlargedPhotoFor(project, 2).has_value());
     EXPECT_FALSE(EnlargedPhotoFor(project, 4).has_value());
-    const auto enlarged = EnlargedPhotoFor(project, 3);
-    ASSERT_TRUE(enlarged.has_value());
-    EXPECT_EQ(enlarged->name, "Camera");
-    EXPECT_EQ(enlarged->path, files[2]);
+    for (int k : {2, 3}) {
+        const auto enlarged = EnlargedPhotoFor(project, k);
+        ASSERT_TRUE(enlarged.has_value()) << k;
+        EXPECT_EQ(enlarged->name, project.form3.suiListView1.caption(k - 1));
+        EXPECT_EQ(enlarged->path, files[k - 1]);
+    }
+    EXPECT_EQ(EnlargedPhotoFor(project, 3)->name, "Camera");
 
     RebuildPhotoSummary(project);
     ASSERT_EQ(project.form1.suiListView2.count(), 3);

@@ -46,11 +46,12 @@ TEST_F(PhotoRemoval, RemovingPhotoTwoOfFourRenumbersThumbnailsOfBothTypesAndFree
     EXPECT_EQ(host.maximum, 4);
     EXPECT_EQ(host.progress(), 4);
 
-    // The strip: thumbnails 1 and 2 (JPG), nothing for the PNG one.
+    // The strip: thumbnails 1 and 2 (JPG) and 3 (PNG), nothing after them.
     const auto strip = LoadStripPictures(project);
     EXPECT_FALSE(strip[0].isNull());
     EXPECT_FALSE(strip[1].isNull());
-    EXPECT_TRUE(strip[2].isNull());
+    EXPECT_FALSE(strip[2].isNull());
+    EXPECT_TRUE(strip[3].isNull());
 
     // The next run refills the free slot with a PNG photo.
     const int before = host.progress();
