@@ -17,6 +17,7 @@ class RecordingDialogs : public UserDialogs {
     QVector<Message> messages;
     std::function<int(const Message&)> answer; // default: button 1
     QStringList openAnswer;
+    QString openCaption, openFilter; // of the last open dialog
     QString saveAnswer;
     int openCalls = 0, saveCalls = 0;
 
@@ -24,8 +25,10 @@ class RecordingDialogs : public UserDialogs {
         messages.append({caption, text, buttons});
         return answer ? answer(messages.back()) : 1;
     }
-    QStringList getOpenFileNames(const QString&, const QString&) override {
+    QStringList getOpenFileNames(const QString& caption, const QString& filter) override {
         ++openCalls;
+        openCaption = caption;
+        openFilter = filter;
         return openAnswer;
     }
     QString getSaveFileName(const QString&, const QString&) override {
