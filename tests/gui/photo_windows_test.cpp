@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -39,6 +40,30 @@ class PhotoWindowsTest : public ShellFixture {
     }
     QString png(const QString& name, QColor colour = Qt::green, QSize size = {200, 300}) {
         return photo(name, PngBytes(TwoColourPicture(size, colour, Qt::yellow)));
+    }
+    // A landscape-like JPEG: sky, sun and hills in colours that change with `index`.
+    QString scenery(const QString& name, int index, QSize size = {320, 240}) {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter p(&image);
+        QLinearGradient sky(0, 0, 0, size.height());
+        sky.setColorAt(0, QColor::fromHsv((200 + index * 23) % 360, 150, 240));
+        sky.setColorAt(1, QColor::fromHsv((30 + index * 23) % 360, 90, 255));
+        p.fillRect(image.rect(), sky);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 236, 160));
+        p.drawEllipse(QPointF(size.width() * (0.2 + 0.02 * (index % 30)), size.height() * 0.3), 24, 24);
+        p.setBrush(QColor::fromHsv((100 + index * 17) % 360, 160, 120));
+        p.drawEllipse(QRectF(-size.width() * 0.3, size.height() * 0.6, size.width() * 1.0, size.height() * 0.8));
+        p.setBrush(QColor::fromHsv((120 + index * 17) % 360, 180, 90));
+        p.drawEllipse(QRectF(size.width() * 0.3, size.height() * 0.7, size.width() * 1.0, size.height() * 0.7));
+        p.end();
+        return photo(name, JpegBytes(image));
+    }
+    // Under LUMIVEX_SCREENSHOTS=<folder> (run under Xvfb), a window's picture is kept for the docs.
+    static void keepScreenshot(QWidget* w, const char* name) {
+        const QString folder = qEnvironmentVariable("LUMIVEX_SCREENSHOTS");
+        if (!folder.isEmpty())
+            w->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
     }
 
     TForm3* form3() { return windows->form3; }
@@ -338,10 +363,11 @@ TEST_F(PhotoWindowsTest, HoverOverAThumbnailOpensThePopupAboveItWithTheNameAndTh
     openPhotoWindow();
     QStringList files;
     for (int i = 1; i <= 29; ++i)
-        files << jpeg(QStringLiteral("photo%1.jpg").arg(i), QColor::fromHsv(i * 12, 200, 220), {160, 120});
+        files << scenery(QStringLiteral("photo%1.jpg").arg(i), i);
     files << png(QStringLiteral("photo30.png"));
     importThroughWindow(files);
     ASSERT_EQ(project.form3.suiListView1.count(), 30);
+    keepScreenshot(form3(), "photo_window.png");
     Click(button("suiButton4"));
     for (int k = 1; k <= 26; ++k)
         EXPECT_TRUE(boxShowsPicture(k)) << k;
@@ -386,6 +412,11 @@ TEST_F(PhotoWindowsTest, HoverOverAThumbnailOpensThePopupAboveItWithTheNameAndTh
     MoveOver(stripBox(13));
     EXPECT_TRUE(popup()->isVisible());
     EXPECT_EQ(popup()->pos(), at);
+
+    MoveOver(Find<QWidget>(form1(), "Image1"));
+    MoveOver(stripBox(7));
+    EXPECT_TRUE(popup()->isVisible());
+    keepScreenshot(form1(), "main_window_photos.png");
 }
 
 TEST_F(PhotoWindowsTest, PngThumbnailShowsInTheStripAndOpensThePopup) {
