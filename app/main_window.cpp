@@ -87,6 +87,7 @@ TForm1::TForm1(ShellContext& context)
     buildBackground();
     buildLists();
     buildPreview();
+    buildAlbumPreview();
     buildMenu();
     buildPhotoStrip();
     buildTemplatePanels();

@@ -4,16 +4,21 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
 class QTimer;
 class QTreeWidget;
 class QPushButton;
+class QRadioButton;
 
 namespace lumivex {
 
+class AlbumPreview;
+class GuiJobHost;
 class HotLabel;
+class MoviePlayerWidget;
 class TableListView;
 class TemplatePagePanel;
 class TemplatePreviewWidget;
@@ -148,6 +153,19 @@ class TForm1 : public QWidget {
     TemplateStatusPanel* Panel7 = nullptr;
     TemplatePreviewWidget* templateVideo_ = nullptr; // inside Panel4
     TemplateBrowser browserView_ = TemplateBrowser::Lists;
+
+    // Album preview (main_window_album.cpp): the movie in Panel5, the display option pair, the
+    // clock and lyric timers.
+    void buildAlbumPreview();
+    AlbumPreview* albumPreview();
+    void setPreviewControlsEnabled(bool enabled);
+    void Timer2Timer();
+    void LRC_TimerTimer();
+    MoviePlayerWidget* xiao_guo_Flash = nullptr;
+    QRadioButton *suiRadioButton3 = nullptr, *suiRadioButton1 = nullptr; // "满屏", "居中"
+    QTimer *Timer2 = nullptr, *LRC_Timer = nullptr;
+    std::shared_ptr<GuiJobHost> previewHost_;
+    std::shared_ptr<AlbumPreview> albumPreview_;
 };
 
 } // namespace lumivex
