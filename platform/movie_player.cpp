@@ -439,6 +439,7 @@ bool MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFo
     d->rate = rate;
     if (d->timer.isActive())
         d->timer.start(std::clamp(qRound(1000.0 / d->rate), 1, 10000));
+    Q_EMIT pictureChanged(); // the new movie's first frame, and maybe another stage size
     return true;
 }
 

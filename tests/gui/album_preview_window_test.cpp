@@ -58,8 +58,8 @@ TEST_F(AlbumPreviewWindowTest, RefusesWithTheCheckMessages) {
 
 TEST_F(AlbumPreviewWindowTest, PlaysMovieSongAndLyricsThenStopRestoresEverything) {
     makeAlbum(125, 5);
-    const QString idle = timeText();
-    EXPECT_EQ(idle, QStringLiteral("00:00     00:05"));
+    const QString idle = QStringLiteral("00:00     00:05");
+    EXPECT_EQ(project.form1.Label_xianshishijian, idle);
     play();
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages[0].text.toStdString();
 
