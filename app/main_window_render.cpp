@@ -2,10 +2,84 @@
 #include "app/app_windows.h"
 #include "app/main_window.h"
 
+#include "model/project.h"
+#include "model/user_dialogs.h"
+#include "music/clock.h"
+#include "render/render_checks.h"
+#include "render/render_format.h"
+#include "render/render_output.h"
+#include "render/render_window.h"
+#include "uikit/gui_job_host.h"
+#include "uikit/shell_context.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
 namespace lumivex {
 
 void TForm1::RenderEntry(const QString& format) {
-    Q_UNUSED(format);
+    const std::optional<RenderFormat> renderFormat = RenderFormatFor(format);
+    if (!renderFormat || !windows_)
+        return;
+    Project& p = context_.project;
+    GuiJobHost host(context_.dialogs);
+    if (!CheckRenderEntry(p, format, host))
+        return;
+    const QString caption = QStringLiteral("制作 %1 相册").arg(format);
+    const QStringList ok{QStringLiteral("确定")};
+    const QString ext = renderFormat->extension.mid(1);
+    const QString chosen = context_.dialogs.getSaveFileName(
+        QStringLiteral("保存相册"), QStringLiteral("%1 文件 (*.%2)").arg(ext.toUpper(), ext));
+    if (chosen.isEmpty())
+        return;
+
+    // The render reads the inputs while it writes the album: an input as the output is refused.
+    const QString output = QFileInfo(RenderOutputPath(chosen, *renderFormat)).absoluteFilePath();
+    if (const QString input = InputAtOutputPath(p, output); !input.isEmpty()) {
+        host.showMessage(caption,
+                         QStringLiteral("不能把相册保存为正在使用的文件:\n%1\n请另选一个文件名。")
+                             .arg(QDir::toNativeSeparators(input)),
+                         ok);
+        return;
+    }
+    if (QFileInfo(output).isDir()) {
+        host.showMessage(caption, QStringLiteral("%1 是一个文件夹,请另选一个文件名。").arg(output), ok);
+        return;
+    }
+    if (QFileInfo::exists(output) &&
+        host.showMessage(caption, QStringLiteral("文件 %1 已经存在,要替换它吗?").arg(QDir::toNativeSeparators(output)),
+                         {QStringLiteral("是"), QStringLiteral("否")}) != 1)
+        return;
+
+    TfrmMain* window = windows_->frmMain;
+    const RenderJob::Result result = window->runJob(format, chosen);
+    const QStringList folderButtons{QStringLiteral("打开文件夹"), QStringLiteral("确定")};
+    QString shown;
+    if (result.ok()) {
+        FramesToClock(p, result.frames);
+        shown = result.outputPath;
+        if (host.showMessage(caption,
+                             QStringLiteral("相册制作完成。\n文件: %1\n时长: %2")
+                                 .arg(QDir::toNativeSeparators(shown), ClockText(p)),
+                             folderButtons) != 1)
+            return;
+    } else if (result.stopped && !result.partialPath.isEmpty()) {
+        FramesToClock(p, result.framesWritten);
+        shown = result.partialPath;
+        if (host.showMessage(caption,
+                             QStringLiteral("已停止制作。已制作的部分保存在:\n%1\n时长: %2")
+                                 .arg(QDir::toNativeSeparators(shown), ClockText(p)),
+                             folderButtons) != 1)
+            return;
+    } else if (result.stopped) {
+        host.showMessage(caption, QStringLiteral("已停止制作,没有生成文件。"), ok);
+        return;
+    } else {
+        return; // the render window has shown the error with its log
+    }
+    if (context_.openUrl)
+        context_.openUrl(QUrl::fromLocalFile(QFileInfo(shown).absolutePath()));
 }
 
 } // namespace lumivex

@@ -14,7 +14,8 @@ class UserDialogs {
     virtual int showMessage(const QString& caption, const QString& text, const QStringList& buttons) = 0;
     // Multi-select open dialog; empty when cancelled. `filter` like "模板文件 (*.mpg)".
     virtual QStringList getOpenFileNames(const QString& caption, const QString& filter) = 0;
-    // Save dialog; empty when cancelled.
+    // Save dialog; empty when cancelled. The filter's first "*.ext" is the default suffix; the
+    // caller confirms replacing an existing file.
     virtual QString getSaveFileName(const QString& caption, const QString& filter) = 0;
 };
 

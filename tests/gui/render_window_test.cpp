@@ -1,0 +1,180 @@
+// The render entries and the render window: checks, save dialog, refused and confirmed output
+// names, the run with its bar, log and remaining time, the result message, stopping (button
+// and title bar) and a run that has nothing to convert.
+#include "album_fixture.h"
+#include "render/render_window.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace lumivex::test {
+namespace {
+
+class RenderWindowTest : public AlbumFixture {
+  protected:
+    TfrmMain* window() { return windows->frmMain; }
+    template <typename T = QWidget> T* control(const char* name) { return Find<T>(window(), name); }
+
+    // Runs `action` every 10 ms while the render window is open, until it returns true.
+    void whileOpen(std::function<bool()> action) {
+        auto* poll = new QTimer(window());
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
+            if (action())
+                poll->stop();
+        });
+        poll->start();
+    }
+    int maxBar = 0, lastBar = 0;
+    QStringList remainingTexts;
+    void watchProgress() {
+        whileOpen([this] {
+            if (!window()->isVisible())
+                return false;
+            maxBar = control<QProgressBar>("suiProgressBar1")->maximum();
+            lastBar = std::max(lastBar, control<QProgressBar>("suiProgressBar1")->value());
+            const QString t = control<QLabel>("Label_shengyu")->text();
+            if (remainingTexts.isEmpty() || remainingTexts.back() != t)
+                remainingTexts << t;
+            return false;
+        });
+    }
+};
+
+TEST_F(RenderWindowTest, ChecksComeBeforeTheSaveDialog) {
+    form1()->RenderEntry(QStringLiteral("DVD"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("制作 DVD 相册"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("没有导入模板"));
+    EXPECT_EQ(dialogs.saveCalls, 0);
+    makeAlbum(25);
+    dialogs.saveAnswer.clear(); // cancelled
+    form1()->RenderEntry(QStringLiteral("VCD"));
+    EXPECT_EQ(dialogs.saveCalls, 1);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_FALSE(window()->isVisible());
+}
+
+TEST_F(RenderWindowTest, RendersWithBarLogAndResultMessage) {
+    makeAlbum(50, 2);
+    dialogs.saveAnswer = path(QStringLiteral("album"));
+    watchProgress();
+    form1()->RenderEntry(QStringLiteral("VCD"));
+
+    const QString out = path(QStringLiteral("album.mpg"));
+    ASSERT_TRUE(QFileInfo(out).size() > 0);
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_EQ(maxBar, 50);
+    EXPECT_EQ(lastBar, 50);
+    const QStringList log = [&] {
+        QStringList lines;
+        auto* list = control<QListWidget>("lstProgress");
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        return lines;
+    }();
+    EXPECT_TRUE(log.contains(QStringLiteral("Starting conversion..."))) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Total frames:  50")));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("制作 VCD 相册"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(out)) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("时长: 00:02")));
+    EXPECT_EQ(dialogs.messages[0].buttons, (QStringList{QStringLiteral("打开文件夹"), QStringLiteral("确定")}));
+    ASSERT_EQ(urls.size(), 1u); // button 1: the folder opens
+    EXPECT_EQ(urls[0], QUrl::fromLocalFile(work.path()));
+    const ProbeResult probe = Probe(out);
+    EXPECT_EQ(probe.videoCodec, QStringLiteral("mpeg1video"));
+    EXPECT_NEAR(probe.duration, 2.0, 0.2);
+}
+
+TEST_F(RenderWindowTest, OutputNamesThatAreInputsOrExistingFiles) {
+    makeAlbum(25, 1);
+    // An input as the output: the photo, with its extension typed or not.
+    const QString photo = project.daoruzhaopian_suiListView.subItem(0, 5);
+    for (const QString& name : {photo, project.form7.suiListView4.caption(0)}) {
+        const QByteArray before = ReadAll(name);
+        dialogs.messages.clear();
+        dialogs.saveAnswer = name;
+        form1()->RenderEntry(QStringLiteral("AVI"));
+        ASSERT_EQ(dialogs.messages.size(), 1) << name.toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("不能把相册保存为正在使用的文件")));
+        EXPECT_EQ(ReadAll(name), before);
+    }
+    // An existing file at the final name is replaced only when the user says so.
+    const QString existing = WriteText(path(QStringLiteral("old.avi")), "keep me");
+    dialogs.saveAnswer = path(QStringLiteral("old")); // the extension is added
+    dialogs.messages.clear();
+    dialogs.answer = [](const RecordingDialogs::Message&) { return 2; };
+    form1()->RenderEntry(QStringLiteral("AVI"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].buttons, (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(existing));
+    EXPECT_EQ(ReadAll(existing), QByteArray("keep me"));
+    dialogs.answer = {};
+    dialogs.messages.clear();
+    form1()->RenderEntry(QStringLiteral("AVI"));
+    EXPECT_GE(dialogs.messages.size(), 2);
+    EXPECT_EQ(Probe(existing).videoCodec, QStringLiteral("mpeg4"));
+}
+
+TEST_F(RenderWindowTest, TitleBarCloseDuringARenderStopsIt) {
+    makeAlbum(250, 10);
+    dialogs.saveAnswer = path(QStringLiteral("stopped"));
+    whileOpen([this] {
+        if (!window()->isVisible() || control<QProgressBar>("suiProgressBar1")->value() < 40)
+            return false;
+        Click(control("Label_guanbi"));
+        return true;
+    });
+    form1()->RenderEntry(QStringLiteral("DVD"));
+    EXPECT_FALSE(window()->isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("已停止制作"))) << dialogs.messages[0].text.toStdString();
+    // What was made so far is a playable file, not the album's name.
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("stopped.mpg"))));
+    const RenderJob::Result& r = window()->result();
+    ASSERT_FALSE(r.partialPath.isEmpty());
+    EXPECT_TRUE(dialogs.messages[0].text.contains(r.partialPath));
+    EXPECT_GT(r.framesWritten, 30);
+    EXPECT_LT(r.framesWritten, 250);
+    const ProbeResult probe = Probe(r.partialPath);
+    EXPECT_EQ(probe.videoCodec, QStringLiteral("mpeg2video"));
+    EXPECT_GT(ProbeVideoFrames(r.partialPath), 30);
+}
+
+TEST_F(RenderWindowTest, StopBeforeTheDispatchTickMakesNoFile) {
+    makeAlbum(50);
+    dialogs.saveAnswer = path(QStringLiteral("never"));
+    // Pressed as soon as the window's loop runs, before or at the dispatch tick.
+    QTimer::singleShot(0, window(), [this] { window()->suiButton1Click(); });
+    form1()->RenderEntry(QStringLiteral("VCD"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("never.mpg"))));
+    EXPECT_TRUE(window()->result().stopped);
+}
+
+TEST_F(RenderWindowTest, MusicLengthWithoutSongsSaysNothingWasMade) {
+    makeAlbum(25);
+    project.lengthMode = 1;
+    dialogs.saveAnswer = path(QStringLiteral("empty"));
+    bool logShown = false;
+    dialogs.answer = [&](const RecordingDialogs::Message&) {
+        logShown = control("lstProgress")->isVisible();
+        QTimer::singleShot(0, window(), [this] { Click(control("suiButton1")); });
+        return 1;
+    };
+    form1()->RenderEntry(QStringLiteral("SVCD"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("没有可以制作的内容"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("请先选择音乐")));
+    EXPECT_TRUE(logShown);
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("empty.mpg"))));
+    auto* list = control<QListWidget>("lstProgress");
+    EXPECT_EQ(list->item(list->count() - 1)->text(), QStringLiteral("Nothing to convert."));
+}
+
+} // namespace
+} // namespace lumivex::test
