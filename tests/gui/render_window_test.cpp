@@ -3,6 +3,7 @@
 // and title bar) and a run that has nothing to convert.
 #include "album_fixture.h"
 #include "render/render_window.h"
+#include "support/test_photos.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -92,17 +93,19 @@ TEST_F(RenderWindowTest, RendersWithBarLogAndResultMessage) {
 
 TEST_F(RenderWindowTest, OutputNamesThatAreInputsOrExistingFiles) {
     makeAlbum(25, 1);
-    // An input as the output: the photo, with its extension typed or not.
-    const QString photo = project.daoruzhaopian_suiListView.subItem(0, 5);
-    for (const QString& name : {photo, project.form7.suiListView4.caption(0)}) {
-        const QByteArray before = ReadAll(name);
+    // An input as the output: a template package, chosen with its extension or without.
+    const QString package = project.moban_suiListView.subItem(0, 8);
+    const QByteArray before = ReadAll(package);
+    for (const QString& name : {package, package.chopped(4)}) {
         dialogs.messages.clear();
         dialogs.saveAnswer = name;
-        form1()->RenderEntry(QStringLiteral("AVI"));
+        form1()->RenderEntry(QStringLiteral("VCD"));
         ASSERT_EQ(dialogs.messages.size(), 1) << name.toStdString();
         EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("不能把相册保存为正在使用的文件")));
-        EXPECT_EQ(ReadAll(name), before);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(package));
+        EXPECT_FALSE(window()->isVisible());
     }
+    EXPECT_EQ(ReadAll(package), before);
     // An existing file at the final name is replaced only when the user says so.
     const QString existing = WriteText(path(QStringLiteral("old.avi")), "keep me");
     dialogs.saveAnswer = path(QStringLiteral("old")); // the extension is added
