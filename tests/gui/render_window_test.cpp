@@ -69,7 +69,8 @@ TEST_F(RenderWindowTest, RendersWithBarLogAndResultMessage) {
     ASSERT_TRUE(QFileInfo(out).size() > 0);
     EXPECT_FALSE(window()->isVisible());
     EXPECT_EQ(maxBar, 50);
-    EXPECT_EQ(lastBar, 50);
+    EXPECT_GT(lastBar, 0); // seen moving while the window was open
+    EXPECT_EQ(control<QProgressBar>("suiProgressBar1")->value(), 50);
     const QStringList log = [&] {
         QStringList lines;
         auto* list = control<QListWidget>("lstProgress");
