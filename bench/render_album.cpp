@@ -27,6 +27,7 @@
 #include "storage/paths.h"
 #include "storage/working_folders.h"
 #include "support/temp_drive.h"
+#include "templates/package_reader.h"
 #include "templates/template_import.h"
 
 #include <QCoreApplication>
@@ -144,12 +145,8 @@ int RunRender(const QString& format, int quality) {
 QString CutFirstMovie(const DemoAlbum& album) {
     const QString movie = TemplateMoviePath(album.project, 1);
     const TextTable& t = album.project.moban_suiListView;
-    QFile package(t.subItem(0, TemplateColumn::PackagePath));
-    package.open(QIODevice::ReadOnly);
-    package.seek(t.subItem(0, TemplateColumn::MovieOffset).toLongLong());
-    QFile m(movie);
-    m.open(QIODevice::WriteOnly);
-    m.write(package.read(t.subItem(0, TemplateColumn::MovieSize).toLongLong()));
+    CutEmbeddedFile(t.subItem(0, TemplateColumn::PackagePath), t.subItem(0, TemplateColumn::MovieOffset).toLongLong(),
+                    t.subItem(0, TemplateColumn::MovieSize).toLongLong(), movie);
     return movie;
 }
 

@@ -21,6 +21,7 @@
 #include "storage/paths.h"
 #include "storage/working_folders.h"
 #include "support/temp_drive.h"
+#include "templates/package_reader.h"
 #include "templates/template_import.h"
 
 #include <QCoreApplication>
@@ -110,14 +111,8 @@ int RunCapture(int lines, const QString& dir) {
     DemoAlbum album;
     const TextTable& t = album.project.moban_suiListView;
     const QString movie = TemplateMoviePath(album.project, 1);
-    {
-        QFile package(t.subItem(0, TemplateColumn::PackagePath));
-        package.open(QIODevice::ReadOnly);
-        package.seek(t.subItem(0, TemplateColumn::MovieOffset).toLongLong());
-        QFile m(movie);
-        m.open(QIODevice::WriteOnly);
-        m.write(package.read(t.subItem(0, TemplateColumn::MovieSize).toLongLong()));
-    }
+    CutEmbeddedFile(t.subItem(0, TemplateColumn::PackagePath), t.subItem(0, TemplateColumn::MovieOffset).toLongLong(),
+                    t.subItem(0, TemplateColumn::MovieSize).toLongLong(), movie);
     MoviePlayer player;
     player.setMovie(movie);
     const MclSize size = MclOutputFrameSize(*MclPresetFormat(kMclPresetMp4, kMclStandardPal, lines),
