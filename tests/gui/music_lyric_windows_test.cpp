@@ -28,27 +28,6 @@
 namespace lumivex::test {
 namespace {
 
-// Runs `body` once `open` has shown its modal window, then closes whatever modal window is
-// still up, so a failed check inside the body never leaves the test waiting.
-void WhileModal(const std::function<void()>& open, const std::function<void()>& body) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        WaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
-        QWidget* window = QApplication::activeModalWidget();
-        body();
-        ran = true;
-        while (QWidget* w = QApplication::activeModalWidget()) {
-            if (w == window)
-                break;
-            w->close();
-        }
-        if (window && window->isVisible())
-            window->close();
-    });
-    open();
-    EXPECT_TRUE(ran);
-}
-
 QStringList Row(const TextTable& t, int r) {
     return t.row(r);
 }

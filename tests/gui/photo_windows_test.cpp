@@ -41,23 +41,9 @@ class PhotoWindowsTest : public ShellFixture {
     QString png(const QString& name, QColor colour = Qt::green, QSize size = {200, 300}) {
         return photo(name, PngBytes(TwoColourPicture(size, colour, Qt::yellow)));
     }
-    // A landscape-like JPEG: sky, sun and hills in colours that change with `index`.
+    // A landscape-like JPEG whose colours change with `index`.
     QString scenery(const QString& name, int index, QSize size = {320, 240}) {
-        QImage image(size, QImage::Format_RGB32);
-        QPainter p(&image);
-        QLinearGradient sky(0, 0, 0, size.height());
-        sky.setColorAt(0, QColor::fromHsv((200 + index * 23) % 360, 150, 240));
-        sky.setColorAt(1, QColor::fromHsv((30 + index * 23) % 360, 90, 255));
-        p.fillRect(image.rect(), sky);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 236, 160));
-        p.drawEllipse(QPointF(size.width() * (0.2 + 0.02 * (index % 30)), size.height() * 0.3), 24, 24);
-        p.setBrush(QColor::fromHsv((100 + index * 17) % 360, 160, 120));
-        p.drawEllipse(QRectF(-size.width() * 0.3, size.height() * 0.6, size.width() * 1.0, size.height() * 0.8));
-        p.setBrush(QColor::fromHsv((120 + index * 17) % 360, 180, 90));
-        p.drawEllipse(QRectF(size.width() * 0.3, size.height() * 0.7, size.width() * 1.0, size.height() * 0.7));
-        p.end();
-        return photo(name, JpegBytes(image));
+        return photo(name, JpegBytes(SceneryPicture(size, index)));
     }
     // Under LUMIVEX_SCREENSHOTS=<folder> (run under Xvfb), a window's picture is kept for the docs.
     static void keepScreenshot(QWidget* w, const char* name) {

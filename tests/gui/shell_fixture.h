@@ -49,11 +49,44 @@ inline void Click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
 
+// Runs `body` once `open` has shown its modal window, then closes whatever modal window is
+// still up, so a failed check inside the body never leaves the test waiting.
+inline void WhileModal(const std::function<void()>& open, const std::function<void()>& body) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        WaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+        QWidget* window = QApplication::activeModalWidget();
+        body();
+        ran = true;
+        while (QWidget* w = QApplication::activeModalWidget()) {
+            if (w == window)
+                break;
+            w->close();
+        }
+        if (window && window->isVisible())
+            window->close();
+    });
+    open();
+    EXPECT_TRUE(ran);
+}
+
+// Under LUMIVEX_SCREENSHOTS=<folder> (run under Xvfb), a window's picture is kept for the docs.
+inline void KeepScreenshot(QWidget* window, const char* name) {
+    const QString folder = qEnvironmentVariable("LUMIVEX_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name));
+}
+
 // The program's windows over a throw-away drive, with recorded dialogs, URLs and exits.
 class ShellFixture : public ::testing::Test {
   protected:
     explicit ShellFixture(bool installData = true) : drive(installData), context(project, dialogs) {
         skin::InstallFontFallbacks();
+        // Pictures for the docs show the program's own look.
+        if (!qEnvironmentVariableIsEmpty("LUMIVEX_SCREENSHOTS")) {
+            QApplication::setFont(skin::UiFont(12));
+            qApp->setStyleSheet(skin::StyleSheet());
+        }
         context.MediaPlayer1 = &player;
         context.openUrl = [this](const QUrl& url) { urls.push_back(url); };
         context.exitProcess = [this](int code) { exitCodes.push_back(code); };

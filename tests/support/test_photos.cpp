@@ -37,6 +37,24 @@ QImage QuartersPicture(QSize size) {
     return image;
 }
 
+QImage SceneryPicture(QSize size, int index) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor::fromHsv((200 + index * 23) % 360, 150, 240));
+    sky.setColorAt(1, QColor::fromHsv((30 + index * 23) % 360, 90, 255));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 236, 160));
+    p.drawEllipse(QPointF(size.width() * (0.2 + 0.02 * (index % 30)), size.height() * 0.3), 24, 24);
+    p.setBrush(QColor::fromHsv((100 + index * 17) % 360, 160, 120));
+    p.drawEllipse(QRectF(-size.width() * 0.3, size.height() * 0.6, size.width() * 1.0, size.height() * 0.8));
+    p.setBrush(QColor::fromHsv((120 + index * 17) % 360, 180, 90));
+    p.drawEllipse(QRectF(size.width() * 0.3, size.height() * 0.7, size.width() * 1.0, size.height() * 0.7));
+    p.end();
+    return image;
+}
+
 ::testing::AssertionResult ShowsQuarters(const QImage& image, const QRect& where) {
     const double x0 = where.x(), y0 = where.y(), w = where.width(), h = where.height();
     const QPoint at[4] = {QPoint(qRound(x0 + w / 4), qRound(y0 + h / 4)),

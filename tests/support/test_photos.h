@@ -22,6 +22,9 @@ QImage QuartersPicture(QSize size);
 // middle and the dot at the centre. Failure says what was seen.
 ::testing::AssertionResult ShowsQuarters(const QImage& image, const QRect& where);
 
+// A landscape-like picture: sky, sun and hills in colours that change with `index`.
+QImage SceneryPicture(QSize size, int index);
+
 // JPEG bytes of a picture (quality 90 unless told; progressive scan when asked).
 QByteArray JpegBytes(const QImage& image, int quality = 90, bool progressive = false);
 // The JPEG with an EXIF segment holding only the orientation tag, right after SOI.
