@@ -53,8 +53,8 @@ QString U(const char* text) {
 }
 } // namespace
 
-const std::array<TForm1::MenuEntry, 10>& TForm1::MenuEntries() {
-    static const std::array<MenuEntry, 10> entries{{
+const std::array<TForm1::MenuEntry, 11>& TForm1::MenuEntries() {
+    static const std::array<MenuEntry, 11> entries{{
         {"Label1_anniumingcheng", "导入模板", "支持多个模板文件同时导入", 53},
         {"Label7_anniumingcheng", "导入照片", "支持多个照片文件同时导入", 84},
         {"Label8_anniumingcheng", "导入音乐", "支持多个音乐文件同时导入", 116},
@@ -65,6 +65,7 @@ const std::array<TForm1::MenuEntry, 10>& TForm1::MenuEntries() {
         {"Label15_anniumingcheng", "制作 VCD", "输出VCD格式的相册", 329},
         {"Label14_anniumingcheng", "制作SVCD", "输出SVCD格式的相册", 360},
         {"Label13_anniumingcheng", "制作 DVD", "输出DVD格式的相册", 391},
+        {"Label18_anniumingcheng", "制作 MP4", "输出MP4格式的相册", 422},
     }};
     return entries;
 }
@@ -275,14 +276,14 @@ void TForm1::buildMenu() {
         menuLabels_.push_back(label);
     }
     const QString formats[] = {QStringLiteral("AVI"), QStringLiteral("VCD"), QStringLiteral("SVCD"),
-                               QStringLiteral("DVD")};
+                               QStringLiteral("DVD"), QStringLiteral("MP4")};
     connect(menuLabels_[0], &HotLabel::clicked, this, &TForm1::suiButton2Click);
     connect(menuLabels_[1], &HotLabel::clicked, this, &TForm1::ImportPhotos);
     connect(menuLabels_[2], &HotLabel::clicked, this, &TForm1::suiButton4Click);
     connect(menuLabels_[3], &HotLabel::clicked, this, &TForm1::suiButton5Click);
     connect(menuLabels_[4], &HotLabel::clicked, this, &TForm1::OpenSettings);
     connect(menuLabels_[5], &HotLabel::clicked, this, &TForm1::OpenSettings);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < int(std::size(formats)); ++i) {
         const QString format = formats[i];
         connect(menuLabels_[static_cast<size_t>(6 + i)], &HotLabel::clicked, this,
                 [this, format] { RenderEntry(format); });

@@ -45,7 +45,7 @@ class TForm1 : public QWidget {
         const char* hint;
         int barOffset;
     };
-    static const std::array<MenuEntry, 10>& MenuEntries();
+    static const std::array<MenuEntry, 11>& MenuEntries();
     // Thumbnail box names in photo-number order (1 ... 26).
     static const std::array<const char*, 26>& ThumbnailNames();
 
@@ -68,7 +68,7 @@ class TForm1 : public QWidget {
     void suiButton4Click();                  // music window
     void suiButton5Click();                  // lyric window
     void OpenSettings();                     // system settings window
-    void RenderEntry(const QString& format); // "AVI", "VCD", "SVCD", "DVD"
+    void RenderEntry(const QString& format); // "AVI", "VCD", "SVCD", "DVD", "MP4"
     void StartPreview();                     // album preview
     void StopPreview();
     void suiButton41Click();                 // remove the selected template

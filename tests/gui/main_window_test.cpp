@@ -130,6 +130,7 @@ TEST_F(MainWindowTest, RightColumnHoverPutsTheBarAtTheEntryOffset) {
         {"Label15_anniumingcheng", "制作 VCD", "输出VCD格式的相册", 329},
         {"Label14_anniumingcheng", "制作SVCD", "输出SVCD格式的相册", 360},
         {"Label13_anniumingcheng", "制作 DVD", "输出DVD格式的相册", 391},
+        {"Label18_anniumingcheng", "制作 MP4", "输出MP4格式的相册", 422},
     };
     for (const auto& e : entries) {
         SCOPED_TRACE(e.label);

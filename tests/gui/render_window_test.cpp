@@ -3,6 +3,7 @@
 // and title bar) and a run that has nothing to convert.
 #include "album_fixture.h"
 #include "render/render_window.h"
+#include "support/mp4_boxes.h"
 #include "support/test_photos.h"
 
 #include <QFileInfo>
@@ -90,6 +91,59 @@ TEST_F(RenderWindowTest, RendersWithBarLogAndResultMessage) {
     const ProbeResult probe = Probe(out);
     EXPECT_EQ(probe.videoCodec, QStringLiteral("mpeg1video"));
     EXPECT_NEAR(probe.duration, 2.0, 0.2);
+}
+
+TEST_F(RenderWindowTest, Mp4EntryUnderDvdRendersAtTheQualitysLinesWithTheIndexFirst) {
+    auto* dvd = Find<QLabel>(form1(), "Label13_anniumingcheng");
+    auto* mp4 = Find<QLabel>(form1(), "Label18_anniumingcheng");
+    ASSERT_TRUE(dvd && mp4);
+    EXPECT_EQ(mp4->text(), QStringLiteral("制作 MP4"));
+    EXPECT_EQ(mp4->geometry(), dvd->geometry().translated(0, 31));
+    // The same checks as the other render entries, with the entry's own caption.
+    Click(mp4);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("制作 MP4 相册"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("没有导入模板"));
+    EXPECT_EQ(dialogs.saveCalls, 0);
+
+    makeAlbum(25, 1);
+    const struct {
+        int quality, width, height;
+    } cases[] = {{0, 880, 720}, {1, 1320, 1080}}; // 352 x 288 at square pixels
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        project.qualitySetting = c.quality;
+        dialogs.messages.clear();
+        const QString name = path(QStringLiteral("album%1").arg(c.height));
+        dialogs.saveAnswer = name;
+        Click(mp4);
+        EXPECT_EQ(dialogs.saveFilter, QStringLiteral("MP4 文件 (*.mp4)"));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("制作 MP4 相册"));
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("相册制作完成")))
+            << dialogs.messages[0].text.toStdString();
+        const QString out = name + QStringLiteral(".mp4");
+        EXPECT_TRUE(dialogs.messages[0].text.contains(out));
+
+        QString probed;
+        ASSERT_EQ(RunProgram(QStringLiteral("ffprobe"),
+                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                              QStringLiteral("format=format_name:stream=codec_name,profile,width,height,sample_rate"),
+                              QStringLiteral("-of"), QStringLiteral("compact=nokey=1"), out},
+                             &probed),
+                  0);
+        const QStringList lines = probed.trimmed().split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(QStringLiteral("stream|h264|High|%1|%2").arg(c.width).arg(c.height)))
+            << probed.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("stream|aac|LC|48000"))) << probed.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("format|mov,mp4,m4a,3gp,3g2,mj2"))) << probed.toStdString();
+        const QStringList boxes = Mp4TopLevelBoxes(out);
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.first(), QStringLiteral("ftyp"));
+        EXPECT_GE(boxes.indexOf(QStringLiteral("moov")), 0) << boxes.join(' ').toStdString();
+        EXPECT_LT(boxes.indexOf(QStringLiteral("moov")), boxes.indexOf(QStringLiteral("mdat")));
+        EXPECT_EQ(ProbeVideoFrames(out), 25);
+    }
 }
 
 TEST_F(RenderWindowTest, OutputNamesThatAreInputsOrExistingFiles) {

@@ -19,6 +19,7 @@ class RecordingDialogs : public UserDialogs {
     QStringList openAnswer;
     QString openCaption, openFilter; // of the last open dialog
     QString saveAnswer;
+    QString saveCaption, saveFilter; // of the last save dialog
     int openCalls = 0, saveCalls = 0;
 
     int showMessage(const QString& caption, const QString& text, const QStringList& buttons) override {
@@ -31,8 +32,10 @@ class RecordingDialogs : public UserDialogs {
         openFilter = filter;
         return openAnswer;
     }
-    QString getSaveFileName(const QString&, const QString&) override {
+    QString getSaveFileName(const QString& caption, const QString& filter) override {
         ++saveCalls;
+        saveCaption = caption;
+        saveFilter = filter;
         return saveAnswer;
     }
 };
