@@ -178,7 +178,7 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     ASSERT_TRUE(WaitFor([&] {
         const qint64 second = player.position() / 1000;
         return second < 4 && movie().getVariable(QStringLiteral("LRC_geci")) == kGbkLines[second];
-    }, 3000)) << movie().getVariable(QStringLiteral("LRC_geci")).toStdString();
+    }, 300)) << movie().getVariable(QStringLiteral("LRC_geci")).toStdString(); // within the second
     EXPECT_EQ(movie().getVariable(QStringLiteral("LRC_x")), QStringLiteral("40"));
     EXPECT_EQ(movie().getVariable(QStringLiteral("LRC_y")), QStringLiteral("220"));
     EXPECT_EQ(movie().getVariable(QStringLiteral("LRC_gecidaxiao")), QStringLiteral("32"));
