@@ -128,8 +128,13 @@ QWidget { color: #e8ecf2; font-family: "黑体"; font-size: 12px; }
 QTreeWidget, QListWidget, QTextEdit, QPlainTextEdit {
   background: #11151c; border: 1px solid #2e3645; border-radius: 4px;
   selection-background-color: #3b9cff; selection-color: white; alternate-background-color: #161b24; }
+QTreeWidget:disabled, QListWidget:disabled { color: #5d6677; }
 QHeaderView::section { background: #232a36; color: #8a94a6; border: none;
   border-right: 1px solid #2e3645; padding: 2px 4px; }
+QLineEdit, QComboBox { background: #11151c; border: 1px solid #2e3645; border-radius: 4px; padding: 2px 4px; }
+QLineEdit:disabled, QComboBox:disabled { color: #5d6677; }
+QComboBox QAbstractItemView { background: #11151c; border: 1px solid #2e3645;
+  selection-background-color: #3b9cff; selection-color: white; }
 QPushButton { background: #263041; border: 1px solid #35405a; border-radius: 4px; padding: 3px 10px; }
 QPushButton:hover { background: #2f3d55; border-color: #3b9cff; }
 QPushButton:pressed { background: #3b9cff; color: white; }
