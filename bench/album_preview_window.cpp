@@ -97,7 +97,7 @@ struct Result {
     QSize movie;
     double seconds = 0, due = 0;
     int advanced = 0, shown = 0, gaps = 0, paints = 0;
-    double paintMean = 0, paintWorst = 0, paintWorstCpu = 0;
+    double paintMean = 0, paintCpuMean = 0, paintWorst = 0, paintWorstCpu = 0;
     long preempted = 0; // times the system took the CPU away while playing
 };
 
@@ -151,6 +151,7 @@ Result play(TForm1& form1, Project& project, int slot, int ms) {
             break;
         ++r.paints;
         r.paintMean += watch.ms[i];
+        r.paintCpuMean += watch.cpuMs[i];
         if (watch.ms[i] > r.paintWorst) {
             r.paintWorst = watch.ms[i];
             r.paintWorstCpu = watch.cpuMs[i];
@@ -162,18 +163,20 @@ Result play(TForm1& form1, Project& project, int slot, int ms) {
             r.gaps += f - previous - 1;
         previous = f;
     }
-    if (r.paints > 0)
+    if (r.paints > 0) {
         r.paintMean /= r.paints;
+        r.paintCpuMean /= r.paints;
+    }
     return r;
 }
 
 void report(const char* name, const Result& r) {
     const double dropped = std::max(0.0, r.due - r.shown);
     std::printf("%-8s %dx%d: %.2f s, due %.0f, advanced %d, shown %d (%.1f%%), stepped over %d, dropped %.0f; "
-                "paint %.2f ms mean, worst %.2f ms (%.2f ms of it on the CPU) over %d paints; preempted %ld "
+                "paint %.2f ms mean (%.2f ms on the CPU), worst %.2f ms (%.2f ms of it on the CPU) over %d paints; preempted %ld "
                 "times\n",
                 name, r.movie.width(), r.movie.height(), r.seconds, r.due, r.advanced, r.shown,
-                100.0 * r.shown / r.due, r.gaps, dropped, r.paintMean, r.paintWorst, r.paintWorstCpu, r.paints, r.preempted);
+                100.0 * r.shown / r.due, r.gaps, dropped, r.paintMean, r.paintCpuMean, r.paintWorst, r.paintWorstCpu, r.paints, r.preempted);
 }
 
 } // namespace
@@ -212,6 +215,10 @@ int main(int argc, char** argv) {
     const QString samples = QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/");
     ImportTemplates(project, {samples + QStringLiteral("Seaside.mpg"), samples + QStringLiteral("Spring.mpg")}, host,
                     [&] { AssignAndFitPhotos(project, host); });
+    if (project.templateCount != 2) {
+        std::fprintf(stderr, "cannot import the sample templates from %s\n", qPrintable(samples));
+        return 1;
+    }
     QStringList photos;
     for (int i = 0; i < 4; ++i) {
         const QString file = work.path() + QStringLiteral("/photo%1.%2").arg(i).arg(i == 3 ? "png" : "jpg");
