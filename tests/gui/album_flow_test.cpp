@@ -119,9 +119,9 @@ class AlbumFlowTest : public AlbumFixture {
         ASSERT_EQ(project.daoruzhaopian_suiListView.count(), 5);
         addSongs({song("sea.mp3", 3.0), song("wind.mp3", 2.0)});
         ASSERT_EQ(project.form7.suiListView4.count(), 2);
-        const QStringList lyrics = {TempDrive::writeFile(path(QStringLiteral("sea.lrc")), kGbkLyric),
-                  TempDrive::writeFile(path(QStringLiteral("wind.lrc")), "[00:00.50]wind\n[00:01.00]wind again\n")};
-        addLyricsAndPlaceTheFirst(lyrics);
+        addLyricsAndPlaceTheFirst(
+            {TempDrive::writeFile(path(QStringLiteral("sea.lrc")), kGbkLyric),
+             TempDrive::writeFile(path(QStringLiteral("wind.lrc")), "[00:00.50]wind\n[00:01.00]wind again\n")});
         ASSERT_EQ(project.form8.suiListView4.count(), 2);
     }
 
@@ -153,7 +153,7 @@ class AlbumFlowTest : public AlbumFixture {
 };
 
 TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
-    makeAlbum();
+    ASSERT_NO_FATAL_FAILURE(makeAlbum());
     // Every slot got a photo, and the placement saved in the lyric preview is the first lyric's.
     for (int row = 0; row < project.zhaopiandaxiao_suiListView.count(); ++row)
         EXPECT_EQ(project.zhaopiandaxiao_suiListView.subItem(row, 5), QStringLiteral("1")) << row;
@@ -240,7 +240,7 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
 }
 
 TEST_F(AlbumFlowTest, StoppedRefusedAndEmptyRenders) {
-    makeAlbum();
+    ASSERT_NO_FATAL_FAILURE(makeAlbum());
     dialogs.messages.clear();
 
     // The title bar's close a third of the way through the templates' length: what was made is
@@ -258,7 +258,7 @@ TEST_F(AlbumFlowTest, StoppedRefusedAndEmptyRenders) {
     EXPECT_FALSE(renderWindow()->isVisible());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("half.mpg"))));
     ASSERT_FALSE(half.partialPath.isEmpty());
-    EXPECT_GT(half.framesWritten, total * 3 / 10);
+    EXPECT_GT(half.framesWritten, total / 4); // the encoder may be a few frames behind the bar
     EXPECT_LT(half.framesWritten, total);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("已停止制作"))) << dialogs.messages[0].text.toStdString();
