@@ -42,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 
 namespace lumivex {
@@ -104,6 +105,16 @@ void MclAssignError(MclHandle handle, MclErrorFunc func);
 MclList MclListCreate();
 void MclListAdd(MclList list, const std::string& path);
 void MclListFree(MclList list);
+
+// Owners of a handle and a list: MclFree / MclListFree when they go.
+struct MclHandleDeleter {
+    void operator()(MclConversion* handle) const { MclFree(handle); }
+};
+struct MclListDeleter {
+    void operator()(MclFileList* list) const { MclListFree(list); }
+};
+using MclHandlePtr = std::unique_ptr<MclConversion, MclHandleDeleter>;
+using MclListPtr = std::unique_ptr<MclFileList, MclListDeleter>;
 // Video frames of the list: one per entry.
 std::int64_t MclListGetFrameCount(MclList list);
 // Audio samples of all entries, each in its own sample rate (unreadable files count 0).

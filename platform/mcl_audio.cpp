@@ -91,7 +91,7 @@ struct MclAudioReader::Impl {
     AVChannelLayout inLayout{};
     ff::PacketPtr packet{av_packet_alloc()};
     ff::FramePtr decoded{av_frame_alloc()};
-    ff::FramePtr converted{av_frame_alloc()};
+    ff::FramePtr converted; // made by ensureConverted
     int convertedCapacity = 0;
     int nextIndex = 0;
     bool noMoreSongs = false;
@@ -99,6 +99,17 @@ struct MclAudioReader::Impl {
     bool stop = false;
 
     ~Impl() { av_channel_layout_uninit(&inLayout); }
+
+    bool allocated() const { return fifo && packet && decoded; }
+
+    // An allocation failed: that ends the songs, whatever the error answer.
+    ff::FramePtr outOfMemory() {
+        if (!stop) {
+            stop = true;
+            onError("Cannot read songs (" + AvError(AVERROR(ENOMEM)) + ")");
+        }
+        return nullptr;
+    }
 
     // (Re)creates the resampler for input of this format, rate and layout.
     int configure(int format, int rate, const AVChannelLayout& layoutIn) {
@@ -166,6 +177,10 @@ struct MclAudioReader::Impl {
         if (samples <= convertedCapacity)
             return true;
         converted.reset(av_frame_alloc());
+        if (!converted) {
+            convertedCapacity = 0;
+            return false;
+        }
         converted->format = target.sampleFormat;
         converted->sample_rate = target.sampleRate;
         av_channel_layout_copy(&converted->ch_layout, &layout);
@@ -278,16 +293,20 @@ MclAudioReader::~MclAudioReader() {
 
 ff::FramePtr MclAudioReader::readFrame() {
     Impl& d = *d_;
+    if (!d.allocated())
+        return d.outOfMemory();
     d.fill(d.target.frameSize);
-    if (d.stop || !d.fifo)
+    if (d.stop)
         return nullptr;
     ff::FramePtr frame(av_frame_alloc());
+    if (!frame)
+        return d.outOfMemory();
     frame->format = d.target.sampleFormat;
     frame->sample_rate = d.target.sampleRate;
     av_channel_layout_copy(&frame->ch_layout, &d.layout);
     frame->nb_samples = d.target.frameSize;
     if (av_frame_get_buffer(frame.get(), 0) < 0)
-        return nullptr;
+        return d.outOfMemory();
     int got = av_audio_fifo_read(d.fifo.get(), reinterpret_cast<void**>(frame->data), d.target.frameSize);
     got = std::max(got, 0);
     if (got < d.target.frameSize)
@@ -297,6 +316,8 @@ ff::FramePtr MclAudioReader::readFrame() {
 }
 
 bool MclAudioReader::songsLeft() {
+    if (!d_->allocated())
+        return false;
     d_->fill(1);
     return av_audio_fifo_size(d_->fifo.get()) > 0;
 }

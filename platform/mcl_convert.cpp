@@ -13,6 +13,22 @@ namespace {
 
 constexpr int kProgressEvery = 10; // entries between frame progress reports
 
+// The picture of an entry that was still being drawn. Null when nothing was drawn or the
+// drawing threw; `why` says which.
+QImage Settled(const std::shared_future<QImage>& pending, std::string& why) {
+    try {
+        QImage picture = pending.get();
+        if (picture.isNull())
+            why = "nothing was drawn";
+        return picture;
+    } catch (const std::exception& e) {
+        why = e.what();
+    } catch (...) {
+        why = "drawing failed";
+    }
+    return QImage();
+}
+
 class ConvertRun {
   public:
     explicit ConvertRun(MclConversion& c) : c_(c), format_(c.preset ? *c.preset : MclAviFormat()) {}
@@ -163,8 +179,7 @@ void ConvertRun::run() {
                     progress(kMclStatusFrame, entries_, audioSamples_);
                 continue;
             }
-            picture = answer.pending.get();
-            why = "nothing was drawn";
+            picture = Settled(answer.pending, why);
         } else if (answer.picture)
             picture = std::move(*answer.picture);
         else if (!pictures_.read(*answer.path, picture, why))
@@ -173,12 +188,15 @@ void ConvertRun::run() {
             const std::string what = answer.path ? *answer.path : std::string("picture in memory");
             if (why.empty())
                 why = "empty picture";
-            if (!report(kMclErrorPicture, "Cannot read picture: " + what + " (" + why + ")"))
+            if (!report(kMclErrorPicture, "Cannot read picture: " + what + " (" + why + ")")) {
                 stop_ = true;
-            else if (last.isNull() && lastPending.valid())
-                picture = lastPending.get();
-            else
-                picture = last.isNull() ? blankPicture() : last;
+            } else {
+                std::string ignored; // the encoder reports that entry itself
+                if (last.isNull() && lastPending.valid())
+                    picture = Settled(lastPending, ignored);
+                if (picture.isNull())
+                    picture = last.isNull() ? blankPicture() : last;
+            }
         }
         if (stop_)
             break;
@@ -203,8 +221,10 @@ void ConvertRun::run() {
     }
     if (!encoder_)
         return;
-    if (last.isNull() && lastPending.valid())
-        last = lastPending.get();
+    if (last.isNull() && lastPending.valid()) {
+        std::string ignored; // the encoder reports that entry itself
+        last = Settled(lastPending, ignored);
+    }
     // Without keep-duration the last picture stays while the songs play on.
     while (!c_.keepDuration && !stop_ && !c_.abortRequested && audio_ && audio_->songsLeft()) {
         if (!pushPicture(last))

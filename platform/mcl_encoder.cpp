@@ -15,7 +15,9 @@ extern "C" {
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <cstdio>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -56,6 +58,10 @@ struct MclEncoder::Impl {
     std::int64_t audioPts = 0;
     bool headerWritten = false;
     bool finished = false;
+    // What the caller asks about, copied at create: the codec contexts belong to the worker.
+    int width = 0, height = 0;
+    bool withAudio = false;
+    MclAudioTarget audioTarget;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -84,6 +90,7 @@ struct MclEncoder::Impl {
     bool writePackets(AVCodecContext* ctx, AVStream* stream);
     bool encode(AVCodecContext* ctx, AVStream* stream, const AVFrame* in);
     bool convert(const QImage& picture);
+    bool process(Item& item);
     void run();
 
     bool push(Item item) {
@@ -106,6 +113,10 @@ bool MclEncoder::Impl::openVideo(int width, int height, std::string& error) {
         return false;
     }
     video.reset(avcodec_alloc_context3(codec));
+    if (!video) {
+        error = "Out of memory";
+        return false;
+    }
     AVCodecContext* c = video.get();
     c->width = width;
     c->height = height;
@@ -179,6 +190,10 @@ bool MclEncoder::Impl::openAudio(std::string& error) {
         return false;
     }
     audio.reset(avcodec_alloc_context3(codec));
+    if (!audio) {
+        error = "Out of memory";
+        return false;
+    }
     AVCodecContext* c = audio.get();
     c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     c->sample_rate = format.audioRate;
@@ -242,46 +257,70 @@ bool MclEncoder::Impl::convert(const QImage& picture) {
     return true;
 }
 
-void MclEncoder::Impl::run() {
-    bool ok = true;
-    for (;;) {
-        Item item;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return !queue.empty(); });
-            item = std::move(queue.front());
-            queue.pop_front();
-            changed.notify_all();
-        }
-        if (item.kind == Item::End)
-            break;
-        if (!ok)
-            continue; // keep draining so the caller never waits on a dead worker
-        if (item.kind == Item::Picture) {
-            if (item.pending.valid()) {
+// One queued item; false once the encoder has failed.
+bool MclEncoder::Impl::process(Item& item) {
+    if (item.kind == Item::Picture) {
+        if (item.pending.valid()) {
+            try {
                 item.picture = item.pending.get();
-                item.pending = {};
+            } catch (const std::exception& e) {
+                setError(kMclErrorPicture, std::string("A picture could not be drawn (") + e.what() + ")");
+                return false;
             }
-            if (item.picture.isNull()) {
-                setError(kMclErrorPicture, "A picture could not be drawn");
-                ok = false;
-                continue;
-            }
-            ok = convert(item.picture);
-            for (int i = 0; ok && i < item.repeat; ++i) {
-                frame->pts = videoPts++;
-                ok = encode(video.get(), videoStream, frame.get());
-            }
-        } else if (audio) {
-            item.audio->pts = audioPts;
-            audioPts += item.audio->nb_samples;
-            ok = encode(audio.get(), audioStream, item.audio.get());
+            item.pending = {};
         }
+        if (item.picture.isNull()) {
+            setError(kMclErrorPicture, "A picture could not be drawn");
+            return false;
+        }
+        bool ok = convert(item.picture);
+        for (int i = 0; ok && i < item.repeat; ++i) {
+            frame->pts = videoPts++;
+            ok = encode(video.get(), videoStream, frame.get());
+        }
+        return ok;
     }
-    if (ok && video)
-        ok = encode(video.get(), videoStream, nullptr);
-    if (ok && audio)
-        encode(audio.get(), audioStream, nullptr);
+    if (!audio)
+        return true;
+    item.audio->pts = audioPts;
+    audioPts += item.audio->nb_samples;
+    return encode(audio.get(), audioStream, item.audio.get());
+}
+
+void MclEncoder::Impl::run() {
+    // An exception must not leave the thread (that ends the process): it becomes the
+    // encoder's error, and the caller's next push or finish sees it.
+    try {
+        bool ok = true;
+        for (;;) {
+            Item item;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !queue.empty(); });
+                item = std::move(queue.front());
+                queue.pop_front();
+                changed.notify_all();
+            }
+            if (item.kind == Item::End)
+                break;
+            if (ok) // after a failure keep draining so the caller never waits on a dead worker
+                ok = process(item);
+        }
+        // After a picture that could not be drawn the encoders still give out what they hold,
+        // so the file keeps every picture before it.
+        if (!ok) {
+            std::lock_guard lock(mutex);
+            ok = errorCode == kMclErrorPicture;
+        }
+        if (ok && video)
+            ok = encode(video.get(), videoStream, nullptr);
+        if (ok && audio)
+            encode(audio.get(), audioStream, nullptr);
+    } catch (const std::exception& e) {
+        setError(kMclErrorEncoder, std::string("Encoder failed (") + e.what() + ")");
+    } catch (...) {
+        setError(kMclErrorEncoder, "Encoder failed");
+    }
 }
 
 MclEncoder::MclEncoder() : d_(std::make_unique<Impl>()) {}
@@ -296,6 +335,10 @@ std::unique_ptr<MclEncoder> MclEncoder::create(const MclOutputFormat& format, co
     Impl& d = *e->d_;
     d.format = format;
     d.path = path;
+    if (!d.packet || !d.frame) {
+        error = "Out of memory";
+        return nullptr;
+    }
     AVFormatContext* raw = nullptr;
     int rc = avformat_alloc_output_context2(&raw, nullptr, format.muxer, path.c_str());
     if (rc < 0 || !raw) {
@@ -324,32 +367,37 @@ std::unique_ptr<MclEncoder> MclEncoder::create(const MclOutputFormat& format, co
     av_dict_free(&opts);
     if (rc < 0) {
         error = "Cannot write output file: " + path + " (" + AvError(rc) + ")";
+        // No header, no file: the empty stub opened above would pass for an output.
+        avio_closep(&raw->pb);
+        std::remove(path.c_str());
         return nullptr;
     }
     d.headerWritten = true;
+    d.width = d.video->width;
+    d.height = d.video->height;
+    if (const AVCodecContext* c = d.audio.get()) {
+        d.withAudio = true;
+        d.audioTarget.sampleRate = c->sample_rate;
+        d.audioTarget.channels = c->ch_layout.nb_channels;
+        d.audioTarget.sampleFormat = c->sample_fmt;
+        d.audioTarget.frameSize = c->frame_size > 0 ? c->frame_size : 1152;
+    }
     d.worker = std::thread([&d] { d.run(); });
     return e;
 }
 
 int MclEncoder::width() const {
-    return d_->video ? d_->video->width : 0;
+    return d_->width;
 }
 int MclEncoder::height() const {
-    return d_->video ? d_->video->height : 0;
+    return d_->height;
 }
 bool MclEncoder::hasAudio() const {
-    return d_->audio != nullptr;
+    return d_->withAudio;
 }
 
 MclAudioTarget MclEncoder::audioTarget() const {
-    MclAudioTarget t;
-    if (const AVCodecContext* c = d_->audio.get()) {
-        t.sampleRate = c->sample_rate;
-        t.channels = c->ch_layout.nb_channels;
-        t.sampleFormat = c->sample_fmt;
-        t.frameSize = c->frame_size > 0 ? c->frame_size : 1152;
-    }
-    return t;
+    return d_->audioTarget;
 }
 
 bool MclEncoder::addPicture(QImage picture, int repeat) {

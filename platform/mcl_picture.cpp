@@ -18,8 +18,8 @@ MclPictureReader::~MclPictureReader() = default;
 bool MclPictureReader::readBmp(const QByteArray& bytes, QImage& picture) {
     if (!bmp_) {
         const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_BMP);
-        if (!codec)
-            return false;
+        if (!codec || !packet_ || !frame_)
+            return false; // QImageReader reads the file instead
         bmp_.reset(avcodec_alloc_context3(codec));
         if (!bmp_ || avcodec_open2(bmp_.get(), codec, nullptr) < 0) {
             bmp_.reset();

@@ -15,7 +15,7 @@ void LogProgress(RenderSession& s, int status, std::int64_t first, std::int64_t 
     switch (status) {
     case kMclStatusProcessingTime:
         s.log(QStringLiteral("Processing time: ") +
-              QString::fromStdString(MclMakeTimeStr(MclGetElapsedTime(s.conversion))));
+              QString::fromStdString(MclMakeTimeStr(MclGetElapsedTime(s.conversion.get()))));
         break;
     case kMclStatusPreparing:
         s.log(QStringLiteral("Preparing conversion..."));
@@ -28,7 +28,7 @@ void LogProgress(RenderSession& s, int status, std::int64_t first, std::int64_t 
                   .arg(first)
                   .arg(second)
                   .arg(QString::fromStdString(
-                      MclMakeTimeStr(MclGetRemainingTime(s.conversion, s.totalFrames, s.totalSamples)))));
+                      MclMakeTimeStr(MclGetRemainingTime(s.conversion.get(), s.totalFrames, s.totalSamples)))));
         break;
     default:
         s.log(QStringLiteral("Unrecognized status code"));
@@ -39,55 +39,56 @@ void RunConversion(RenderSession& s) {
     s.lstProgress.clear();
     const QString videoOut = s.edVideoOut, audioOut = s.edAudioOut;
 
-    s.conversion = MclCreate();
-    MclAssignVideoSource(s.conversion, [&s](MclSource* src, int index) { AnswerVideoSource(s, src, index); });
-    MclAssignVideoFunc(s.conversion, [&s](MclHandle, const QImage&, int) { RunFrameFunction(s); });
-    MclAssignAudioSource(s.conversion, [&s](MclSource* src, int index) { AnswerAudioSource(s, src, index); });
-    MclAssignAudioFunc(s.conversion, [](MclHandle, int, std::int64_t) {});
-    MclAssignProgress(s.conversion, [&s](MclHandle, int status, std::int64_t a, std::int64_t b) {
+    s.conversion.reset(MclCreate());
+    const MclHandle h = s.conversion.get();
+    MclAssignVideoSource(h, [&s](MclSource* src, int index) { AnswerVideoSource(s, src, index); });
+    MclAssignVideoFunc(h, [&s](MclHandle, const QImage&, int) { RunFrameFunction(s); });
+    MclAssignAudioSource(h, [&s](MclSource* src, int index) { AnswerAudioSource(s, src, index); });
+    MclAssignAudioFunc(h, [](MclHandle, int, std::int64_t) {});
+    MclAssignProgress(h, [&s](MclHandle, int status, std::int64_t a, std::int64_t b) {
         LogProgress(s, status, a, b);
     });
-    MclAssignError(s.conversion, [&s](MclHandle h, int, int* answer) {
-        *answer = 2;
-        const QString text = QString::fromStdString(MclGetErrorStr(h));
+    MclAssignError(h, [&s](MclHandle handle, int, int* answer) {
+        *answer = kMclAnswerSkip;
+        const QString text = QString::fromStdString(MclGetErrorStr(handle));
         if (s.error.isEmpty())
             s.error = text;
         s.log(text);
     });
 
-    s.videoList = MclListCreate();
-    s.audioList = MclListCreate();
+    s.videoList.reset(MclListCreate());
+    s.audioList.reset(MclListCreate());
     for (const QString& line : std::as_const(s.ListBox1))
-        MclListAdd(s.videoList, line.toStdString());
+        MclListAdd(s.videoList.get(), line.toStdString());
     for (const QString& line : std::as_const(s.ListBox2))
-        MclListAdd(s.audioList, line.toStdString());
+        MclListAdd(s.audioList.get(), line.toStdString());
 
-    s.totalFrames = MclListGetFrameCount(s.videoList);
-    s.totalSamples = MclListGetSampleCount(s.audioList);
+    s.totalFrames = MclListGetFrameCount(s.videoList.get());
+    s.totalSamples = MclListGetSampleCount(s.audioList.get());
     s.log(QStringLiteral("Total frames:  ") + QString::number(s.totalFrames));
     s.log(QStringLiteral("Total samples: ") + QString::number(s.totalSamples));
 
     // Both standards get their preset: a disc without one would not be a valid NTSC disc.
     const std::optional<RenderFormat> format = RenderFormatFor(s.project.outputFormat);
     if (format && format->preset == kMclPresetMp4)
-        MclSetFormatPreset(s.conversion, format->preset, s.outputStandard, s.outputLines);
+        MclSetFormatPreset(h, format->preset, s.outputStandard, s.outputLines);
     else if (format && format->preset >= 0)
-        MclSetFormatPreset(s.conversion, format->preset,
+        MclSetFormatPreset(h, format->preset,
                            s.project.tvStandard == QLatin1String("NTSC") ? kMclStandardNtsc
                                                                          : kMclStandardPal);
-    MclVideoSetKeepDuration(s.conversion, true);
-    MclVideoSetFileName(s.conversion, videoOut.toStdString());
-    MclAudioSetFileName(s.conversion, audioOut.toStdString());
+    MclVideoSetKeepDuration(h, true);
+    MclVideoSetFileName(h, videoOut.toStdString());
+    MclAudioSetFileName(h, audioOut.toStdString());
 
     if (s.totalFrames > 0 || s.totalSamples > 0) {
         s.log(QStringLiteral("Starting conversion..."));
         if (s.drawThreads > 0)
             s.drawers = std::make_unique<FrameDrawers>(s.drawThreads);
-        MclConvert(s.conversion);
+        MclConvert(h);
         s.framePending = {};
         s.drawers.reset(); // every order was drawn and encoded
-        if (MclGetError(s.conversion) != 0) {
-            const QString text = QString::fromStdString(MclGetErrorStr(s.conversion));
+        if (MclGetError(h) != kMclErrorNone) {
+            const QString text = QString::fromStdString(MclGetErrorStr(h));
             if (s.error.isEmpty())
                 s.error = text;
             s.log(text);
@@ -97,11 +98,9 @@ void RunConversion(RenderSession& s) {
         s.log(QStringLiteral("Nothing to convert."));
     }
 
-    MclListFree(s.videoList);
-    MclListFree(s.audioList);
-    MclFree(s.conversion);
-    s.videoList = s.audioList = nullptr;
-    s.conversion = nullptr;
+    s.videoList.reset();
+    s.audioList.reset();
+    s.conversion.reset();
 }
 
 } // namespace lumivex

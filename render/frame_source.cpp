@@ -149,7 +149,7 @@ bool CaptureFrame(RenderSession& s, bool toFile) {
 
 void AnswerVideoSource(RenderSession& s, MclSource* source, int index) {
     std::string name;
-    if (!s.videoList || !MclListGetName(s.videoList, index, name))
+    if (!s.videoList || !MclListGetName(s.videoList.get(), index, name))
         MclSourceFinished(source);
     else if (s.framePending.valid())
         MclSourceSetPendingPicture(source, s.framePending);

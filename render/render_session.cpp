@@ -43,7 +43,7 @@ void RenderSession::processEvents() {
 
 void RenderSession::abort() {
     if (conversion)
-        MclAbort(conversion);
+        MclAbort(conversion.get());
 }
 
 bool RenderSession::lyricsInUse() const {

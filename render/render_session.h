@@ -56,9 +56,9 @@ struct RenderSession {
     bool stopped = false;       // a stop request ended the conversion
     bool closeRequested = false;
 
-    MclHandle conversion = nullptr;
-    MclList videoList = nullptr;
-    MclList audioList = nullptr;
+    MclHandlePtr conversion; // while the conversion runs
+    MclListPtr videoList;
+    MclListPtr audioList;
     std::int64_t totalFrames = 0;
     std::int64_t totalSamples = 0;
     std::int64_t framesWritten = 0; // entries the conversion reported done

@@ -1,9 +1,13 @@
 #include "mcl_test_support.h"
 
+#include "platform/mcl_encoder.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <future>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace lumivex;
 using namespace lumivex::test;
@@ -127,6 +131,75 @@ TEST_F(MclConvertTest, PicturesInMemoryNeedNoFileAndANullPictureIsAPictureError)
     EXPECT_FALSE(QFile::exists(path("never-written.bmp")));
     EXPECT_EQ(CountFrames(QString::fromStdString(job.output)), 8);
     EXPECT_EQ(DecodeErrors(QString::fromStdString(job.output)), "");
+}
+
+TEST_F(MclConvertTest, ADrawingThatThrowsIsAPictureErrorAndTheFileStaysPlayable) {
+    std::promise<QImage> drawing;
+    drawing.set_exception(std::make_exception_ptr(std::runtime_error("no paint left")));
+    const std::shared_future<QImage> thrown = drawing.get_future().share();
+    struct Case {
+        const char* name;
+        int at; // the entry whose drawing throws
+        int answer;
+        int expectFrames; // -1: no output file
+    } cases[] = {
+        // Waited for by the encoder's worker: the file ends after the pictures before it.
+        {"while encoding", 2, kMclAnswerSkip, 2},
+        // The first picture is waited for before the encoder opens: skipped, it is black.
+        {"first picture skipped", 0, kMclAnswerSkip, 4},
+        {"first picture stops", 0, kMclAnswerStop, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvertJob job;
+        for (int n = 0; n < 4; ++n)
+            job.inMemory.push_back(NumberedPicture(352, 288, n));
+        job.pictures.assign(4, "in memory");
+        job.pending[c.at] = thrown;
+        job.preset = std::make_pair(kMclPresetVcd, kMclStandardPal);
+        job.output = path(QString("thrown%1_%2.mpg").arg(c.at).arg(c.answer)).toStdString();
+        job.errorAnswer = c.answer;
+        const ConvertRecord rec = Convert(job);
+        EXPECT_EQ(rec.result, kMclErrorPicture) << rec.errorText;
+        EXPECT_EQ(rec.errors, std::vector<int>{kMclErrorPicture});
+        EXPECT_NE(rec.errorText.find("no paint left"), std::string::npos) << rec.errorText;
+        const QString out = QString::fromStdString(job.output);
+        if (c.expectFrames < 0) {
+            EXPECT_FALSE(QFile::exists(out));
+            continue;
+        }
+        EXPECT_EQ(CountFrames(out), c.expectFrames);
+        EXPECT_EQ(DecodeErrors(out), "");
+    }
+}
+
+TEST_F(MclConvertTest, AnEncoderWhoseHeaderCannotBeWrittenLeavesNoFile) {
+    struct Case {
+        const char* muxer;
+        bool created;
+    } cases[] = {
+        {"avi", true},
+        {"wav", false}, // a WAVE file holds exactly one audio stream, never video
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.muxer);
+        MclOutputFormat format = MclAviFormat();
+        format.muxer = c.muxer;
+        const QString out = path(QString("header.%1").arg(c.muxer));
+        std::string error;
+        std::unique_ptr<MclEncoder> encoder =
+            MclEncoder::create(format, out.toStdString(), 352, 288, false, error);
+        EXPECT_EQ(encoder != nullptr, c.created) << error;
+        if (encoder) {
+            EXPECT_EQ(encoder->width(), 352);
+            EXPECT_EQ(encoder->height(), 288);
+            EXPECT_FALSE(encoder->hasAudio());
+            EXPECT_TRUE(encoder->finish()) << encoder->error();
+        } else {
+            EXPECT_EQ(error.rfind("Cannot write output file: ", 0), 0u) << error;
+        }
+        EXPECT_EQ(QFile::exists(out), c.created);
+    }
 }
 
 TEST_F(MclConvertTest, AbortFinishesAPlayableFile) {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,6 +135,7 @@ inline QString DecodeErrors(const QString& path) {
 struct ConvertJob {
     std::vector<std::string> pictures; // one entry per frame
     std::vector<QImage> inMemory;      // when set, entries are answered with these pictures instead
+    std::map<int, std::shared_future<QImage>> pending; // entries answered with a picture being drawn
     std::vector<std::string> songs;
     std::optional<std::pair<int, int>> preset; // (preset, standard)
     int lines = 0;                             // MP4 lines
@@ -156,14 +158,17 @@ struct ConvertRecord {
 
 inline ConvertRecord Convert(const ConvertJob& job) {
     ConvertRecord rec;
-    MclHandle h = MclCreate();
-    MclList video = MclListCreate();
-    MclList audio = MclListCreate();
+    const MclHandlePtr handle(MclCreate());
+    const MclListPtr videoList(MclListCreate()), audioList(MclListCreate());
+    const MclHandle h = handle.get();
+    const MclList video = videoList.get(), audio = audioList.get();
     MclAssignVideoSource(h, [&](MclSource* s, int i) {
         rec.events.push_back("vs " + std::to_string(i));
         std::string name;
         if (!MclListGetName(video, i, name))
             MclSourceFinished(s);
+        else if (const auto it = job.pending.find(i); it != job.pending.end())
+            MclSourceSetPendingPicture(s, it->second);
         else if (!job.inMemory.empty())
             MclSourceSetPicture(s, job.inMemory[std::size_t(i) % job.inMemory.size()]);
         else
@@ -206,9 +211,6 @@ inline ConvertRecord Convert(const ConvertJob& job) {
     rec.result = MclConvert(h);
     rec.error = MclGetError(h);
     rec.errorText = MclGetErrorStr(h);
-    MclListFree(video);
-    MclListFree(audio);
-    MclFree(h);
     return rec;
 }
 

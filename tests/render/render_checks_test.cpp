@@ -134,14 +134,13 @@ TEST(ConversionRun, ProgressLinesByStatus) {
         void logLine(const QString& line) override { lines << line; }
     } sink;
     RenderSession s(p, host, &sink);
-    s.conversion = MclCreate();
+    s.conversion.reset(MclCreate());
     LogProgress(s, 1, 0, 0);
     LogProgress(s, 2, 17, 0);
     LogProgress(s, 3, 12, 4410);
     LogProgress(s, 7, 0, 0);
     LogProgress(s, 0, 0, 0);
-    MclFree(s.conversion);
-    s.conversion = nullptr;
+    s.conversion.reset();
     ASSERT_EQ(sink.lines.size(), 5);
     EXPECT_EQ(sink.lines[0], QStringLiteral("Preparing conversion..."));
     EXPECT_EQ(sink.lines[1], QStringLiteral("Reducing colors, done frames: 17"));
