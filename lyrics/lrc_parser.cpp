@@ -4,6 +4,7 @@
 #include "model/project.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <cerrno>
 #include <iconv.h>
@@ -179,13 +180,26 @@ bool ParseLrcFile(Project& project, int row, QString* error) {
     }
     const QString path = selection.caption(row);
     ClearWorkingLists(project.form12);
+    // Only regular files, and only as much as a lyric file can hold: a pipe would block and a
+    // device or a huge file would fill the memory.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = QStringLiteral("无法读取歌词文件“%1”：不是普通文件").arg(path);
+        return false;
+    }
+    if (info.size() > kMaxLrcBytes) {
+        if (error)
+            *error = QStringLiteral("无法读取歌词文件“%1”：文件太大（超过 %2 字节）").arg(path).arg(kMaxLrcBytes);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(kMaxLrcBytes);
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, file.errorString());

@@ -8,12 +8,15 @@ namespace lumivex {
 
 class Project;
 
+// A lyric file is a few kilobytes; a larger file is refused rather than read.
+inline constexpr qint64 kMaxLrcBytes = 8 * 1024 * 1024;
+
 // Reads the LRC file of row `row` of the lyric selection list (form8.suiListView4)
 // and rebuilds the parser's working lists and the timed-line table
 // (form12.suiListView3): first the row ("00:00", empty), then one row per time
 // tag (tag text, lyric text) and the header rows ("ti"/"ar"/"al"/"by", value).
 // Returns false with a reason in *error when there is no such row or the file
-// cannot be read; the timed-line table then keeps its previous rows.
+// cannot be read (not a regular file, or larger than kMaxLrcBytes).
 bool ParseLrcFile(Project& project, int row, QString* error = nullptr);
 
 // The same parse from the file's bytes (the working lists are cleared first).

@@ -57,6 +57,7 @@ enum : int {
     TemplateRow, // kind "1": 0-based template list row
     ItemRow,     // kind "1": 0-based row of the package song or lyric list
     Seconds,     // songs: length in seconds
+    LengthMs,    // songs: exact length in milliseconds (imported files; may be absent)
     // Lyric selection list only: the placement of the lyric line.
     PlacementMode = 4,
     PlacementSize,

@@ -37,8 +37,11 @@ bool RunMusicImport(Project& project, MusicPlayer& player, const QStringList& pa
         ++project.musicRunningNumber;
         candidates.append({QString::number(candidates.count() + 1), ImportedFileName(path),
                            ImportedFileType(path), seconds});
+        // The exact length (ms) rides along after the whole seconds: the album length and the
+        // lyric clock of each song follow the real songs, not their rounded-down seconds.
         candidateFiles.append({path, QString::number(project.musicRunningNumber), QString(kKindFile),
-                               QStringLiteral("0"), QStringLiteral("0"), seconds});
+                               QStringLiteral("0"), QStringLiteral("0"), seconds,
+                               QString::number(player.length())});
         host.advance();
         host.yield();
     }

@@ -16,7 +16,7 @@ void AppendSelectedMusic(Project& project) {
                            w.suiListView1.subItem(k, CandidateColumn::Type),
                            w.suiListView1.subItem(k, CandidateColumn::Seconds)});
     QStringList file{w.suiListView3.caption(k)};
-    for (int i = MediaFileColumn::RunningNumber; i <= MediaFileColumn::Seconds; ++i)
+    for (int i = MediaFileColumn::RunningNumber; i <= MediaFileColumn::LengthMs; ++i)
         file << w.suiListView3.subItem(k, i);
     w.suiListView4.append(file);
 }
@@ -27,6 +27,17 @@ bool AddMusic(Project& project, MusicPlayer& player, const QString& path, JobHos
     project.form7.suiListView1.setSelected(project.form7.suiListView1.count() - 1);
     AppendSelectedMusic(project);
     return true;
+}
+
+qint64 SongLengthMs(const Project& project, int row) {
+    const Project::MediaWindow& w = project.form7;
+    bool exact = false;
+    const qint64 ms = w.suiListView4.subItem(row, MediaFileColumn::LengthMs).toLongLong(&exact);
+    if (exact && ms >= 0)
+        return ms;
+    if (row < w.suiListView2.count())
+        return qint64(w.suiListView2.subItem(row, InUseColumn::Seconds).toDouble() * 1000.0 + 0.5);
+    return qint64(w.suiListView4.subItem(row, MediaFileColumn::Seconds).toDouble() * 1000.0 + 0.5);
 }
 
 void DeleteSelectedMusic(Project& project, MusicPlayer& player) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace lumivex {
 
@@ -20,6 +21,10 @@ void AppendSelectedMusic(Project& project);
 // candidates and appends it to the songs in use. Returns false when the file
 // could not be imported (the host has shown why).
 bool AddMusic(Project& project, MusicPlayer& player, const QString& path, JobHost& host);
+
+// Length of song `row` in use in milliseconds: the exact length measured at import
+// (MediaFileColumn::LengthMs of the selection row), else its whole seconds.
+qint64 SongLengthMs(const Project& project, int row);
 
 // Stops the player when a song is loaded, then deletes the selected song in
 // use (form7.suiListView2.selected()), if any.

@@ -44,6 +44,10 @@ PhotoImportResult ImportPhotoFiles(Project& project, const QStringList& files, J
             continue;
         }
 
+        if (!ImageProcessor::PictureDataComplete(file))
+            host.showMessage(photo_text::ImportCaption(), photo_text::IncompletePhoto(file),
+                             photo_text::OkButton());
+
         const QFileInfo info(file);
         const QString suffix = info.suffix();
         const QString extension = QLatin1Char('.') + suffix;

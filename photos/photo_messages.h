@@ -26,6 +26,10 @@ inline QString NeedPngPhoto() {
 inline QString UnreadablePhoto(const QString& path) {
     return QStringLiteral("无法读取此照片文件,已跳过:\n%1").arg(path);
 }
+// A picture whose data ends early (a truncated JPEG): it is used as far as it decodes.
+inline QString IncompletePhoto(const QString& path) {
+    return QStringLiteral("此照片文件的数据不完整,已使用能读出的部分(缺少的部分为灰色):\n%1").arg(path);
+}
 // A thumbnail that could not be written.
 inline QString ThumbnailNotWritten(const QString& path) {
     return QStringLiteral("无法写入照片缩略图:\n%1").arg(path);

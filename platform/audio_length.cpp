@@ -1,6 +1,7 @@
 #include "platform/audio_length.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <memory>
 
@@ -83,6 +84,12 @@ struct OpenedAudio {
 };
 
 std::optional<OpenedAudio> OpenAudio(const QString& path, QString* error) {
+    // A pipe would block the open, a device would never end.
+    if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("无法打开音乐文件“%1”：不是普通文件").arg(path);
+        return std::nullopt;
+    }
     AVFormatContext* raw = nullptr;
     // "file:" keeps a name with a colon ("a:b.mp3") from being taken for a protocol.
     const int rc = avformat_open_input(&raw, ("file:" + QFile::encodeName(path)).constData(), nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "platform/image_processor.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -10,6 +11,22 @@
 namespace lumivex {
 
 namespace {
+
+// Set once for every QImageReader of the program, before the first picture is read.
+const bool kAllocationLimitSet = [] {
+    QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+    return true;
+}();
+
+// Why a file is not read as a picture: not a regular file, or more pixels than allowed.
+QString refusal(const QString& path, const QImageReader& reader) {
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("not a regular file");
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return QStringLiteral("%1 x %2 pixels, more than %3").arg(size.width()).arg(size.height()).arg(kMaxPicturePixels);
+    return {};
+}
 
 bool turnsSideways(const QImageReader& reader) {
     return (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
@@ -32,17 +49,29 @@ QByteArray formatForName(const QString& name) {
 } // namespace
 
 QSize ImageProcessor::PictureSize(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
-    if (!stored.isValid())
+    if (!stored.isValid() || !refusal(path, reader).isEmpty())
         return {};
     return turnsSideways(reader) ? stored.transposed() : stored;
 }
 
 QImage ImageProcessor::Decode(const QString& path, QSize size, QString* error) {
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("not a regular file");
+        return {};
+    }
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    if (const QString why = refusal(path, reader); !why.isEmpty()) {
+        if (error)
+            *error = why;
+        return {};
+    }
     const QSize stored = reader.size();
     const bool scale = size.isValid() && !size.isEmpty();
     // JPEG scales inside the decoder; other formats decode whole and are scaled
@@ -68,6 +97,45 @@ QImage ImageProcessor::Decode(const QString& path, QSize size, QString* error) {
     return image;
 }
 
+bool ImageProcessor::PictureDataComplete(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const qint64 size = file.size();
+    const uchar* d = size >= 4 ? file.map(0, size) : nullptr;
+    if (!d || d[0] != 0xFF || d[1] != 0xD8)
+        return true; // not a JPEG (or not mappable): nothing to say
+    // Walk the segments to the end marker; entropy-coded data after each scan header runs to
+    // the next marker (FF followed by anything but 00 or a restart marker).
+    qint64 pos = 2;
+    while (pos + 1 < size) {
+        if (d[pos] != 0xFF)
+            return false;
+        while (pos + 1 < size && d[pos + 1] == 0xFF)
+            ++pos; // fill bytes
+        if (pos + 1 >= size)
+            return false;
+        const uchar marker = d[pos + 1];
+        pos += 2;
+        if (marker == 0xD9)
+            return true;
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue;
+        if (pos + 2 > size)
+            return false;
+        const qint64 length = (qint64(d[pos]) << 8) | d[pos + 1];
+        if (length < 2)
+            return false;
+        pos += length;
+        if (marker == 0xDA) {
+            while (pos + 1 < size && !(d[pos] == 0xFF && d[pos + 1] != 0x00 && d[pos + 1] != 0xFF &&
+                                       !(d[pos + 1] >= 0xD0 && d[pos + 1] <= 0xD7)))
+                ++pos;
+        }
+    }
+    return false;
+}
+
 QSize ImageProcessor::FitInside(QSize picture, QSize box) {
     if (picture.isEmpty() || box.isEmpty())
         return picture;
@@ -85,8 +153,14 @@ bool ImageProcessor::load(const QString& path) {
     error_.clear();
     pixelSize_ = PictureSize(path);
     if (pixelSize_.isEmpty()) {
-        QImageReader reader(path);
-        error_ = reader.canRead() ? reader.errorString() : QStringLiteral("not a readable picture");
+        if (!QFileInfo(path).isFile()) {
+            error_ = QStringLiteral("not a regular file");
+        } else {
+            QImageReader reader(path);
+            error_ = refusal(path, reader);
+            if (error_.isEmpty())
+                error_ = reader.canRead() ? reader.errorString() : QStringLiteral("not a readable picture");
+        }
         pixelSize_ = QSize();
         displayed_ = QSize();
         return false;

@@ -15,6 +15,15 @@ namespace lumivex {
 // size below is the upright size. Loading reads only the file's header; pixels
 // are decoded when first needed, at the size they are needed (JPEG decodes at
 // reduced size in the decoder itself), and kept for later calls on the same file.
+//
+// Genuine photos can be large (a 6000 x 4000 16-bit PNG decodes into 192 MB): Qt's image
+// allocation limit is raised to kImageAllocationLimitMb for every reader of the program, and a
+// picture of more than kMaxPicturePixels pixels is refused before it is decoded (a small file
+// that claims a huge picture is a decompression bomb). Only regular files are read: a pipe or
+// a device would block or never end.
+inline constexpr qint64 kMaxPicturePixels = 100'000'000;
+inline constexpr int kImageAllocationLimitMb = 1024;
+
 class ImageProcessor {
   public:
     ImageProcessor() = default;
@@ -64,8 +73,12 @@ class ImageProcessor {
     // sake and changes nothing: the file is drawn over the picture, its own alpha kept.
     bool drawFile(const QString& path, int x, int y, int width, int height, int mode = 50);
 
-    // Upright pixel size of a picture file, or an invalid size.
+    // Upright pixel size of a picture file, or an invalid size (also for a file that is not a
+    // regular file or holds more than kMaxPicturePixels pixels).
     static QSize PictureSize(const QString& path);
+    // False when the file is a JPEG whose data ends before its end marker (a truncated file:
+    // the decoder shows the missing part grey). True for every other file.
+    static bool PictureDataComplete(const QString& path);
     // Decodes a picture file scaled to `size` (upright); an invalid size decodes it whole.
     static QImage Decode(const QString& path, QSize size = {}, QString* error = nullptr);
     // The largest size with the proportions of `picture` inside `box`, never larger than `picture`.

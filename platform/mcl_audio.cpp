@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <filesystem>
 
 namespace lumivex {
 
@@ -30,6 +31,9 @@ struct OpenSong {
 
 // Opens the best audio stream of a file with its decoder; empty text on success.
 std::string Open(const std::string& path, OpenSong& song) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        return "not a regular file"; // a pipe would block, a device never end
     AVFormatContext* raw = nullptr;
     // "file:" keeps a name with a colon ("a:b.mp3") from being taken for a protocol.
     int rc = avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr);

@@ -4,6 +4,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,8 +20,6 @@ namespace {
 
 constexpr double kMaxStage = 16384;
 constexpr double kMaxRate = 1000;
-constexpr double kMaxFrames = 10'000'000;
-constexpr qsizetype kMaxBytes = 256 * 1024 * 1024;
 
 std::nullopt_t fail(QString* problem, const QString& text) {
     if (problem)
@@ -107,13 +112,218 @@ void writeValue(const QJsonValue& value, QByteArray& out) {
     }
 }
 
+// The largest number an animatable property takes: its fixed value, or the first component of
+// every keyframe's start and end values.
+double MaxValue(const QJsonValue& property) {
+    const QJsonValue k = property.toObject().value(QLatin1String("k"));
+    double best = 0;
+    const auto take = [&best](const QJsonValue& v) {
+        const double d = v.isArray() ? v.toArray().at(0).toDouble() : v.toDouble();
+        if (std::isfinite(d) && d > best)
+            best = d;
+        if (!std::isfinite(d))
+            best = HUGE_VAL;
+    };
+    if (k.isArray() && !k.toArray().isEmpty() && k.toArray().at(0).isObject()) {
+        for (const QJsonValue& key : k.toArray()) {
+            take(key.toObject().value(QLatin1String("s")));
+            take(key.toObject().value(QLatin1String("e")));
+        }
+    } else {
+        take(k);
+    }
+    return best;
+}
+
+// Points of a path property: the vertex list of its value, the longest over its keyframes.
+double PathPoints(const QJsonValue& property) {
+    const QJsonValue k = property.toObject().value(QLatin1String("k"));
+    const auto vertices = [](const QJsonValue& shape) {
+        const QJsonValue s = shape.isArray() ? shape.toArray().at(0) : shape;
+        return double(s.toObject().value(QLatin1String("v")).toArray().size());
+    };
+    if (k.isArray()) {
+        double best = 0;
+        for (const QJsonValue& key : k.toArray()) {
+            const QJsonObject o = key.toObject();
+            best = std::max({best, vertices(o.value(QLatin1String("s"))), vertices(o.value(QLatin1String("e")))});
+        }
+        return best;
+    }
+    return vertices(k);
+}
+
+// What the player would build for a movie, weighed before rlottie builds it.
+class WorkCounter {
+  public:
+    explicit WorkCounter(const QJsonObject& root) {
+        for (const QJsonValue& a : root.value(QLatin1String("assets")).toArray()) {
+            const QJsonObject asset = a.toObject();
+            if (asset.contains(QLatin1String("layers")))
+                precomps_.insert(asset.value(QLatin1String("id")).toString(), asset);
+        }
+    }
+
+    // Weight of the movie; `problem` says why when it is out of bounds (then the result is HUGE_VAL).
+    double movie(const QJsonObject& root, QString& problem) {
+        const double w = layers(root.value(QLatin1String("layers")).toArray(), 0);
+        problem = problem_;
+        return problem_.isEmpty() ? w : HUGE_VAL;
+    }
+
+  private:
+    double refuse(const QString& why) {
+        if (problem_.isEmpty())
+            problem_ = why;
+        return HUGE_VAL;
+    }
+
+    double layers(const QJsonArray& list, int depth) {
+        if (depth > kMaxMovieDepth)
+            return refuse(QStringLiteral("precompositions nest deeper than %1").arg(kMaxMovieDepth));
+        double total = 0;
+        for (const QJsonValue& v : list) {
+            total += layer(v.toObject(), depth);
+            if (total > kMaxMovieWork)
+                return refuse(QStringLiteral("more work than a movie may ask for (layers, shapes, copies)"));
+        }
+        return total;
+    }
+
+    double layer(const QJsonObject& l, int depth) {
+        double total = 1;
+        for (const QJsonValue& mask : l.value(QLatin1String("masksProperties")).toArray())
+            total += 1 + PathPoints(mask.toObject().value(QLatin1String("pt")));
+        total += shapes(l.value(QLatin1String("shapes")).toArray(), depth);
+        if (l.value(QLatin1String("ty")).toInt(-1) == 0) {
+            const QString ref = l.value(QLatin1String("refId")).toString();
+            const auto asset = precomps_.constFind(ref);
+            if (asset != precomps_.constEnd()) {
+                if (open_.contains(ref))
+                    return refuse(QStringLiteral("precomposition \"%1\" contains itself").arg(ref));
+                auto known = weights_.constFind(ref);
+                if (known == weights_.constEnd()) {
+                    open_.insert(ref);
+                    const double w = layers(asset->value(QLatin1String("layers")).toArray(), depth + 1);
+                    open_.remove(ref);
+                    known = weights_.insert(ref, w);
+                }
+                total += *known;
+            }
+        }
+        return total;
+    }
+
+    double shapes(const QJsonArray& items, int depth) {
+        if (depth > kMaxMovieDepth * 4)
+            return refuse(QStringLiteral("shape groups nest too deep"));
+        double total = 0;
+        for (const QJsonValue& v : items) {
+            const QJsonObject item = v.toObject();
+            const QString type = item.value(QLatin1String("ty")).toString();
+            if (type == QLatin1String("gr")) {
+                total += 1 + shapes(item.value(QLatin1String("it")).toArray(), depth + 1);
+            } else if (type == QLatin1String("rp")) {
+                // A repeater copies everything above it in its group.
+                const double copies = MaxValue(item.value(QLatin1String("c")));
+                if (copies > kMaxRepeaterCopies)
+                    return refuse(QStringLiteral("a repeater asks for more than %1 copies").arg(kMaxRepeaterCopies));
+                total = total * std::max(copies, 1.0) + 1;
+            } else if (type == QLatin1String("sh")) {
+                total += 1 + PathPoints(item.value(QLatin1String("ks")));
+            } else if (type == QLatin1String("sr")) {
+                total += 1 + 2 * MaxValue(item.value(QLatin1String("pt")));
+            } else {
+                total += 1;
+            }
+            if (total > kMaxMovieWork)
+                return refuse(QStringLiteral("more work than a movie may ask for (layers, shapes, copies)"));
+        }
+        return total;
+    }
+
+    QHash<QString, QJsonObject> precomps_;
+    QHash<QString, double> weights_;
+    QSet<QString> open_;
+    QString problem_;
+};
+
+// Pixels of a picture as its header says; -1 when no header can be read.
+qint64 PicturePixels(QImageReader& reader) {
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return -1;
+    return qint64(size.width()) * size.height();
+}
+
+// Checks the image assets: paths stay inside the folder, all pictures together within the pixel bound.
+bool CheckImages(const QJsonObject& root, const QString& resourceFolder, QString& problem) {
+    const QString folder = QDir::cleanPath(resourceFolder.isEmpty() ? QStringLiteral(".") : resourceFolder);
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    qint64 pixels = 0;
+    for (const QJsonValue& a : root.value(QLatin1String("assets")).toArray()) {
+        const QJsonObject asset = a.toObject();
+        if (asset.contains(QLatin1String("layers")) || !asset.contains(QLatin1String("p")))
+            continue;
+        const QString id = asset.value(QLatin1String("id")).toString();
+        const QString file = asset.value(QLatin1String("p")).toString();
+        if (file.isEmpty())
+            continue;
+        double dw = 0, dh = 0;
+        number(asset, "w", dw);
+        number(asset, "h", dh);
+        if (dw > kMaxStage || dh > kMaxStage || dw < 0 || dh < 0) {
+            problem = QStringLiteral("picture \"%1\" declares a size beyond %2 pixels").arg(id).arg(kMaxStage);
+            return false;
+        }
+        qint64 count = -1;
+        if (asset.value(QLatin1String("e")).toInt(0) != 0) {
+            // Embedded: rlottie decodes "data:...;base64,<data>" only.
+            if (!file.startsWith(QLatin1String("data:")))
+                continue;
+            QByteArray bytes = QByteArray::fromBase64(file.mid(file.indexOf(QLatin1Char(',')) + 1).toLatin1());
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer);
+            count = PicturePixels(reader);
+            if (count < 0)
+                continue; // not a picture: rlottie shows nothing for it either
+        } else {
+            const QString relative = asset.value(QLatin1String("u")).toString() + file;
+            const QString path = QDir::cleanPath(folder + QLatin1Char('/') + relative);
+            const QFileInfo info(path);
+            const QString real = info.exists() ? info.canonicalFilePath() : path;
+            const QString inside = info.exists() ? realFolder : folder;
+            if (relative.startsWith(QLatin1Char('/')) || !real.startsWith(inside + QLatin1Char('/'))) {
+                problem = QStringLiteral("picture \"%1\" lies outside the movie's folder").arg(id);
+                return false;
+            }
+            if (info.exists()) {
+                QImageReader reader(real);
+                count = PicturePixels(reader);
+                if (count < 0 && info.isFile() && info.size() > 0) {
+                    problem = QStringLiteral("picture \"%1\" cannot be read").arg(id);
+                    return false;
+                }
+            }
+            if (count < 0)
+                count = qint64(dw) * qint64(dh); // still to come (a slot's photo): as declared
+        }
+        pixels += count;
+        if (pixels > kMaxMovieImagePixels) {
+            problem = QStringLiteral("the pictures hold more than %1 pixels in all").arg(kMaxMovieImagePixels);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* problem,
-                                           const MovieAssetEdit& editAsset) {
+                                           const MovieAssetEdit& editAsset, const QString& resourceFolder) {
     if (json.isEmpty())
         return fail(problem, QStringLiteral("empty file"));
-    if (json.size() > kMaxBytes)
+    if (json.size() > kMaxMovieBytes)
         return fail(problem, QStringLiteral("file too large"));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
@@ -128,13 +338,19 @@ std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* prob
         return fail(problem, QStringLiteral("no usable stage size \"w\", \"h\""));
     if (!number(root, "fr", fr) || fr <= 0 || fr > kMaxRate)
         return fail(problem, QStringLiteral("no usable frame rate \"fr\""));
-    if (!number(root, "ip", ip) || !number(root, "op", op) || op - ip < 1 || op - ip > kMaxFrames)
+    if (!number(root, "ip", ip) || !number(root, "op", op) || op - ip < 1 || op - ip > kMaxMovieFrames)
         return fail(problem, QStringLiteral("no usable frame range \"ip\", \"op\""));
     if (!root.value(QLatin1String("layers")).isArray())
         return fail(problem, QStringLiteral("no layer list \"layers\""));
     const QJsonValue assets = root.value(QLatin1String("assets"));
     if (!assets.isUndefined() && !assets.isArray())
         return fail(problem, QStringLiteral("\"assets\" is not a list"));
+    // Bounded before anything reads a picture or rlottie builds the movie.
+    QString why;
+    if (WorkCounter(root).movie(root, why) > kMaxMovieWork || !why.isEmpty())
+        return fail(problem, why.isEmpty() ? QStringLiteral("more work than a movie may ask for") : why);
+    if (!CheckImages(root, resourceFolder, why))
+        return fail(problem, why);
     QByteArray out;
     out.reserve(json.size());
     if (editAsset && assets.isArray()) {

@@ -8,15 +8,31 @@
 
 namespace lumivex {
 
+// Bounds on what a movie may ask of the player, after rlottie's own hardening: a repeater
+// makes at most kMaxRepeaterCopies copies; layers, shapes and path points, every copy and every
+// use of a precomposition counted, weigh at most kMaxMovieWork in all; precompositions nest at
+// most kMaxMovieDepth deep; the pictures of the movie hold at most kMaxMovieImagePixels pixels
+// in all; a movie lasts at most kMaxMovieFrames frames (three hours at 25 a second).
+inline constexpr int kMaxRepeaterCopies = 10000;
+inline constexpr double kMaxMovieWork = 100000;
+inline constexpr int kMaxMovieDepth = 32;
+inline constexpr qint64 kMaxMovieImagePixels = 64LL * 1024 * 1024;
+inline constexpr int kMaxMovieFrames = 270000;
+inline constexpr qsizetype kMaxMovieBytes = 16 * 1024 * 1024;
+
 // Checks that bytes look like a Lottie movie before rlottie sees them, and writes them out again
 // the way rlottie reads them best. The check: a JSON object with a positive stage size, a frame
 // rate, at least one frame and a layer list (rlottie trusts its input more than outside files
-// deserve). The rewrite: compact, with "ty" as the first key of every object, because rlottie
-// ignores a shape whose type comes after its other keys (JSON writers that sort keys do that).
-// Nothing when the bytes are not a movie; `problem` (if given) then says why.
+// deserve), within the bounds above. Image assets: a file path (`resourceFolder` + "u" + "p", as
+// rlottie builds it) must stay inside `resourceFolder`; a picture counts at its own size when
+// its file exists or it is embedded, else at the size the movie declares for it (a slot's photo
+// still to come). The rewrite: compact, with "ty" as the first key of every object, because
+// rlottie ignores a shape whose type comes after its other keys (JSON writers that sort keys do
+// that). Nothing when the bytes are not a movie; `problem` (if given) then says why.
 // `editAsset`, if given, may change each entry of the top-level "assets" list before it is written.
 using MovieAssetEdit = std::function<void(QJsonObject& asset)>;
 std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* problem = nullptr,
-                                           const MovieAssetEdit& editAsset = {});
+                                           const MovieAssetEdit& editAsset = {},
+                                           const QString& resourceFolder = QString());
 
 } // namespace lumivex

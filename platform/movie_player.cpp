@@ -408,7 +408,8 @@ bool MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFo
 
     QString problem;
     const std::optional<QByteArray> prepared = PrepareMovieJson(
-        json, &problem, [&resourceFolder](QJsonObject& asset) { fitImageAsset(asset, resourceFolder); });
+        json, &problem, [&resourceFolder](QJsonObject& asset) { fitImageAsset(asset, resourceFolder); },
+        resourceFolder);
     if (!prepared) {
         d->error = QStringLiteral("not a valid movie (%1)").arg(problem);
         return false;

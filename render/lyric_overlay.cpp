@@ -5,12 +5,14 @@
 #include "lyrics/lyric_placement.h"
 #include "model/project.h"
 #include "music/clock.h"
+#include "music/music_selection.h"
 #include "render/render_session.h"
 #include "render/template_item_cut.h"
 #include "storage/paths.h"
 #include "templates/package_reader.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace lumivex {
 
@@ -39,8 +41,11 @@ void RunLyricStep(RenderSession& s) {
         return;
     const int songFrame = s.Edit7.toInt() + 1;
     s.Edit7 = QString::number(songFrame);
-    const int t = (songFrame + 1) / 25;
-    FramesToClock(p, songFrame + 1);
+    // The song clock runs from the song's exact start in the album (25 frames a second), so
+    // every song's lyrics keep time with its sound, however long the songs before it were.
+    const qint64 albumMs = (qint64(s.Edit5.toInt()) + 1) * 40;
+    const qint64 clockMs = std::max<qint64>(albumMs - s.songStartMs, 0);
+    FramesToClock(p, clockMs / 40);
     s.LRC_text = ClockText(p);
 
     if (const std::optional<QString> line = LookupLyric(p, s.LRC_text)) {
@@ -52,10 +57,11 @@ void RunLyricStep(RenderSession& s) {
     }
 
     const TextTable& usedMusic = p.form7.suiListView2;
-    if (song < usedMusic.count() && t == usedMusic.subItemInt(song, InUseColumn::Seconds)) {
+    if (song < usedMusic.count() && clockMs >= SongLengthMs(p, song)) {
         const int next = song + 1;
         s.Edit8 = QString::number(next);
         if (next < usedMusic.count() && next < p.form8.suiListView2.count()) {
+            s.songStartMs += SongLengthMs(p, song);
             p.currentSongIndex = next;
             PrepareLyric(s);
             s.Edit7 = QStringLiteral("-1");

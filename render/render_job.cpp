@@ -3,6 +3,7 @@
 #include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "music/music_selection.h"
 #include "render/audio_source.h"
 #include "render/conversion_run.h"
 #include "render/frame_source.h"
@@ -17,6 +18,7 @@
 
 #include <QThread>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace lumivex {
@@ -41,19 +43,19 @@ bool RenderJob::closeRequested() const {
 }
 
 int AlbumFrameCount(const Project& p) {
+    long long frames = 0;
     if (p.lengthMode == 0) {
-        long long sum = 0;
         for (int row = 0; row < p.moban_suiListView.count(); ++row)
-            sum += p.moban_suiListView.subItemInt(row, TemplateColumn::Frames);
-        return int(sum);
+            frames += p.moban_suiListView.subItemInt(row, TemplateColumn::Frames);
+    } else {
+        // The songs' exact lengths, summed before they are cut into frames: whole seconds per
+        // song would lose up to a second at every song's end.
+        long long ms = 0;
+        for (int row = 0; row < p.form7.suiListView4.count(); ++row)
+            ms += SongLengthMs(p, row);
+        frames = ms / 40;
     }
-    double seconds = 0;
-    const TextTable& selection = p.form7.suiListView4;
-    for (int row = 0; row < selection.count(); ++row)
-        seconds += selection.subItem(row, MediaFileColumn::Seconds).toDouble();
-    // seconds / 0.04 in binary floating point lands just below whole numbers (205 s gives
-    // 5124.99...); 25 frames a second is what is meant.
-    return int(std::floor(seconds * 25.0 + 1e-9));
+    return int(std::clamp<long long>(frames, 0, INT_MAX));
 }
 
 namespace {
@@ -157,6 +159,7 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
             s.Edit1 = s.Edit5 = s.Edit7 = QStringLiteral("-1");
             s.Edit8 = QStringLiteral("0");
             s.LRC_text.clear();
+            s.songStartMs = 0;
             s.timer1Enabled = true;
             RunConversion(s);
         }

@@ -35,6 +35,7 @@ struct RenderSession {
     QString Edit7 = QStringLiteral("-1"); // song frame counter
     QString Edit8 = QStringLiteral("0");  // song index
     QString LRC_text;                     // lyric clock text
+    qint64 songStartMs = 0;               // album time at which the current song starts
     QString edVideoOut, edAudioOut;       // output path
     QStringList ListBox1;                 // frame file list
     QStringList ListBox2;                 // audio file list

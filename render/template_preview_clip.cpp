@@ -50,9 +50,21 @@ QString WritePlaceholder(const QString& dir, int number, const TemplateSource::S
     return img.save(path, type == QLatin1String("png") ? "PNG" : "JPG", 90) ? path : QString();
 }
 
+// Shows nothing; passes a stop request on to the running render.
+class StoppableHost : public SilentJobHost {
+  public:
+    std::function<bool()> stopRequested;
+    std::function<void()> stop;
+    void yield() override {
+        if (stopRequested && stop && stopRequested())
+            stop();
+    }
+};
+
 } // namespace
 
-bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QString* error, int maxFrames) {
+bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QString* error, int maxFrames,
+                       const std::function<bool()>& stopRequested) {
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -76,7 +88,8 @@ bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QS
     if (const std::optional<QString> startup = RunStartup(project, drive))
         return fail(*startup);
 
-    SilentJobHost host;
+    StoppableHost host;
+    host.stopRequested = stopRequested;
     ImportTemplates(project, {package}, host);
     if (project.moban_suiListView.count() != 1)
         return fail(QStringLiteral("the template cannot be imported"));
@@ -95,7 +108,11 @@ bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QS
         project.moban_suiListView.setSubItem(0, TemplateColumn::Frames, QString::number(maxFrames));
     QFile::remove(clipPath);
     RenderJob job(project, host);
+    host.stop = [&job] { job.requestStop(); };
     const RenderJob::Result result = job.run(QStringLiteral("VCD"), clipPath);
+    host.stop = nullptr;
+    if (result.stopped)
+        return fail(QStringLiteral("stopped"));
     if (!result.ok())
         return fail(result.error);
     if (result.outputPath != clipPath)

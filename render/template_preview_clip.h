@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace lumivex {
 
@@ -8,8 +9,10 @@ struct TemplateSource;
 
 // Renders a template source as the program would, with placeholder photos in its
 // slots, into a short VCD (PAL) MPEG clip: at most `maxFrames` frames of the template.
-// Works in a throw-away data root; nothing of the caller's data is touched.
+// Works in a throw-away data root; nothing of the caller's data is touched, and nothing of the
+// throw-away root is left behind. `stopRequested`, polled while the clip renders, ends the
+// render early (false, error "stopped").
 bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QString* error,
-                       int maxFrames = 250);
+                       int maxFrames = 250, const std::function<bool()>& stopRequested = {});
 
 } // namespace lumivex

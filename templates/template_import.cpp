@@ -4,11 +4,15 @@
 #include "model/job_host.h"
 #include "model/project.h"
 #include "music/clock.h"
+#include "platform/movie_json_check.h"
+#include "platform/movie_player.h"
 #include "storage/paths.h"
 #include "storage/working_folders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cstdlib>
 
 namespace lumivex {
 
@@ -31,26 +35,48 @@ TemplateRows RowsForPackage(const PackageInfo& p, const QString& packagePath, in
 
 namespace {
 
-// Cuts every background picture of template `number` into its folder as name + ".dll".
-void extractBackgrounds(Project& project, int number, TemplateImportResult& result) {
-    const QString caption = QString::number(number);
-    const QString package = project.moban_suiListView.subItem(number - 1, TemplateColumn::PackagePath);
-    const QString folder = TemplateFolder(project, number);
-    const TextTable& images = project.zhaopian_suiListView;
-    for (int i = 0; i < images.count(); ++i) {
-        if (images.caption(i) != caption)
-            continue;
+// Cuts every background picture of the package into `folder` as its lower-cased name + ".dll".
+void extractBackgrounds(const PackageInfo& package, const QString& packagePath, const QString& folder,
+                        TemplateImportResult& result) {
+    for (const PackageInfo::File& image : package.images) {
         QString error;
-        if (!CutEmbeddedFile(package, images.subItem(i, EmbeddedImageColumn::Offset).toLongLong(),
-                             images.subItem(i, EmbeddedImageColumn::Size).toLongLong(),
-                             folder + QLatin1Char('/') + images.subItem(i, EmbeddedImageColumn::Name) +
-                                 QStringLiteral(".dll"),
-                             &error))
+        if (!CutEmbeddedFile(packagePath, image.offset.toLongLong(), image.size.toLongLong(),
+                             folder + QLatin1Char('/') + image.name.toLower() + QStringLiteral(".dll"), &error))
             result.errors.append(error);
     }
 }
 
 } // namespace
+
+QString CheckTemplateMovie(const PackageInfo& package, const QString& packagePath, const QString& folder) {
+    const qint64 frames = package.durationFrames.toLongLong();
+    if (frames < 1)
+        return QStringLiteral("the template has no frames");
+    qint64 slotPixels = 0;
+    for (const PackageInfo::Slot& slot : package.slots) {
+        const qint64 w = slot.width.toLongLong(), h = slot.height.toLongLong();
+        if (w < 1 || h < 1 || w > 16384 || h > 16384)
+            return QStringLiteral("picture slot %1 has no usable size (%2 x %3)").arg(slot.name).arg(w).arg(h);
+        slotPixels += w * h;
+    }
+    if (slotPixels > kMaxMovieImagePixels)
+        return QStringLiteral("the picture slots hold more than %1 pixels in all").arg(kMaxMovieImagePixels);
+    const qint64 size = package.movieSize.toLongLong();
+    if (size > kMaxMovieBytes)
+        return QStringLiteral("the movie is larger than %1 bytes").arg(kMaxMovieBytes);
+    QFile file(packagePath);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(package.movieOffset.toLongLong()))
+        return QStringLiteral("cannot read the movie");
+    const QByteArray movie = file.read(size);
+    if (movie.size() != size)
+        return QStringLiteral("cannot read the movie");
+    MoviePlayer player;
+    if (!player.setMovieData(movie, folder))
+        return QStringLiteral("the movie cannot be played: %1").arg(player.errorString());
+    if (std::abs(player.totalFrames() - frames) > 1)
+        return QStringLiteral("the directory says %1 frames, the movie has %2").arg(frames).arg(player.totalFrames());
+    return {};
+}
 
 TemplateImportResult ImportTemplates(Project& project, const QStringList& packagePaths, JobHost& host,
                                      const std::function<void()>& assignPhotos) {
@@ -76,7 +102,26 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
                              {QStringLiteral("确定")});
             continue;
         }
-        const int number = ++project.templateCount;
+        // The movie is checked where it will be played, beside its background pictures: its
+        // frame count against the directory's, its work and pictures against the player's bounds.
+        const int number = project.templateCount + 1;
+        const QString folder = TemplateFolder(project, number);
+        // A folder left by an earlier template of this number holds nothing of the new one.
+        if (QFileInfo::exists(folder))
+            DeleteFolderTree(folder);
+        if (!QDir().mkpath(folder))
+            result.errors.append(QStringLiteral("cannot create %1").arg(folder));
+        extractBackgrounds(read.package, fullPath, folder, result);
+        if (const QString why = CheckTemplateMovie(read.package, fullPath, folder); !why.isEmpty()) {
+            DeleteFolderTree(folder);
+            ++result.invalid;
+            result.errors.append(fullPath + QStringLiteral(": ") + why);
+            host.showMessage(QStringLiteral("导入模板"), QStringLiteral("导入的模板不正确."),
+                             {QStringLiteral("确定")});
+            continue;
+        }
+
+        project.templateCount = number;
         const TemplateRows rows = RowsForPackage(read.package, fullPath, number);
         project.moban_suiListView.append(rows.moban);
         for (const auto& r : rows.zhaopian)
@@ -87,14 +132,6 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
             project.lrc_suiListView.append(r);
         for (const auto& r : rows.zhaopiandaxiao)
             project.zhaopiandaxiao_suiListView.append(r);
-
-        // A folder left by an earlier template of this number holds nothing of the new one.
-        const QString folder = TemplateFolder(project, number);
-        if (QFileInfo::exists(folder))
-            DeleteFolderTree(folder);
-        if (!QDir().mkpath(folder))
-            result.errors.append(QStringLiteral("cannot create %1").arg(folder));
-        extractBackgrounds(project, number, result);
         ++result.imported;
         host.advance();
         host.yield();

@@ -28,8 +28,9 @@ struct TemplateImportResult {
 };
 
 // Imports packages in the order given, as the import job does: a number, rows,
-// a fresh template folder and its background pictures for every valid package;
-// the message "导入的模板不正确." for every invalid one. When photos are imported,
+// a fresh template folder and its background pictures for every valid package whose
+// movie can be played (CheckTemplateMovie); the message "导入的模板不正确." for every
+// other one, with the file and the reason in `errors`. When photos are imported,
 // `assignPhotos` runs after the last package (it assigns and fits them). Then the
 // template summary list, the time display and the selected slot are updated.
 TemplateImportResult ImportTemplates(Project& project, const QStringList& packagePaths, JobHost& host,
@@ -41,6 +42,12 @@ TemplateImportResult ImportTemplates(Project& project, const QStringList& packag
 // second rebuilds the summary list and time display and selects template 1.
 TemplateImportResult ImportTemplatePackages(Project& project, const QStringList& packagePaths, JobHost& host);
 void FinishTemplateImport(Project& project);
+
+// Why a valid package's template cannot be played, or empty: no frames, a movie whose frame
+// count differs from the directory's by more than one, a movie beyond the player's bounds
+// (movie_json_check.h), picture slots too large. `folder` is where the movie will play, with
+// the background pictures already cut into it.
+QString CheckTemplateMovie(const PackageInfo& package, const QString& packagePath, const QString& folder);
 
 // Rebuilds the main window's template summary list from the template list.
 void RebuildTemplateSummary(Project& project);

@@ -15,12 +15,32 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <atomic>
+#include <csignal>
 #include <cstring>
+#include <signal.h>
 #include <memory>
 
 using namespace lumivex;
 
 namespace {
+
+std::atomic<int> g_signal{0};
+
+void OnSignal(int number) {
+    g_signal = number;
+}
+
+// A signal ends the packer through its normal way out, so its temporary folders go with it;
+// a second one ends it at once.
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(number, &action, nullptr);
+}
 
 QTextStream& err() {
     static QTextStream s(stderr);
@@ -77,11 +97,15 @@ int pack(const QStringList& args) {
         // A movie the player cannot render still makes a package, only without its clip.
         const QString clip = scratch.path() + QStringLiteral("/preview.mpg");
         QString why;
-        if (RenderPreviewClip(source, clip, &why))
+        if (RenderPreviewClip(source, clip, &why, 250, [] { return g_signal != 0; }))
             preview = clip;
-        else
+        else if (g_signal == 0)
             err() << "lumivex-pack: no preview clip: " << why << "\n";
         err().flush();
+    }
+    if (g_signal != 0) {
+        err() << "lumivex-pack: stopped by signal " << g_signal << "; nothing was written\n";
+        return 128 + g_signal;
     }
     if (!WritePackage(source, positional[1], preview, &error)) {
         err() << "lumivex-pack: " << error << "\n";
@@ -172,6 +196,7 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();
+    CatchStopSignals();
     const QString command = args[0];
     if (command == QLatin1String("pack"))
         return pack(args.mid(1));

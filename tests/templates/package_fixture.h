@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <stdexcept>
 
 namespace lumivex::test {
@@ -34,6 +35,15 @@ inline QByteArray ReadBytes(const QString& path) {
     return f.readAll();
 }
 
+// A movie of `frames` frames that the player takes, padded to `size` bytes so offsets stay
+// easy to follow.
+inline QByteArray MovieBytes(qint64 frames, int size = 1000) {
+    QByteArray json = R"({"v":"5.5.2","fr":25,"ip":0,"op":)" + QByteArray::number(frames) +
+                      R"(,"w":352,"h":288,"layers":[],"nm":")";
+    json += QByteArray(std::max<qsizetype>(0, size - json.size() - 2), 'm');
+    return json + "\"}";
+}
+
 // A template source in `dir`: a movie, `images` backgrounds (bg1, bg2 ...; the
 // first a png), `songs` songs and `lyrics` lyric files, and the given slots.
 inline TemplateSource MakeSource(const QString& dir, int images, int songs, int lyrics,
@@ -45,7 +55,7 @@ inline TemplateSource MakeSource(const QString& dir, int images, int songs, int 
     s.frameRate = 25;
     s.width = 352;
     s.height = 288;
-    s.movieFile = WriteBytes(dir + "/movie.json", Payload('m', 1000));
+    s.movieFile = WriteBytes(dir + "/movie.json", MovieBytes(frames));
     for (int i = 1; i <= images; ++i)
         s.images.append({QStringLiteral("bg%1").arg(i), i == 1 ? "png" : "jpg",
                          WriteBytes(dir + QStringLiteral("/bg%1").arg(i), Payload(char('a' + i), 300 + i))});

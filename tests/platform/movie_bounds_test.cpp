@@ -1,0 +1,175 @@
+// Hostile movies: what they ask of the player is weighed before rlottie builds them, and
+// pictures may neither leave the movie's folder nor claim more pixels than the player holds.
+#include "platform/movie_json_check.h"
+#include "platform/movie_player.h"
+#include "support/temp_drive.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace lumivex {
+namespace {
+
+QByteArray Root(const QByteArray& layers, const QByteArray& assets = "[]", const QByteArray& op = "10") {
+    return R"({"v":"5.5.2","fr":25,"ip":0,"op":)" + op + R"(,"w":64,"h":40,"assets":)" + assets +
+           R"(,"layers":)" + layers + "}";
+}
+
+// One shape layer with these shapes.
+QByteArray Movie(const QByteArray& shapes, const QByteArray& assets = "[]", const QByteArray& op = "10") {
+    return Root(R"([{"ty":4,"ind":1,"ip":0,"op":)" + op + R"(,"st":0,"ks":{},"shapes":)" + shapes + "}]", assets,
+                op);
+}
+
+QByteArray PrecompLayer(char ref, int index = 1) {
+    return R"({"ty":0,"ind":)" + QByteArray::number(index) + R"(,"refId":")" + QByteArray(1, ref) +
+           R"(","ip":0,"op":10,"st":0,"w":64,"h":40,"ks":{}})";
+}
+
+quint32 Crc32(const QByteArray& bytes) {
+    quint32 c = 0xFFFFFFFFu;
+    for (const char b : bytes) {
+        c ^= quint8(b);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+const QByteArray kRect = R"({"ty":"rc","d":1,"p":{"a":0,"k":[10,10]},"s":{"a":0,"k":[5,5]},"r":{"a":0,"k":0}},)"
+                         R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}})";
+
+QByteArray Repeater(const QByteArray& copies) {
+    return R"({"ty":"rp","c":)" + copies +
+           R"(,"o":{"a":0,"k":0},"tr":{"ty":"tr","p":{"a":0,"k":[1,0]},"a":{"a":0,"k":[0,0]},)"
+           R"("s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},"so":{"a":0,"k":100},"eo":{"a":0,"k":100}}})";
+}
+
+// A PNG header that claims w x h pixels, with almost no data behind it.
+QByteArray ClaimingPng(quint32 w, quint32 h) {
+    const auto chunk = [](const QByteArray& type, const QByteArray& data) {
+        QByteArray out;
+        const auto be = [&out](quint32 v) {
+            for (int i = 3; i >= 0; --i)
+                out += char(v >> (8 * i));
+        };
+        be(quint32(data.size()));
+        const QByteArray body = type + data;
+        out += body;
+        be(Crc32(body));
+        return out;
+    };
+    QByteArray ihdr;
+    for (quint32 v : {w, h})
+        for (int i = 3; i >= 0; --i)
+            ihdr += char(v >> (8 * i));
+    ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray(8, 0)) +
+           chunk("IEND", {});
+}
+
+QByteArray ImageMovie(const QByteArray& asset) {
+    return R"({"v":"5.5.2","fr":25,"ip":0,"op":10,"w":64,"h":40,"assets":[)" + asset +
+           R"(],"layers":[{"ty":2,"ind":1,"refId":"i","ip":0,"op":10,"st":0,"ks":{}}]})";
+}
+
+TEST(MovieBounds, WorkCopiesAndFramesAreBoundedBeforeRlottieBuildsTheMovie) {
+    // 20 layers using the next precomposition, five deep: 20^5 layers.
+    QByteArray assets = "[";
+    const char* names = "abcdef";
+    for (int a = 0; a < 5; ++a) {
+        assets += QByteArray(R"({"id":")") + names[a] + R"(","layers":[)";
+        for (int i = 0; i < 20; ++i)
+            assets += QByteArray(i ? "," : "") + PrecompLayer(names[a + 1], i + 1);
+        assets += "]},";
+    }
+    assets += R"({"id":"f","layers":[]}])";
+    const QByteArray fanoutMovie = Root("[" + PrecompLayer('a') + "]", assets);
+    const QByteArray cycle = Root("[" + PrecompLayer('a') + "]", R"([{"id":"a","layers":[)" + PrecompLayer('a') + "]}]");
+
+    struct Case {
+        const char* name;
+        QByteArray json;
+        const char* refusal; // nullptr: the movie loads
+    } cases[] = {
+        {"a repeater of 10^9 copies", Movie("[" + kRect + "," + Repeater(R"({"a":0,"k":1e9})") + "]"), "repeater"},
+        {"an animated repeater reaching 2*10^9",
+         Movie("[" + kRect + "," + Repeater(R"({"a":1,"k":[{"t":0,"s":[2],"e":[2e9]},{"t":10,"s":[2e9]}]})") + "]"),
+         "repeater"},
+        {"three nested repeaters of 1000",
+         Movie(R"([{"ty":"gr","it":[{"ty":"gr","it":[)" + kRect + "," + Repeater(R"({"a":0,"k":1000})") + "]}," +
+               Repeater(R"({"a":0,"k":1000})") + "]}," + Repeater(R"({"a":0,"k":1000})") + "]"),
+         "more work"},
+        {"a star of 10^9 points",
+         Movie(R"([{"ty":"sr","sy":1,"d":1,"pt":{"a":0,"k":1e9},"p":{"a":0,"k":[20,20]},"r":{"a":0,"k":0},)"
+               R"("ir":{"a":0,"k":5},"is":{"a":0,"k":0},"or":{"a":0,"k":10},"os":{"a":0,"k":0}}])"),
+         "more work"},
+        {"precompositions used 20^5 times", fanoutMovie, "more work"},
+        {"a precomposition inside itself", cycle, "itself"},
+        {"ten million frames", Movie("[" + kRect + "]", "[]", "1e7"), "frame range"},
+        {"a repeater of 5000 copies over three hours",
+         Movie("[" + kRect + "," + Repeater(R"({"a":0,"k":5000})") + "]", "[]", "260000"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString problem;
+        const bool prepared = PrepareMovieJson(c.json, &problem).has_value();
+        MoviePlayer player;
+        const bool loaded = player.setMovieData(c.json, QString());
+        if (!c.refusal) {
+            EXPECT_TRUE(prepared) << problem.toStdString();
+            EXPECT_TRUE(loaded) << player.errorString().toStdString();
+            player.setSize({64, 40});
+            player.setFrameNum(player.totalFrames() / 2);
+            EXPECT_FALSE(player.grab().isNull());
+            continue;
+        }
+        EXPECT_FALSE(prepared);
+        EXPECT_TRUE(problem.contains(QLatin1String(c.refusal))) << problem.toStdString();
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(player.errorString().contains(QLatin1String(c.refusal))) << player.errorString().toStdString();
+    }
+}
+
+TEST(MovieBounds, PicturesStayInTheMovieFolderAndWithinThePixelBound) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("movie");
+    test::TempDrive::writeFile(folder + "/bg.png", ClaimingPng(40, 40));
+    test::TempDrive::writeFile(folder + "/bomb.png", ClaimingPng(30000, 30000));
+    test::TempDrive::writeFile(dir.filePath("secret.png"), ClaimingPng(40, 40));
+    ASSERT_TRUE(QFile::link(dir.filePath("secret.png"), folder + "/link.png"));
+    const QByteArray bomb = "data:image/png;base64," + ClaimingPng(30000, 30000).toBase64();
+    struct Case {
+        const char* name;
+        QByteArray asset;
+        const char* refusal;
+    } cases[] = {
+        {"a picture beside the movie", R"({"id":"i","w":40,"h":40,"u":"","p":"bg.png","e":0})", nullptr},
+        {"a slot photo still to come", R"({"id":"i","w":400,"h":300,"u":"","p":"zp1.jpg","e":0})", nullptr},
+        {"../ out of the folder", R"({"id":"i","w":40,"h":40,"u":"../","p":"secret.png","e":0})", "outside"},
+        {"an absolute path", R"({"id":"i","w":40,"h":40,"u":"/","p":"etc/hostname","e":0})", "outside"},
+        {"a link out of the folder", R"({"id":"i","w":40,"h":40,"u":"","p":"link.png","e":0})", "outside"},
+        {"a small file claiming 30000 x 30000", R"({"id":"i","w":40,"h":40,"u":"","p":"bomb.png","e":0})", "pixels"},
+        {"an embedded picture claiming 30000 x 30000", R"({"id":"i","w":40,"h":40,"u":"","p":")" + bomb + R"(","e":1})",
+         "pixels"},
+        {"a declared size beyond the stage bound", R"({"id":"i","w":1e6,"h":40,"u":"","p":"zp2.jpg","e":0})",
+         "declares"},
+        {"declared slot photos beyond the pixel bound", R"({"id":"i","w":16000,"h":16000,"u":"","p":"zp3.jpg","e":0})",
+         "pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoviePlayer player;
+        const bool loaded = player.setMovieData(ImageMovie(c.asset), folder);
+        if (!c.refusal) {
+            EXPECT_TRUE(loaded) << player.errorString().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(player.errorString().contains(QLatin1String(c.refusal))) << player.errorString().toStdString();
+    }
+}
+
+} // namespace
+} // namespace lumivex
