@@ -90,9 +90,9 @@ bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QS
 
     StoppableHost host;
     host.stopRequested = stopRequested;
-    ImportTemplates(project, {package}, host);
+    const TemplateImportResult imported = ImportTemplates(project, {package}, host);
     if (project.moban_suiListView.count() != 1)
-        return fail(QStringLiteral("the template cannot be imported"));
+        return fail(QStringLiteral("the template cannot be imported (%1)").arg(imported.errors.join(QStringLiteral("; "))));
     QStringList photos;
     int number = 0;
     for (const TemplateSource::Slot& slot : source.slots) {

@@ -25,7 +25,9 @@ const QString kRender = QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-render")
 // A render process on `drive`; output and errors kept apart.
 struct RenderProcess {
     QProcess process;
-    RenderProcess(const QString& drive, const QStringList& args) {
+    RenderProcess(const QString& drive, const QStringList& args, const QString& workingDirectory = {}) {
+        if (!workingDirectory.isEmpty())
+            process.setWorkingDirectory(workingDirectory);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LUMIVEX_DRIVE"), drive);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -161,6 +163,27 @@ TEST(RenderCli, ASignalStopsTheRenderLikeTheStopButton) {
         EXPECT_EQ(ProbeVideoFrames(m.captured(2)), written);
         EXPECT_NEAR(Probe(m.captured(2)).duration, written * 0.04, 0.05);
     }
+}
+
+TEST(RenderCli, ColonsInRelativeNamesWorkAndARefusedPackageIsNamedWithItsReason) {
+    TempDrive drive;
+    QTemporaryDir work;
+    Package(work.path(), QStringLiteral("good"), 20, QColor(20, 40, 200));
+    WriteText(work.filePath(QStringLiteral("bad.mpg")), "not a package");
+    MakePhoto(work.filePath(QStringLiteral("p.jpg")), 320, 240, QColor(240, 200, 40));
+    MakeTone(work.filePath(QStringLiteral("x:tune.mp3")), 1.0);
+    RenderProcess render(drive.drive(),
+                         {QStringLiteral("--template"), QStringLiteral("bad.mpg"), QStringLiteral("good.mpg"),
+                          QStringLiteral("--photo"), QStringLiteral("p.jpg"), QStringLiteral("--music"),
+                          QStringLiteral("x:tune.mp3"), QStringLiteral("--length"), QStringLiteral("music"),
+                          QStringLiteral("--format"), QStringLiteral("AVI"), QStringLiteral("-o"), QStringLiteral("y:album")},
+                         work.path());
+    QString err;
+    EXPECT_EQ(render.finish(&err), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(work.filePath(QStringLiteral("bad.mpg")) + QStringLiteral(": the package is shorter")))
+        << err.toStdString();
+    const QString album = work.filePath(QStringLiteral("y:album.avi"));
+    EXPECT_EQ(ProbeVideoFrames(album), 25);
 }
 
 TEST(RenderCli, NoAlbumMadeExitsWithAFailureAndSaysWhy) {
