@@ -74,6 +74,9 @@ TEST_F(MusicImport, LengthsAreWholeSecondsTruncated) {
     EXPECT_EQ(project.form7.suiListView1.subItem(1, 2), "0");
     EXPECT_EQ(project.form7.suiListView3.subItem(0, 4), "59");
     EXPECT_EQ(project.form7.suiListView3.subItem(1, 4), "0");
+    // The exact length in milliseconds rides along for the album length and the lyric clock.
+    EXPECT_EQ(project.form7.suiListView3.subItem(0, 5), "59999");
+    EXPECT_EQ(project.form7.suiListView3.subItem(1, 5), "500");
 }
 
 TEST_F(MusicImport, SeveralFilesInOrderWithRunningNumbers) {
@@ -96,7 +99,7 @@ TEST_F(MusicImport, SeveralFilesInOrderWithRunningNumbers) {
     EXPECT_EQ(Row(c, 2), QStringList({"3", "", "MP3", "0"}));
     EXPECT_EQ(Row(c, 3), QStringList({"4", "歌", "MP3", "0"}));
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Row(f, i + 1), QStringList({paths[i], QString::number(5 + i), "2", "0", "0", "0"}));
+        EXPECT_EQ(Row(f, i + 1), QStringList({paths[i], QString::number(5 + i), "2", "0", "0", "0", "500"}));
     // The last file stays loaded and is not playing.
     EXPECT_EQ(player.fileName(), paths.last());
     EXPECT_TRUE(player.isOpen());
@@ -136,7 +139,7 @@ TEST_F(MusicImport, SongsInUseKeepTheirNumbers) {
     const TextTable& selection = project.form7.suiListView4;
     ASSERT_EQ(used.count(), 3);
     EXPECT_EQ(Row(used, 1), QStringList({"2", "long", "MP3", "59"}));
-    EXPECT_EQ(Row(selection, 1), QStringList({path("long.mp3"), "2", "2", "0", "0", "59"}));
+    EXPECT_EQ(Row(selection, 1), QStringList({path("long.mp3"), "2", "2", "0", "0", "59", "59999"}));
 
     // Delete without a selection deletes nothing; then delete the second.
     DeleteSelectedMusic(project, player);
