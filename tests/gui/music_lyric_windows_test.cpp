@@ -101,8 +101,8 @@ TEST_F(MusicLyricWindowsTest, SongsAreMeasuredNumberedPlayedDeletedAndSummarised
         ASSERT_EQ(w.suiListView2.count(), 3);
         EXPECT_EQ(Row(w.suiListView2, 0), (QStringList{"1", "歌一", "MP3", "2"}));
         EXPECT_EQ(Row(w.suiListView2, 1), (QStringList{"2", "b", "MP3", "1"}));
-        EXPECT_EQ(Row(w.suiListView4, 0), (QStringList{a, "1", "2", "0", "0", "2"}));
-        EXPECT_EQ(Row(w.suiListView4, 2), (QStringList{a, "3", "2", "0", "0", "2"}));
+        EXPECT_EQ(Row(w.suiListView4, 0), (QStringList{a, "1", "2", "0", "0", "2", "2600"}));
+        EXPECT_EQ(Row(w.suiListView4, 2), (QStringList{a, "3", "2", "0", "0", "2", "2600"}));
         auto* view = Find<TableListView>(form7, "suiListView2");
         view->refresh();
         EXPECT_EQ(view->topLevelItemCount(), 3);
