@@ -243,10 +243,12 @@ TEST_F(PhotoWindowsTest, RemovingPhotoTwoOfFourRenumbersTheStripAndFreesOnlyItsS
 
     // Nothing selected: the button does nothing.
     auto* list = Find<TableListView>(form3(), "suiListView1");
+    list->refresh(); // the view shows the table's own selection before it is cleared
     list->clearSelection();
+    ASSERT_EQ(project.form3.suiListView1.selected(), -1);
     dialogs.messages.clear();
     Click(button("suiButton2"));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join(QLatin1Char('|')).toStdString();
 
     // Cancelled confirmation: nothing changes.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
