@@ -2,43 +2,14 @@
 
 #include "model/table_columns.h"
 #include "model/project.h"
+#include "platform/gbk.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <cerrno>
-#include <iconv.h>
 
 namespace lumivex {
 namespace {
-
-// Legacy Chinese LRC files are GBK (code page 936). Bytes that are not GBK
-// become U+FFFD, one per byte, so no text is lost silently after them.
-QString DecodeGbk(const QByteArray& bytes) {
-    QString result;
-    iconv_t cd = iconv_open("UTF-16LE", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes);
-    result.reserve(bytes.size());
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = static_cast<size_t>(bytes.size());
-    char16_t buffer[1024];
-    while (inLeft > 0) {
-        char* out = reinterpret_cast<char*>(buffer);
-        size_t outLeft = sizeof buffer;
-        const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-        const int err = errno;
-        result.append(QStringView(buffer, (sizeof buffer - outLeft) / sizeof(char16_t)));
-        if (rc == static_cast<size_t>(-1) && err != E2BIG) {
-            // EILSEQ or a truncated sequence at the end.
-            result.append(QChar::ReplacementCharacter);
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    return result;
-}
 
 QString DecodeLrcText(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -55,7 +26,7 @@ QString DecodeLrcText(const QByteArray& bytes) {
     QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    return DecodeGbk(bytes);
+    return GbkToUnicode(bytes); // legacy Chinese LRC files
 }
 
 bool IsHeaderKey(QStringView key) {

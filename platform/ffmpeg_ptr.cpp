@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
+#include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -36,6 +37,12 @@ void SwrDeleter::operator()(SwrContext* p) const {
 }
 void AudioFifoDeleter::operator()(AVAudioFifo* p) const {
     av_audio_fifo_free(p);
+}
+
+std::string AvError(int code) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buf, sizeof buf);
+    return buf;
 }
 
 } // namespace lumivex::ff

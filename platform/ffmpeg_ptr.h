@@ -1,9 +1,10 @@
 #pragma once
 
-// Owning pointers for FFmpeg objects. Only forward declarations here: FFmpeg headers stay in
+// Owning pointers for FFmpeg objects and FFmpeg's error texts. Only forward declarations here: FFmpeg headers stay in
 // the platform .cpp files.
 
 #include <memory>
+#include <string>
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -48,5 +49,8 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoDeleter>;
+
+// FFmpeg's text for an error code.
+std::string AvError(int code);
 
 } // namespace lumivex::ff

@@ -1,61 +1,30 @@
 #include "platform/mcl_audio.h"
 
+#include "platform/audio_input.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
 
 #include <algorithm>
-#include <filesystem>
 
 namespace lumivex {
 
 namespace {
 
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
-}
-
-struct OpenSong {
-    ff::InputContextPtr input;
-    ff::CodecContextPtr decoder;
-    int stream = -1;
-};
+using ff::AvError;
 
 // Opens the best audio stream of a file with its decoder; empty text on success.
-std::string Open(const std::string& path, OpenSong& song) {
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
-        return "not a regular file"; // a pipe would block, a device never end
-    AVFormatContext* raw = nullptr;
-    // "file:" keeps a name with a colon ("a:b.mp3") from being taken for a protocol.
-    int rc = avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr);
-    if (rc < 0)
-        return AvError(rc);
-    song.input.reset(raw);
-    if ((rc = avformat_find_stream_info(raw, nullptr)) < 0)
-        return AvError(rc);
-    const AVCodec* codec = nullptr;
-    song.stream = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (song.stream < 0 || !codec)
-        return "no audio";
-    song.decoder.reset(avcodec_alloc_context3(codec));
-    if (!song.decoder)
-        return AvError(AVERROR(ENOMEM));
-    if ((rc = avcodec_parameters_to_context(song.decoder.get(), raw->streams[song.stream]->codecpar)) < 0)
-        return AvError(rc);
-    if ((rc = avcodec_open2(song.decoder.get(), codec, nullptr)) < 0)
-        return AvError(rc);
-    if (song.decoder->sample_rate <= 0 || song.decoder->ch_layout.nb_channels <= 0)
-        return "no audio";
-    return {};
+std::string Open(const std::string& path, ff::AudioInput& song) {
+    std::string why;
+    if (ff::OpenAudioInput(path, song, why) != ff::AudioOpen::Ok)
+        return why;
+    return ff::OpenAudioDecoder(song);
 }
 
 std::int64_t SampleCount(const AVFormatContext* input, int stream) {
@@ -71,7 +40,7 @@ std::int64_t SampleCount(const AVFormatContext* input, int stream) {
 } // namespace
 
 std::int64_t MclProbeSampleCount(const std::string& path) {
-    OpenSong song;
+    ff::AudioInput song;
     if (!Open(path, song).empty())
         return 0;
     return SampleCount(song.input.get(), song.stream);
@@ -85,7 +54,7 @@ struct MclAudioReader::Impl {
     OnSongOpened onOpened;
 
     ff::AudioFifoPtr fifo;
-    OpenSong song;
+    ff::AudioInput song;
     std::string songPath;
     ff::SwrPtr swr;
     // What the resampler was set up for: a song may change format, rate or layout between
@@ -144,7 +113,7 @@ struct MclAudioReader::Impl {
     }
 
     bool fail(const std::string& why) {
-        song = OpenSong{};
+        song = ff::AudioInput{};
         swr.reset();
         if (!onError("Cannot read song: " + songPath + " (" + why + ")"))
             stop = true;
@@ -231,7 +200,7 @@ struct MclAudioReader::Impl {
                 return;
             if (rc == AVERROR_EOF) {
                 push(nullptr);
-                song = OpenSong{};
+                song = ff::AudioInput{};
                 swr.reset();
                 return;
             }

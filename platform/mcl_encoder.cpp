@@ -7,7 +7,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
 #include <libavutil/opt.h>
 #include <libavutil/rational.h>
 }
@@ -27,11 +26,7 @@ namespace {
 
 constexpr std::size_t kQueueItems = 8; // about four pictures ahead keeps both sides busy
 
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
-}
+using ff::AvError;
 
 struct Item {
     enum Kind { Picture, Audio, End } kind = End;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gbk.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QChar>
@@ -33,10 +35,9 @@ std::optional<QString> EncodeScrambledField(const QString& plain);
 // A plain field as it stands, without field separators.
 QString DecodePlainField(const QString& field);
 
-// GBK (code page 936) bytes to text; a byte that starts no valid character becomes U+FFFD.
-QString GbkToUnicode(QByteArrayView bytes);
-// Text to GBK bytes; nullopt when a character has no GBK form.
-std::optional<QByteArray> UnicodeToGbk(const QString& text);
+// The directory's text coding.
+using lumivex::GbkToUnicode;
+using lumivex::UnicodeToGbk;
 
 // The directory bytes as the reader sees them: read line by line (LF or CR LF ends a
 // line) and every line, the last one included, followed by CR LF.
