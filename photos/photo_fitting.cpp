@@ -94,6 +94,10 @@ QSize CropFrame(int jw, int jh, int sw, int sh) {
     if (sw <= 0 || sh <= 0)
         return {std::max(0, width), std::max(0, height)};
     const int narrower = std::max(0, jw - 10), lower = std::max(0, jh - 10);
+    // Each rule assigns twice, as the rule is stated; the second pair overwrites the first and
+    // decides: the width rule leaves the frame 10 pixels narrower than the photo, the height
+    // rule 10 pixels lower, both at the slot's proportions. The order matters: the height rule
+    // tests the height the width rule left, so it wins when both apply.
     if (jw < width) {
         height = lower;
         width = height * sw / sh;

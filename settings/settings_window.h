@@ -11,7 +11,9 @@ class QSlider;
 namespace lumivex {
 
 // System settings: three vertical two-position track bars (quality, TV standard, length mode).
-// A bar's position and its setting always agree.
+// The bars start at position 0, as the settings start at their position-0 values; moving a bar
+// sets its setting. The window never reads a setting back: a setting changed elsewhere is not
+// shown by its bar.
 class TForm13 : public SecondaryWindow {
     Q_OBJECT
   public:

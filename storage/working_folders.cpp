@@ -58,6 +58,8 @@ bool DeleteFolderTree(const QString& path) {
 std::optional<QString> CleanWorkingFolders(const QString& dataRoot) {
     deleteFilesIn(dataRoot + QString::fromLatin1(rel::kFrameFolder));
     const QString thumbs = dataRoot + QString::fromLatin1(rel::kThumbFolder);
+    // Twice on purpose: the second pass retries what the first could not remove, and costs one
+    // folder listing when the first emptied it.
     deleteFilesIn(thumbs);
     deleteFilesIn(thumbs);
     const QString templates = dataRoot + QString::fromLatin1(rel::kTemplateRoot);

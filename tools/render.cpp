@@ -94,10 +94,10 @@ class TerminalHost : public JobHost, public RenderLogSink {
         return 1;
     }
     void logLine(const QString& line) override {
-        if (line.startsWith(QLatin1String("Frame: "))) {
-            lastFrameLine_ = line; // shown in the bar; one line per frame would flood the log
+        // Frame lines are left out: the progress bar shows how far the render is, and a
+        // line every ten frames would flood the log.
+        if (line.startsWith(QLatin1String("Frame: ")))
             return;
-        }
         clearBar();
         Print(stdout, line + QLatin1Char('\n'));
         if (tty_)
@@ -148,7 +148,6 @@ class TerminalHost : public JobHost, public RenderLogSink {
     int minimum_ = 0, maximum_ = 0;
     QElapsedTimer clock_;
     qint64 lastDraw_ = 0;
-    QString lastFrameLine_;
     bool stopAsked_ = false;
 };
 
