@@ -47,6 +47,17 @@ std::vector<double> Loudness(const QString& file) {
     return windows;
 }
 
+// An output of that many frames that decodes cleanly; no file at all for -1.
+void ExpectOutput(const std::string& output, int frames) {
+    const QString out = QString::fromStdString(output);
+    if (frames < 0) {
+        EXPECT_FALSE(QFile::exists(out));
+        return;
+    }
+    EXPECT_EQ(CountFrames(out), frames);
+    EXPECT_EQ(DecodeErrors(out), "");
+}
+
 TEST_F(MclConvertTest, AviKeepsThePictureSizeAndDecodesToItsEnd) {
     struct Case {
         int width, height;
@@ -163,13 +174,7 @@ TEST_F(MclConvertTest, ADrawingThatThrowsIsAPictureErrorAndTheFileStaysPlayable)
         EXPECT_EQ(rec.result, kMclErrorPicture) << rec.errorText;
         EXPECT_EQ(rec.errors, std::vector<int>{kMclErrorPicture});
         EXPECT_NE(rec.errorText.find("no paint left"), std::string::npos) << rec.errorText;
-        const QString out = QString::fromStdString(job.output);
-        if (c.expectFrames < 0) {
-            EXPECT_FALSE(QFile::exists(out));
-            continue;
-        }
-        EXPECT_EQ(CountFrames(out), c.expectFrames);
-        EXPECT_EQ(DecodeErrors(out), "");
+        ExpectOutput(job.output, c.expectFrames);
     }
 }
 
@@ -316,13 +321,7 @@ TEST_F(MclConvertTest, ErrorsEndOrSkipAsAnswered) {
         EXPECT_EQ(rec.error, c.expectError);
         EXPECT_FALSE(rec.errorText.empty());
         ASSERT_EQ(rec.errors, std::vector<int>{c.expectError});
-        const QString out = QString::fromStdString(job.output);
-        if (c.expectFrames < 0) {
-            EXPECT_FALSE(QFile::exists(out));
-            continue;
-        }
-        EXPECT_EQ(CountFrames(out), c.expectFrames);
-        EXPECT_EQ(DecodeErrors(out), "");
+        ExpectOutput(job.output, c.expectFrames);
     }
 }
 
