@@ -1,6 +1,7 @@
 // Album preview of the main window.
 #include "app/app_windows.h"
 #include "app/main_window.h"
+#include "model/table_columns.h"
 
 #include "model/project.h"
 #include "platform/movie_player.h"
@@ -103,7 +104,8 @@ void TForm1::StartPreview() {
     preview->ClearMovie();
 
     const int row = n - 1;
-    const QSize movieSize(p.moban_suiListView.subItemInt(row, 6), p.moban_suiListView.subItemInt(row, 7));
+    const QSize movieSize(p.moban_suiListView.subItemInt(row, TemplateColumn::Width),
+                          p.moban_suiListView.subItemInt(row, TemplateColumn::Height));
     const QSize control = AlbumPreview::ControlSize(movieSize, suiRadioButton3->isChecked());
     xiao_guo_Flash->setGeometry(QRect(QPoint(0, 0), control));
     Panel5->resize(control);

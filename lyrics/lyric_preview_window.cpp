@@ -1,5 +1,6 @@
 #include "lyrics/lyric_preview_window.h"
 
+#include "model/table_columns.h"
 #include "lyrics/lrc_parser.h"
 #include "lyrics/lyric_selection.h"
 #include "model/project.h"
@@ -209,9 +210,9 @@ void TForm12::OpenPreview() {
     suiComboBox1->clear();
     suiComboBox2->clear();
     for (int r = 0; r < project.form7.suiListView2.count(); ++r)
-        suiComboBox1->addItem(project.form7.suiListView2.subItem(r, 0));
+        suiComboBox1->addItem(project.form7.suiListView2.subItem(r, InUseColumn::Name));
     for (int r = 0; r < project.form8.suiListView2.count(); ++r)
-        suiComboBox2->addItem(project.form8.suiListView2.subItem(r, 0));
+        suiComboBox2->addItem(project.form8.suiListView2.subItem(r, InUseColumn::Name));
     suiComboBox1->setCurrentIndex(-1);
     suiComboBox2->setCurrentIndex(-1);
     Panel_tiaozheng->setEnabled(false);
@@ -250,7 +251,7 @@ void TForm12::suiButton6Click() {
     lyricRow_ = k;
     setPlacement(LyricPlacement::fromSelectionRow(lyrics, k));
     showPlacement(placement());
-    if (lyrics.subItem(k, 1) == QLatin1String("2")) {
+    if (lyrics.subItem(k, MediaFileColumn::Kind) == kKindFile) {
         QString error;
         if (!ParseLrcFile(project, k, &error)) {
             // A lyric file that cannot be read: say so and stay usable.
@@ -261,7 +262,7 @@ void TForm12::suiButton6Click() {
         Timer1->start();
     }
     const TextTable& songs = project.form7.suiListView4;
-    if (songs.subItem(m, 1) == QLatin1String("2")) {
+    if (songs.subItem(m, MediaFileColumn::Kind) == kKindFile) {
         player().setFileName(songs.caption(m));
         if (!player().open()) {
             const QString error = player().errorString();

@@ -53,7 +53,7 @@ void RebuildLyricSummary(Project& project) {
     TextTable& summary = project.form1.suiListView4;
     summary.clear();
     for (int r = 0; r < used.count(); ++r)
-        summary.append({used.subItem(r, 0), used.subItem(r, 1)});
+        summary.append({used.subItem(r, InUseColumn::Name), used.subItem(r, InUseColumn::Type)});
 }
 
 } // namespace lumivex

@@ -57,7 +57,7 @@ void RebuildMusicSummary(Project& project) {
     TextTable& summary = project.form1.suiListView3;
     summary.clear();
     for (int r = 0; r < used.count(); ++r)
-        summary.append({used.subItem(r, 0), used.subItem(r, 1)});
+        summary.append({used.subItem(r, InUseColumn::Name), used.subItem(r, InUseColumn::Type)});
 }
 
 } // namespace lumivex

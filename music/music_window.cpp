@@ -1,5 +1,6 @@
 #include "music/music_window.h"
 
+#include "model/table_columns.h"
 #include "model/project.h"
 #include "music/clock.h"
 #include "music/mp3_analysis_window.h"
@@ -120,7 +121,7 @@ void TForm7::suiButton8Click() {
         return;
     setListButtonsEnabled(false);
     const TextTable& selection = project.form7.suiListView4;
-    if (selection.subItem(k, 1) == QLatin1String("2")) {
+    if (selection.subItem(k, MediaFileColumn::Kind) == kKindFile) {
         player().setFileName(selection.caption(k));
         if (!player().open()) {
             // A song that has gone since it was added: say so and stay usable.

@@ -36,7 +36,7 @@ QString StripThumbnail(const Project& project, int k) {
         return {};
     const TextTable& photos = project.daoruzhaopian_suiListView;
     if (k >= 1 && k <= photos.count()) {
-        const QString own = QLatin1Char('.') + QFileInfo(photos.subItem(k - 1, 5)).suffix();
+        const QString own = QLatin1Char('.') + QFileInfo(photos.subItem(k - 1, PhotoColumn::Path)).suffix();
         for (const QString& path : files)
             if (path.endsWith(own))
                 return path;

@@ -1,5 +1,6 @@
 #include "preview/album_preview.h"
 
+#include "model/table_columns.h"
 #include "lyrics/lrc_parser.h"
 #include "lyrics/lyric_placement.h"
 #include "model/job_host.h"
@@ -28,7 +29,7 @@ bool AlbumPreview::CheckCanPlay() {
     bool complete = true;
     const TextTable& slots = project_.zhaopiandaxiao_suiListView;
     for (int row = 0; row < slots.count(); ++row)
-        if (slots.subItemInt(row, 5) == 0)
+        if (slots.subItemInt(row, SlotColumn::Fitted) == 0)
             complete = false;
     QString text;
     if (project_.moban_suiListView.isEmpty())
@@ -64,8 +65,9 @@ bool AlbumPreview::CutMovie(int n) {
     QString why;
     if (row < 0 || row >= templates.count()) {
         why = QStringLiteral("没有选中的模板");
-    } else if (CutEmbeddedFile(templates.subItem(row, 8), templates.subItem(row, 1).toLongLong(),
-                               templates.subItem(row, 2).toLongLong(), TemplateMoviePath(project_, n), &why)) {
+    } else if (CutEmbeddedFile(templates.subItem(row, TemplateColumn::PackagePath),
+                               templates.subItem(row, TemplateColumn::MovieOffset).toLongLong(),
+                               templates.subItem(row, TemplateColumn::MovieSize).toLongLong(), TemplateMoviePath(project_, n), &why)) {
         host_.yield();
         return true;
     }
@@ -82,7 +84,7 @@ bool AlbumPreview::StartMusic() {
     project_.currentSongIndex = 0;
     const TextTable& selection = project_.form7.suiListView4;
     if (project_.form7.suiListView2.isEmpty() || selection.isEmpty() ||
-        selection.subItem(0, 1) != QLatin1String("2"))
+        selection.subItem(0, MediaFileColumn::Kind) != kKindFile)
         return true;
     music_.setFileName(selection.caption(0));
     if (!music_.open()) {
@@ -99,7 +101,7 @@ bool AlbumPreview::StartLyrics() {
     lyricsRunning_ = false;
     const TextTable& selection = project_.form8.suiListView4;
     if (project_.form7.suiListView2.isEmpty() || project_.form8.suiListView2.isEmpty() || selection.isEmpty() ||
-        selection.subItem(0, 1) != QLatin1String("2"))
+        selection.subItem(0, MediaFileColumn::Kind) != kKindFile)
         return true;
     QString why;
     if (!ParseLrcFile(project_, 0, &why)) {
@@ -129,7 +131,7 @@ bool AlbumPreview::ClockTick() {
     const int frame = movie_.frameNum();
     FramesToClock(project_, frame);
     const TextTable& summary = project_.form1.suiListView1;
-    const QString total = summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, 1);
+    const QString total = summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, TemplateSummaryColumn::Length);
     project_.form1.Label_xianshishijian = ClockText(project_) + kBlanks + total;
     const int totalFrames = movie_.totalFrames();
     // A tick may miss the frame TotalFrames - 2, and short movies never pass frame 50: the
@@ -153,7 +155,7 @@ void AlbumPreview::LyricTick() {
 
 QString AlbumPreview::IdleTimeText() const {
     const TextTable& summary = project_.form1.suiListView1;
-    return QStringLiteral("00:00") + kBlanks + (summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, 1));
+    return QStringLiteral("00:00") + kBlanks + (summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, TemplateSummaryColumn::Length));
 }
 
 QString AlbumPreview::timeText() const {
