@@ -96,6 +96,7 @@ TForm1::TForm1(ShellContext& context)
     buildDropDown();
     buildPictureStore();
 
+    setAcceptDrops(true);
     Timer5 = new QTimer(this);
     Timer5->setObjectName(QStringLiteral("Timer5"));
     Timer5->setInterval(1000);

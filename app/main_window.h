@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QTimer;
 class QTreeWidget;
@@ -64,6 +68,7 @@ class TForm1 : public QWidget {
 
     // Operations of the menu entries and buttons. Those not built yet are empty.
     void suiButton2Click();                  // template import
+    void ImportTemplatePackages(const QStringList& files); // TForm2 over chosen or dropped packages
     void ImportPhotos();                     // photo import
     void suiButton4Click();                  // music window
     void suiButton5Click();                  // lyric window
@@ -78,6 +83,10 @@ class TForm1 : public QWidget {
     void RefreshStatusPanel();
     // Shows the thumbnails of the imported photos in the 26 boxes of the photo strip.
     void RefreshPhotoStrip();
+
+    // Files dropped on the window go to their imports: templates, photos, songs, lyrics, in that
+    // order, through the menu entries' progress windows; files of no known kind are named first.
+    void ImportDroppedFiles(const QStringList& paths);
 
     // Template pages (Panel6) and template preview. The album preview calls StopTemplatePreview()
     // before it starts: it stops the template's clip and returns the preview area to its idle picture.
@@ -95,6 +104,9 @@ class TForm1 : public QWidget {
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildBackground();

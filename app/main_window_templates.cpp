@@ -113,11 +113,15 @@ void TForm1::showTimeDisplay() {
 void TForm1::suiButton2Click() {
     if (!windows_)
         return;
-    Project& p = context_.project;
     const QStringList files =
         context_.dialogs.getOpenFileNames(QStringLiteral("导入模板"), AnyCaseFilter(QStringLiteral("导入模板"), {QStringLiteral("mpg")}));
-    if (files.isEmpty())
+    ImportTemplatePackages(files);
+}
+
+void TForm1::ImportTemplatePackages(const QStringList& files) {
+    if (files.isEmpty() || !windows_)
         return;
+    Project& p = context_.project;
     TForm2* form2 = windows_->form2;
     form2->setPackages(files);
     form2->Timer1->start();

@@ -51,6 +51,10 @@ TForm8::TForm8(ShellContext& context, QWidget* parent)
 void TForm8::suiButton1Click() {
     const QStringList paths = context_.dialogs.getOpenFileNames(
         QStringLiteral("添加歌词"), AnyCaseFilter(QStringLiteral("选择 LRC 歌词"), {QStringLiteral("lrc")}));
+    addLyrics(paths);
+}
+
+void TForm8::addLyrics(const QStringList& paths) {
     if (paths.isEmpty() || !import_)
         return;
     // Several chosen files all join the lyrics in use, in the dialog's order.

@@ -2,6 +2,8 @@
 
 #include "uikit/secondary_window.h"
 
+#include <QStringList>
+
 class QPushButton;
 
 namespace lumivex {
@@ -21,6 +23,8 @@ class TForm8 : public SecondaryWindow {
     void setPreviewWindow(TForm12* window) { preview_ = window; }
 
     void suiButton1Click(); // 添加歌词
+    // Records chosen (or dropped) LRC files in TForm11; all join the lyrics in use.
+    void addLyrics(const QStringList& paths);
     void suiButton5Click(); // 删除选中
     void suiButton6Click(); // 全部删除
     void suiButton8Click(); // 预览歌词 (调整歌词 does the same)

@@ -93,6 +93,10 @@ void TForm7::setListButtonsEnabled(bool enabled) {
 void TForm7::suiButton1Click() {
     const QStringList paths = context_.dialogs.getOpenFileNames(
         QStringLiteral("添加音乐"), AnyCaseFilter(QStringLiteral("选择音乐"), {QStringLiteral("mp3")}));
+    addSongs(paths);
+}
+
+void TForm7::addSongs(const QStringList& paths) {
     if (paths.isEmpty() || !analysis_)
         return;
     // The dialog may hand over several files: each one that was measured joins the songs in

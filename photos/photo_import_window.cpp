@@ -83,6 +83,10 @@ void TForm3::suiButton1Click() {
     const QStringList files = context_.dialogs.getOpenFileNames(
         QStringLiteral("导入照片"),
         AnyCaseFilter(QStringLiteral("导入照片(支持多个照片导入)"), {QStringLiteral("jpg"), QStringLiteral("png")}));
+    importFiles(files);
+}
+
+void TForm3::importFiles(const QStringList& files) {
     if (!files.isEmpty() && form5_) {
         form5_->resetProgress(100);
         form5_->setFiles(files);

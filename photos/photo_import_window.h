@@ -2,6 +2,8 @@
 
 #include "uikit/secondary_window.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class QPushButton;
@@ -25,6 +27,8 @@ class TForm3 : public SecondaryWindow {
     TableListView* list() const { return suiListView1; }
 
     void suiButton1Click(); // "导入照片"
+    // The import of chosen (or dropped) files through TForm5, then the strip and the type check.
+    void importFiles(const QStringList& files);
     void suiButton2Click(); // "删除照片": the selected photo
     void suiButton3Click(); // "全部删除"
     void suiButton4Click(); // "退出"
