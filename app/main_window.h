@@ -68,7 +68,6 @@ class TForm1 : public QWidget {
 
     // Operations of the menu entries and buttons. Those not built yet are empty.
     void suiButton2Click();                  // template import
-    void ImportTemplatePackages(const QStringList& files); // TForm2 over chosen or dropped packages
     void ImportPhotos();                     // photo import
     void suiButton4Click();                  // music window
     void suiButton5Click();                  // lyric window
@@ -84,6 +83,8 @@ class TForm1 : public QWidget {
     // Shows the thumbnails of the imported photos in the 26 boxes of the photo strip.
     void RefreshPhotoStrip();
 
+    // The template import window TForm2 over chosen or dropped packages.
+    void ImportTemplatePackages(const QStringList& files);
     // Files dropped on the window go to their imports: templates, photos, songs, lyrics, in that
     // order, through the menu entries' progress windows; files of no known kind are named first.
     void ImportDroppedFiles(const QStringList& paths);

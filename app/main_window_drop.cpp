@@ -1,7 +1,6 @@
 // Files dropped on the main window: sorted by the core, imported through the menu entries' windows.
 #include "app/app_windows.h"
 #include "app/main_window.h"
-
 #include "lyrics/lyric_selection.h"
 #include "lyrics/lyric_window.h"
 #include "model/project.h"
@@ -54,7 +53,8 @@ void TForm1::dropEvent(QDropEvent* event) {
         return;
     event->acceptProposedAction();
     // The drag's source waits for the drop to finish: the imports run once it has.
-    QMetaObject::invokeMethod(this, [this, files] { ImportDroppedFiles(files); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, files] { ImportDroppedFiles(files); }, Qt::QueuedConnection);
 }
 
 void TForm1::ImportDroppedFiles(const QStringList& paths) {

@@ -28,12 +28,12 @@ class TForm7 : public SecondaryWindow {
     void OpenWindow();
 
     void suiButton1Click();  // 添加音乐
-    // Measures chosen (or dropped) songs in TForm10; each one measured joins the songs in use.
-    void addSongs(const QStringList& paths);
     void suiButton8Click();  // 播放音乐
     void suiButton10Click(); // 停止播放
     void suiButton5Click();  // 删除选中
     void suiButton6Click();  // 全部删除
+    // Measures chosen (or dropped) songs in TForm10; each one measured joins the songs in use.
+    void addSongs(const QStringList& paths);
 
   protected:
     void done(int result) override;

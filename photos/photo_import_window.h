@@ -3,7 +3,6 @@
 #include "uikit/secondary_window.h"
 
 #include <QStringList>
-
 #include <functional>
 
 class QPushButton;

@@ -27,7 +27,8 @@ QByteArray ReadHead(const QString& path, qint64 bytes = kHeadBytes) {
 bool IsPackage(const QString& path) {
     namespace pf = package_format;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < pf::kDirectorySize || !f.seek(f.size() - pf::kDirectorySize))
+    if (!f.open(QIODevice::ReadOnly) || f.size() < pf::kDirectorySize ||
+        !f.seek(f.size() - pf::kDirectorySize))
         return false;
     const QStringList fields = pf::SplitFields(pf::DirectoryText(f.read(pf::kDirectorySize)));
     return !fields.isEmpty() && fields[0] == pf::SignatureText();
@@ -131,7 +132,8 @@ void ReportUnknownDroppedFiles(const DroppedFiles& files, JobHost& host) {
     if (files.unknown.size() > kNamedFiles)
         named << QStringLiteral("…… 共 %1 个文件").arg(files.unknown.size());
     host.showMessage(QStringLiteral("导入文件"),
-                     QStringLiteral("以下文件不是模板、照片、音乐或歌词文件,没有导入:\n%1").arg(named.join(QLatin1Char('\n'))),
+                     QStringLiteral("以下文件不是模板、照片、音乐或歌词文件,没有导入:\n%1")
+                         .arg(named.join(QLatin1Char('\n'))),
                      {QStringLiteral("确定")});
 }
 

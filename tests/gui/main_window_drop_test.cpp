@@ -26,7 +26,8 @@ class ShownWindows : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow() && !watched->inherits("lumivex::TForm1"))
-            names << QString::fromLatin1(watched->metaObject()->className()).remove(QStringLiteral("lumivex::"));
+            names << QString::fromLatin1(watched->metaObject()->className())
+                         .remove(QStringLiteral("lumivex::"));
         return false;
     }
 };
@@ -77,12 +78,13 @@ TEST_F(MainWindowDropTest, AMixedDropImportsEveryKindInOrderAndNamesTheOthers) {
     ASSERT_TRUE(drop({path(QStringLiteral("music")), notes, photo, fake, package}));
     ASSERT_TRUE(WaitFor([&] { return project.form8.suiListView2.count() == 1; }, 30000));
 
-    EXPECT_EQ(shown.names, (QStringList{QStringLiteral("TForm2"), QStringLiteral("TForm5"), QStringLiteral("TForm10"),
-                                        QStringLiteral("TForm11")}))
+    EXPECT_EQ(shown.names, (QStringList{QStringLiteral("TForm2"), QStringLiteral("TForm5"),
+                                        QStringLiteral("TForm10"), QStringLiteral("TForm11")}))
         << shown.names.join(' ').toStdString();
     ASSERT_GE(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("导入文件"));
-    EXPECT_EQ(dialogs.messages[0].text.split(QLatin1Char('\n')).mid(1), (QStringList{native(notes), native(fake)}));
+    EXPECT_EQ(dialogs.messages[0].text.split(QLatin1Char('\n')).mid(1),
+              (QStringList{native(notes), native(fake)}));
     EXPECT_EQ(dialogs.messages.size(), 1) << dialogs.messages.last().text.toStdString();
 
     // The photo came after the template, so it was assigned to its slot and fitted.
@@ -123,10 +125,12 @@ TEST_F(MainWindowDropTest, OnlyLocalFilesAreTakenAndOnlyWhenTheImportsAreUsable)
     const QString lyric = WriteText(path(QStringLiteral("a.lrc")), "[00:01]a\n");
     EXPECT_FALSE(drop({QStringLiteral("https://example.org/a.lrc")}));
     // While the album preview plays, the import entries are disabled and so is dropping.
-    for (HotLabel* entry : form1()->findChildren<HotLabel*>(QRegularExpression(QStringLiteral("anniumingcheng$"))))
+    for (HotLabel* entry :
+         form1()->findChildren<HotLabel*>(QRegularExpression(QStringLiteral("anniumingcheng$"))))
         entry->setEnabled(false);
     EXPECT_FALSE(drop({lyric}));
-    for (HotLabel* entry : form1()->findChildren<HotLabel*>(QRegularExpression(QStringLiteral("anniumingcheng$"))))
+    for (HotLabel* entry :
+         form1()->findChildren<HotLabel*>(QRegularExpression(QStringLiteral("anniumingcheng$"))))
         entry->setEnabled(true);
     // A drop of nothing importable only names what it was given.
     const QString notes = WriteText(path(QStringLiteral("notes.txt")), "notes");
