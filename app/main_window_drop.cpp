@@ -22,6 +22,16 @@
 namespace lumivex {
 
 namespace {
+// The files stay where they are: a drop is always a copy, never a move the source would finish
+// by deleting them.
+bool TakeAsCopy(QDropEvent* event) {
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 QStringList LocalFiles(const QMimeData* data) {
     QStringList files;
     if (!data || !data->hasUrls())
@@ -37,21 +47,19 @@ QStringList LocalFiles(const QMimeData* data) {
 // the album preview plays.
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
     const bool importsUsable = startupDone_ && !menuLabels_.empty() && menuLabels_[0]->isEnabled();
-    if (importsUsable && !LocalFiles(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-    else
+    if (!importsUsable || LocalFiles(event->mimeData()).isEmpty() || !TakeAsCopy(event))
         event->ignore();
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-    event->acceptProposedAction();
+    if (!TakeAsCopy(event))
+        event->ignore();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
     const QStringList files = LocalFiles(event->mimeData());
-    if (files.isEmpty())
+    if (files.isEmpty() || !TakeAsCopy(event))
         return;
-    event->acceptProposedAction();
     // The drag's source waits for the drop to finish: the imports run once it has.
     QMetaObject::invokeMethod(
         this, [this, files] { ImportDroppedFiles(files); }, Qt::QueuedConnection);

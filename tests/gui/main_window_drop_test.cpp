@@ -36,21 +36,24 @@ class MainWindowDropTest : public AlbumFixture {
   protected:
     // Drags `files` over the window at `at` and drops them there, as the window system does.
     // Returns whether the window took the drag; waits until the drop's imports have run.
-    bool drop(const QStringList& files, QPoint at = QPoint(480, 250)) {
+    bool drop(const QStringList& files, QPoint at = QPoint(480, 250),
+              Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
         QMimeData data;
         QList<QUrl> urls;
         for (const QString& f : files)
             urls << (f.contains(QStringLiteral("://")) ? QUrl(f) : QUrl::fromLocalFile(f));
         data.setUrls(urls);
         QWindow* window = form1()->windowHandle();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &enter);
         if (!enter.isAccepted())
             return false;
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &move);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent dropped(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &dropped);
+        // Offered a move too, the window takes a copy: the source keeps its files.
+        EXPECT_EQ(dropped.dropAction(), Qt::CopyAction);
         // The imports start once the drop has returned to the window system.
         QTest::qWait(50);
         return dropped.isAccepted();
@@ -124,6 +127,8 @@ TEST_F(MainWindowDropTest, PhotosWithoutTemplatesGetTheMenuEntrysMessage) {
 TEST_F(MainWindowDropTest, OnlyLocalFilesAreTakenAndOnlyWhenTheImportsAreUsable) {
     const QString lyric = WriteText(path(QStringLiteral("a.lrc")), "[00:01]a\n");
     EXPECT_FALSE(drop({QStringLiteral("https://example.org/a.lrc")}));
+    // A drag that can only move would have its source delete the files.
+    EXPECT_FALSE(drop({lyric}, QPoint(480, 250), Qt::MoveAction));
     // While the album preview plays, the import entries are disabled and so is dropping.
     for (HotLabel* entry :
          form1()->findChildren<HotLabel*>(QRegularExpression(QStringLiteral("anniumingcheng$"))))
