@@ -213,11 +213,28 @@ int RunEncoderAlone(const QString& format, int quality, int frames) {
 
 // Child: thread CPU ms per frame of drawing the first template at the output size and at twice it,
 // and of converting either picture into an output frame with libyuv (what the encoder uses) and with
-// swscale for every picture (the reference). Prints "draw1 draw2 yuv1 yuv2 sws1 sws2".
+// swscale for every picture (the reference), and of loading the template: by the render control and
+// by a worker sharing the control's load. Prints "draw1 draw2 yuv1 yuv2 sws1 sws2 load sharedLoad".
 int RunStages(const QString& format, int quality) {
     DemoAlbum album(quality);
     MoviePlayer player;
-    player.setMovie(CutFirstMovie(album));
+    const QString movie = CutFirstMovie(album);
+    // A template load as the render control does it (read, check, fit the pictures, parse), and
+    // as a drawing worker does it from the control's load.
+    constexpr int kLoads = 5;
+    player.setShareLoads(true);
+    double t0 = ThreadCpuSeconds();
+    for (int i = 0; i < kLoads; ++i)
+        player.setMovie(movie);
+    const double loadMs = (ThreadCpuSeconds() - t0) * 1000.0 / kLoads;
+    {
+        MoviePlayer worker;
+        t0 = ThreadCpuSeconds();
+        for (int i = 0; i < kLoads; ++i)
+            worker.setMovie(player.loadedMovie());
+    }
+    const double sharedLoadMs = (ThreadCpuSeconds() - t0) * 1000.0 / kLoads;
+    MoviePlayer::releaseSharedMovies();
     const MclOutputFormat f = *FormatFor(format);
     const QSize output = OutputSize(f, player.movieSize());
     constexpr int kFrames = 60;
@@ -229,7 +246,7 @@ int RunStages(const QString& format, int quality) {
     for (int scale = 1; scale <= 2; ++scale) {
         player.setSize(output * scale);
         std::vector<QImage> drawn;
-        double t0 = ThreadCpuSeconds();
+        t0 = ThreadCpuSeconds();
         for (int i = 0; i < kFrames; ++i) {
             player.setFrameNum(i * 4);
             drawn.push_back(player.grab());
@@ -243,8 +260,8 @@ int RunStages(const QString& format, int quality) {
             convertMs[1 - libyuv][scale - 1] = (ThreadCpuSeconds() - t0) * 1000.0 / kFrames;
         }
     }
-    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", drawMs[0], drawMs[1], convertMs[0][0], convertMs[0][1],
-                convertMs[1][0], convertMs[1][1]);
+    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", drawMs[0], drawMs[1], convertMs[0][0], convertMs[0][1],
+                convertMs[1][0], convertMs[1][1], loadMs, sharedLoadMs);
     return 0;
 }
 
@@ -322,14 +339,16 @@ int main(int argc, char** argv) {
         rows.push_back(row);
     }
     std::printf("\nms per frame (thread CPU; draw = first template; conv = libyuv where it applies, sws = swscale\n"
-                "for every picture; encode = encoder alone CPU - conv 1x; render = render CPU)\n");
-    std::printf("%-5s %-4s %8s %8s %8s %8s %8s %8s %8s %9s\n", "form", "qual", "draw 1x", "draw 2x", "conv 1x",
-                "conv 2x", "sws 1x", "sws 2x", "encode", "render");
+                "for every picture; encode = encoder alone CPU - conv 1x; render = render CPU;\n"
+                "load = ms per template load by the render control, shared = by a worker sharing it)\n");
+    std::printf("%-5s %-4s %8s %8s %8s %8s %8s %8s %8s %9s %8s %8s\n", "form", "qual", "draw 1x", "draw 2x",
+                "conv 1x", "conv 2x", "sws 1x", "sws 2x", "encode", "render", "load", "shared");
     for (const Row& r : rows) {
         const double frames = std::max(1.0, r.render[0]);
-        std::printf("%-5s %-4s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f\n", qPrintable(r.format),
+        std::printf("%-5s %-4s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f %8.1f %8.1f\n", qPrintable(r.format),
                     r.high ? "high" : "low", r.stages[0], r.stages[1], r.stages[2], r.stages[3], r.stages[4],
-                    r.stages[5], r.encoder[2] * 1000.0 / frames - r.stages[2], r.render[2] * 1000.0 / frames);
+                    r.stages[5], r.encoder[2] * 1000.0 / frames - r.stages[2], r.render[2] * 1000.0 / frames,
+                    r.stages[6], r.stages[7]);
     }
     return 0;
 }

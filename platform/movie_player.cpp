@@ -115,11 +115,26 @@ QFont lyricFont(int pixelSize) {
 
 } // namespace
 
+struct LoadedMovie {
+    std::string json; // prepared: checked, pictures fitted
+    std::string key;  // the library's model cache key, unique per load
+    std::string folder;
+    QString path;
+};
+
+namespace {
+// Models kept for sharing; a render shares one movie at a time, the rest is slack.
+constexpr size_t kSharedModels = 4;
+} // namespace
+
 struct MoviePlayer::Impl {
     explicit Impl(MoviePlayer* owner) : timer(owner) {}
 
     std::unique_ptr<rlottie::Animation> animation;
+    std::shared_ptr<const LoadedMovie> loaded;
+    bool shareLoads = false;
     QString path;
+    QString loadingPath; // the file setMovie is reading
     QString error;
     int total = 0;
     double rate = 25.0;
@@ -150,11 +165,38 @@ struct MoviePlayer::Impl {
 
     void clearMovie() {
         animation.reset();
+        loaded.reset();
         total = 0;
         rate = 25.0;
         stage = QSize(MoviePlayer::kStageWidth, MoviePlayer::kStageHeight);
         frame = 0;
         dirty = true;
+    }
+
+    // Builds the animation of a loaded movie; with `cache` the library keeps its parsed model
+    // (pictures decoded) under the load's key, where later players of the same load find it.
+    bool install(std::shared_ptr<const LoadedMovie> movie, bool cache) {
+        auto built = rlottie::Animation::loadFromData(movie->json, movie->key, movie->folder, cache);
+        if (!built) {
+            error = QStringLiteral("not a valid movie (the Lottie data could not be read)");
+            return false;
+        }
+        size_t w = 0, h = 0;
+        built->size(w, h);
+        const size_t frames = built->totalFrame();
+        const double frameRate = built->frameRate();
+        if (w == 0 || h == 0 || frames == 0 || !(frameRate > 0)) {
+            error = QStringLiteral("not a valid movie (empty stage or no frames)");
+            return false;
+        }
+        animation = std::move(built);
+        loaded = std::move(movie);
+        stage = QSize(static_cast<int>(w), static_cast<int>(h));
+        total = static_cast<int>(std::min<size_t>(frames, static_cast<size_t>(INT32_MAX)));
+        rate = frameRate;
+        if (timer.isActive())
+            timer.start(std::clamp(qRound(1000.0 / rate), 1, 10000));
+        return true;
     }
 
     int intVariable(const QString& name, int fallback) const {
@@ -390,7 +432,9 @@ bool MoviePlayer::setMovie(const QString& path) {
         Q_EMIT pictureChanged();
         return false;
     }
+    d->loadingPath = path;
     const bool ok = setMovieData(file.readAll(), QFileInfo(path).absolutePath());
+    d->loadingPath.clear();
     d->path = path;
     if (!ok)
         d->error = QStringLiteral("%1: %2").arg(path, d->error);
@@ -414,34 +458,54 @@ bool MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFo
         d->error = QStringLiteral("not a valid movie (%1)").arg(problem);
         return false;
     }
-    // A fresh key per load, and no model cache: the photos beside the movie change between loads.
+    // A fresh key per load: the photos beside the movie change between loads.
     static std::atomic<quint64> loadCounter{0};
-    const std::string key = "lumivex-movie-" + std::to_string(++loadCounter);
+    auto loaded = std::make_shared<LoadedMovie>();
+    loaded->json = prepared->toStdString();
+    loaded->key = "lumivex-movie-" + std::to_string(++loadCounter);
     QString folder = resourceFolder;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    auto animation =
-        rlottie::Animation::loadFromData(prepared->toStdString(), key, folder.toStdString(), false);
-    if (!animation) {
-        d->error = QStringLiteral("not a valid movie (the Lottie data could not be read)");
+    loaded->folder = folder.toStdString();
+    loaded->path = d->loadingPath;
+    if (!d->install(std::move(loaded), d->shareLoads))
         return false;
-    }
-    size_t w = 0, h = 0;
-    animation->size(w, h);
-    const size_t frames = animation->totalFrame();
-    const double rate = animation->frameRate();
-    if (w == 0 || h == 0 || frames == 0 || !(rate > 0)) {
-        d->error = QStringLiteral("not a valid movie (empty stage or no frames)");
-        return false;
-    }
-    d->animation = std::move(animation);
-    d->stage = QSize(static_cast<int>(w), static_cast<int>(h));
-    d->total = static_cast<int>(std::min<size_t>(frames, static_cast<size_t>(INT32_MAX)));
-    d->rate = rate;
-    if (d->timer.isActive())
-        d->timer.start(std::clamp(qRound(1000.0 / d->rate), 1, 10000));
     Q_EMIT pictureChanged(); // the new movie's first frame, and maybe another stage size
     return true;
+}
+
+bool MoviePlayer::setMovie(std::shared_ptr<const LoadedMovie> loaded) {
+    Q_EMIT pictureChanged();
+    d->variables.clear();
+    d->layoutLyric();
+    d->clearMovie();
+    d->path.clear();
+    d->error.clear();
+    if (!loaded)
+        return false;
+    const QString path = loaded->path;
+    // Cached: the load's model comes from the library's cache when its first player kept it.
+    if (!d->install(std::move(loaded), true)) {
+        d->error = QStringLiteral("%1: %2").arg(path, d->error);
+        return false;
+    }
+    d->path = path;
+    Q_EMIT pictureChanged();
+    return true;
+}
+
+std::shared_ptr<const LoadedMovie> MoviePlayer::loadedMovie() const {
+    return d->loaded;
+}
+
+void MoviePlayer::setShareLoads(bool share) {
+    d->shareLoads = share;
+}
+
+void MoviePlayer::releaseSharedMovies() {
+    // The library's only way to drop cached models: size 0 flushes them.
+    rlottie::configureModelCacheSize(0);
+    rlottie::configureModelCacheSize(kSharedModels);
 }
 
 QString MoviePlayer::movie() const {

@@ -9,6 +9,10 @@
 
 namespace lumivex {
 
+// A movie as a player loaded it (checked, pictures fitted, parsed, pictures decoded), for other
+// players to show without loading it again. Immutable; players on other threads may share it.
+struct LoadedMovie;
+
 // Frame-addressable player of Lottie JSON movies (rlottie) with a store of named string
 // variables, standing in for the Flash control. It draws into QImages and owns no window;
 // MoviePlayerWidget shows one on screen.
@@ -34,6 +38,17 @@ class MoviePlayer : public QObject {
     bool setMovie(const QString& path);
     // The same from bytes already in memory; assets relative to resourceFolder.
     bool setMovieData(const QByteArray& json, const QString& resourceFolder);
+    // Shows a movie another player loaded, sharing its parsed data and pictures (when that
+    // player shares its loads) instead of reading and decoding them again. Null clears.
+    bool setMovie(std::shared_ptr<const LoadedMovie> loaded);
+    // The current movie for setMovie(shared_ptr); null without one.
+    std::shared_ptr<const LoadedMovie> loadedMovie() const;
+    // Whether later loads are kept for sharing: off by default, as kept movies hold their
+    // pictures in memory until releaseSharedMovies().
+    void setShareLoads(bool share);
+    // Lets go of every movie kept for sharing; players still showing one keep it.
+    static void releaseSharedMovies();
+
     QString movie() const;
     bool hasMovie() const;
     QString errorString() const;

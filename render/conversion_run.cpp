@@ -87,6 +87,7 @@ void RunConversion(RenderSession& s) {
         MclConvert(h);
         s.framePending = {};
         s.drawers.reset(); // every order was drawn and encoded
+        MoviePlayer::releaseSharedMovies();
         if (MclGetError(h) != kMclErrorNone) {
             const QString text = QString::fromStdString(MclGetErrorStr(h));
             if (s.error.isEmpty())

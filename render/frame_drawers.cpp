@@ -45,7 +45,7 @@ struct FrameDrawers::Worker {
                 player.setSize(order.size);
                 player.setMovieRect(order.movieRect);
                 if (loaded != order.movieLoad) {
-                    player.setMovie(order.moviePath);
+                    player.setMovie(order.movie);
                     loaded = order.movieLoad;
                 }
                 for (auto it = order.variables.cbegin(); it != order.variables.cend(); ++it)

@@ -10,9 +10,11 @@
 
 namespace lumivex {
 
+struct LoadedMovie;
+
 // What one output frame shows: everything the render control's picture depends on.
 struct FrameOrder {
-    QString moviePath;  // the template movie file (its assets beside it)
+    std::shared_ptr<const LoadedMovie> movie; // the render control's, shared with every worker
     quint64 movieLoad = 0; // changes whenever the render control loads a movie
     QSize size;
     QRect movieRect;
@@ -20,8 +22,9 @@ struct FrameOrder {
     QHash<QString, QString> variables;
 };
 
-// Draws frames ahead on worker threads, each with a movie player of its own, so that drawing
-// uses the cores the encoder leaves. Orders are dealt out in turn and every worker draws its
+// Draws frames ahead on worker threads, each with a movie player of its own showing the render
+// control's loaded movie (parsed once, pictures decoded once), so that drawing uses the cores the
+// encoder leaves. Orders are dealt out in turn and every worker draws its
 // orders in order, so a frame's picture never depends on the number of workers. The caller
 // bounds how far ahead it runs (the encoder's queue does).
 class FrameDrawers {

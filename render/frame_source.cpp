@@ -103,6 +103,8 @@ bool LoadTemplate(RenderSession& s) {
         }
     }
 
+    // Workers drawing ahead show this load: parsed and its pictures decoded once for all of them.
+    s.ShockwaveFlash1.setShareLoads(s.drawThreads > 0);
     s.ShockwaveFlash1.setMovie(DataPath(s.project, QString::fromLatin1(rel::kBlankMovie)));
     s.ShockwaveFlash1.stop();
     if (!s.ShockwaveFlash1.setMovie(moviePath)) {
@@ -123,7 +125,7 @@ bool CaptureFrame(RenderSession& s, bool toFile) {
         // Drawn ahead on a worker: the encoder waits for the picture in its turn.
         const MoviePlayer& control = s.ShockwaveFlash1;
         s.framePicture = QImage();
-        s.framePending = s.drawers->draw(FrameOrder{control.movie(), s.movieLoad, control.size(),
+        s.framePending = s.drawers->draw(FrameOrder{control.loadedMovie(), s.movieLoad, control.size(),
                                                     control.movieRect(), control.frameNum(),
                                                     control.variables()});
         s.processEvents();

@@ -5,6 +5,7 @@
 #include "support/test_photos.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QSignalSpy>
@@ -189,6 +190,40 @@ TEST(MoviePlayer, DrawsEveryImageAssetAtItsDeclaredSize) {
         EXPECT_TRUE(pixelIs(frame, 152 + 400 + 4, 138 + 150, Qt::black));
         EXPECT_TRUE(pixelIs(frame, 152 + 200, 138 + 300 + 4, Qt::black));
     }
+}
+
+TEST(MoviePlayer, PlayersShareALoadWithoutReadingItAgain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::QuartersPicture({331, 248}).save(dir.filePath("zp1.jpg"), "JPEG", 95));
+    const QJsonArray layers{lt::ImageLayer(2, "p1", 10, 76, 69),
+                            lt::ColourLayer(1, kFrameColours, 4, 0, 0, 352, 288)};
+    const QString path =
+        writeMovie(dir, "tp01.dll", lt::Movie(352, 288, 4, layers, {lt::ImageAsset("p1", "zp1.jpg", 200, 150)}));
+    MoviePlayer owner;
+    owner.setShareLoads(true);
+    owner.setSize(QSize(704, 576));
+    ASSERT_TRUE(owner.setMovie(path)) << owner.errorString().toStdString();
+    // The photo beside the movie changes: a sharing player still shows the load it was given.
+    ASSERT_TRUE(QFile::remove(dir.filePath("zp1.jpg")));
+    for (const bool released : {false, true}) {
+        SCOPED_TRACE(released ? "after the shared movies were released" : "shared");
+        if (released)
+            MoviePlayer::releaseSharedMovies();
+        MoviePlayer sharing;
+        sharing.setSize(QSize(704, 576));
+        ASSERT_TRUE(sharing.setMovie(owner.loadedMovie())) << sharing.errorString().toStdString();
+        EXPECT_EQ(sharing.movie(), path);
+        EXPECT_EQ(sharing.totalFrames(), 4);
+        for (int frame = 0; frame < 4; ++frame) {
+            owner.setFrameNum(frame);
+            sharing.setFrameNum(frame);
+            EXPECT_EQ(sharing.grab(), owner.grab()) << "frame " << frame;
+        }
+        EXPECT_TRUE(test::ShowsQuarters(sharing.grab(), QRect(152, 138, 400, 300)));
+    }
+    MoviePlayer none;
+    EXPECT_FALSE(none.setMovie(std::shared_ptr<const LoadedMovie>()));
+    EXPECT_FALSE(none.hasMovie());
 }
 
 TEST(MoviePlayer, ShowAllLetterboxesOnBlack) {
