@@ -6,7 +6,9 @@
 // alone, peak memory (ru_maxrss) and the bytes the render wrote besides its output file. A second
 // table splits the work per frame: drawing at the output size and at twice it, the colour
 // conversion from each (libyuv and, as the reference, swscale), and encoding (encoder alone minus
-// its conversion), in thread CPU ms.
+// its conversion), in thread CPU ms, and template loads. Then the aims, and with a DVD row the frame
+// SSIM of the first template with detailed photos at low and high against a reference drawn at four
+// times the output size.
 // Every measurement runs in a child process of its own so that peak memory is its own.
 // The machine is shared: CPU seconds and ratios of one run mean more than wall seconds.
 //
@@ -35,10 +37,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QFont>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
+#include <random>
 #include <sys/resource.h>
 #include <vector>
 
@@ -100,7 +105,7 @@ struct DemoAlbum {
     SilentJobHost host;
     MusicPlayer player;
 
-    explicit DemoAlbum(int quality) {
+    explicit DemoAlbum(int quality, const QString& photoFolder = QString()) {
         drive.prepare(project);
         CleanWorkingFolders(drive.dataRoot());
         const QString demo = kBuild + QStringLiteral("/data/demo/");
@@ -111,7 +116,8 @@ struct DemoAlbum {
         ImportTemplates(project, packages, host, [this] { AssignAndFitPhotos(project, host); });
         QStringList photos;
         for (const QFileInfo& f :
-             QDir(demo + QStringLiteral("photos")).entryInfoList(QDir::Files, QDir::Name))
+             QDir(photoFolder.isEmpty() ? demo + QStringLiteral("photos") : photoFolder)
+                 .entryInfoList(QDir::Files, QDir::Name))
             photos << f.absoluteFilePath();
         ImportPhotos(project, photos, host);
         AddMusic(project, player, demo + QStringLiteral("song.mp3"), host);
@@ -265,6 +271,119 @@ int RunStages(const QString& format, int quality) {
     return 0;
 }
 
+// Photos full of fine detail (thin lines, small text, speckle), unlike the demo's smooth ones:
+// where drawing aliases, this shows it.
+void WriteDetailedPhotos(const QString& folder) {
+    std::mt19937 random(19);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int i = 0; i < 6; ++i) {
+        QImage photo(1600, 1200, QImage::Format_RGB32);
+        photo.fill(QColor(pick(256), pick(256), pick(256)));
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int k = 0; k < 1500; ++k) {
+            painter.setPen(QPen(QColor(pick(256), pick(256), pick(256)), 1 + pick(3)));
+            const QPoint a(pick(1600), pick(1200));
+            painter.drawLine(a, a + QPoint(pick(200) - 100, pick(200) - 100));
+        }
+        QFont font;
+        font.setPixelSize(14);
+        painter.setFont(font);
+        for (int k = 0; k < 300; ++k) {
+            painter.setPen(QColor(pick(256), pick(256), pick(256)));
+            painter.drawText(pick(1500), pick(1200), QStringLiteral("Lumivex %1 detail").arg(k));
+        }
+        painter.end();
+        // One PNG: the album has a PNG slot, and photos are assigned only when every kind is there.
+        photo.save(QStringLiteral("%1/detail%2.%3").arg(folder).arg(i).arg(i == 5 ? "png" : "jpg"));
+    }
+}
+
+// The picture averaged over k x k blocks, as the encoder's box filter does.
+QImage BoxDown(const QImage& picture, int k) {
+    if (k == 1)
+        return picture;
+    QImage out(picture.width() / k, picture.height() / k, QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int j = 0; j < k; ++j) {
+                const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y * k + j)) + x * k;
+                for (int i = 0; i < k; ++i) {
+                    r += qRed(line[i]);
+                    g += qGreen(line[i]);
+                    b += qBlue(line[i]);
+                }
+            }
+            const int n = k * k;
+            reinterpret_cast<QRgb*>(out.scanLine(y))[x] = qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
+        }
+    return out;
+}
+
+// Mean SSIM of the luma of two pictures of one size over 8 x 8 windows (step 4).
+double Ssim(const QImage& a, const QImage& b) {
+    auto luma = [](const QImage& p, int x, int y) {
+        const QRgb c = reinterpret_cast<const QRgb*>(p.constScanLine(y))[x];
+        return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+    };
+    const double c1 = 6.5025, c2 = 58.5225; // (0.01 * 255)^2, (0.03 * 255)^2
+    double sum = 0;
+    int windows = 0;
+    for (int y = 0; y + 8 <= a.height(); y += 4)
+        for (int x = 0; x + 8 <= a.width(); x += 4) {
+            double ma = 0, mb = 0, va = 0, vb = 0, cov = 0;
+            for (int j = 0; j < 8; ++j)
+                for (int i = 0; i < 8; ++i) {
+                    const double u = luma(a, x + i, y + j), v = luma(b, x + i, y + j);
+                    ma += u;
+                    mb += v;
+                    va += u * u;
+                    vb += v * v;
+                    cov += u * v;
+                }
+            ma /= 64;
+            mb /= 64;
+            va = va / 64 - ma * ma;
+            vb = vb / 64 - mb * mb;
+            cov = cov / 64 - ma * mb;
+            sum += ((2 * ma * mb + c1) * (2 * cov + c2)) / ((ma * ma + mb * mb + c1) * (va + vb + c2));
+            ++windows;
+        }
+    return windows ? sum / windows : 0;
+}
+
+// Child: frame SSIM of the first template with detailed photos, drawn as the render draws it at
+// low (output size) and high (twice it, box-filtered down), against a reference drawn at four
+// times the output size and box-filtered down. Prints "ssimLow ssimHigh".
+int RunSsim(const QString& format) {
+    QTemporaryDir photos;
+    WriteDetailedPhotos(photos.path());
+    DemoAlbum album(0, photos.path());
+    MoviePlayer player;
+    const QString movie = CutFirstMovie(album);
+    player.setMovie(movie);
+    const MclOutputFormat f = *FormatFor(format);
+    const MclFramePlan plan = MclPlanFrame(f, player.movieSize().width(), player.movieSize().height());
+    if (plan.width <= 0)
+        return 1;
+    auto draw = [&](int frame, int k) {
+        player.setSize(QSize(plan.width, plan.height) * k);
+        player.setMovieRect(QRect(plan.stage.x * k, plan.stage.y * k, plan.stage.width * k, plan.stage.height * k));
+        player.setFrameNum(frame);
+        return BoxDown(player.grab().convertToFormat(QImage::Format_RGB32), k);
+    };
+    double ssim[2] = {};
+    int frames = 0;
+    for (int frame = 10; frame < player.totalFrames(); frame += 24, ++frames) {
+        const QImage reference = draw(frame, 4);
+        ssim[0] += Ssim(draw(frame, 1), reference);
+        ssim[1] += Ssim(draw(frame, 2), reference);
+    }
+    std::printf("%.4f %.4f\n", ssim[0] / std::max(1, frames), ssim[1] / std::max(1, frames));
+    return 0;
+}
+
 struct Measure {
     std::vector<double> values;
     bool ok = false;
@@ -300,6 +419,8 @@ int main(int argc, char** argv) {
         return RunEncoderAlone(args[1], args[2].toInt(), args[3].toInt());
     if (args.size() == 3 && args[0] == QLatin1String("--stages"))
         return RunStages(args[1], args[2].toInt());
+    if (args.size() == 2 && args[0] == QLatin1String("--ssim"))
+        return RunSsim(args[1]);
 
     QStringList configs = args;
     if (configs.isEmpty())
@@ -349,6 +470,44 @@ int main(int argc, char** argv) {
                     r.high ? "high" : "low", r.stages[0], r.stages[1], r.stages[2], r.stages[3], r.stages[4],
                     r.stages[5], r.encoder[2] * 1000.0 / frames - r.stages[2], r.render[2] * 1000.0 / frames,
                     r.stages[6], r.stages[7]);
+    }
+
+    // The aims, from the rows above (a row not measured in this run shows "-").
+    auto find = [&](const char* format, bool high) -> const Row* {
+        for (const Row& r : rows)
+            if (r.format == QLatin1String(format) && r.high == high && r.render.ok)
+                return &r;
+        return nullptr;
+    };
+    auto realTime = [](const Row* r) { return r ? r->render[0] * 0.04 / r->render[1] : -1.0; };
+    std::printf("\naims (x realtm = seconds of video per wall second; ratio = render CPU / encoder alone CPU)\n");
+    std::printf("%-40s %10s %10s\n", "aim", "measured", "met");
+    auto aim = [](const char* what, double value, bool met) {
+        if (value < 0)
+            std::printf("%-40s %10s %10s\n", what, "-", "-");
+        else
+            std::printf("%-40s %10.2f %10s\n", what, value, met ? "yes" : "no");
+    };
+    const Row* dvdLow = find("DVD", false);
+    const Row* dvdHigh = find("DVD", true);
+    const double dvdLowRatio = dvdLow && dvdLow->encoder.ok ? dvdLow->render[2] / dvdLow->encoder[2] : -1;
+    aim("DVD PAL low >= 10 x real time", realTime(dvdLow), realTime(dvdLow) >= 10);
+    aim("DVD PAL low CPU ratio <= 1.5", dvdLowRatio, dvdLowRatio <= 1.5);
+    aim("DVD PAL high >= 3 x real time", realTime(dvdHigh), realTime(dvdHigh) >= 3);
+    aim("VCD low >= 20 x real time", realTime(find("VCD", false)), realTime(find("VCD", false)) >= 20);
+    double peak = -1, written = -1;
+    for (const Row& r : rows) {
+        peak = std::max(peak, r.render[3] / 1024.0);
+        written = std::max(written, r.render[4]);
+    }
+    aim("peak memory < 300 MB (largest row)", peak, peak < 300);
+    aim("MB written besides the output (largest)", written, written < 1);
+    std::printf("%-40s %10s %10s\n", "1920 x 1080 template high >= 1 x real", "-", "-");
+    if (dvdLow || dvdHigh) {
+        const Measure ssim = Child({QStringLiteral("--ssim"), QStringLiteral("DVD")});
+        std::printf("\nframe SSIM against a 4 x supersampled reference (DVD, first template, detailed photos)\n"
+                    "low %.4f  high %.4f\n",
+                    ssim[0], ssim[1]);
     }
     return 0;
 }
