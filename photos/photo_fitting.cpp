@@ -23,12 +23,6 @@ QString slotType(const TextTable& slots, int row) {
     return slots.subItem(row, SlotColumn::Type).toLower();
 }
 
-// Slot names come from template packages: only a plain file name may be written.
-bool isPlainFileName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
 void assignType(Project& project, JobHost& host, const QString& type, int& counter) {
     TextTable& slots = project.zhaopiandaxiao_suiListView;
     const TextTable& photos = project.daoruzhaopian_suiListView;
@@ -69,7 +63,7 @@ std::optional<SlotJob> prepareSlot(Project& project, JobHost& host, int row) {
     const int photo = slots.subItemInt(row, SlotColumn::Photo);
     if (photo == 0)
         return std::nullopt; // nothing assigned yet
-    if (photo < 1 || photo > photos.count() || !isPlainFileName(job.name)) {
+    if (photo < 1 || photo > photos.count() || !IsSafeFileName(job.name)) {
         host.showMessage(photo_text::ImportCaption(),
                          photo_text::SlotNotFitted(job.templateNumber, job.name, job.name),
                          photo_text::OkButton());

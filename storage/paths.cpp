@@ -32,4 +32,14 @@ QString DefaultDrive() {
     return QDir::homePath() + QStringLiteral("/.local/share/lumivex");
 }
 
+bool IsSafeFileName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 } // namespace lumivex

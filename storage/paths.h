@@ -34,4 +34,8 @@ QString TemplateMoviePath(const Project& project, int templateNumber);
 // The drive: $LUMIVEX_DRIVE when set, else ~/.local/share/lumivex.
 QString DefaultDrive();
 
+// True when `name` can be used as a file name inside a folder: not empty, no '/', '\\', "..",
+// NUL or other control character. Names from template packages pass through it before any write.
+bool IsSafeFileName(const QString& name);
+
 } // namespace lumivex

@@ -1,5 +1,6 @@
 #include "templates/package_reader.h"
 
+#include "storage/paths.h"
 #include "templates/package_format.h"
 
 #include <QFile>
@@ -65,16 +66,6 @@ PackageReadResult invalid(const QString& why) {
 }
 
 } // namespace
-
-bool IsSafeFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
-        return false;
-    for (QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
-    }
-    return true;
-}
 
 PackageReadResult ParseDirectory(const QString& directoryText, const QString& packagePath,
                                  qint64 packageSize) {

@@ -48,8 +48,4 @@ PackageReadResult ParseDirectory(const QString& directoryText, const QString& pa
 bool CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 size, const QString& targetPath,
                      QString* error = nullptr);
 
-// True when `name` can be used as a file name inside a folder: not empty, no '/',
-// '\', "..", NUL or other control character.
-bool IsSafeFileName(const QString& name);
-
 } // namespace lumivex

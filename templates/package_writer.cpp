@@ -1,5 +1,6 @@
 #include "templates/package_writer.h"
 
+#include "storage/paths.h"
 #include "templates/package_format.h"
 #include "templates/package_reader.h"
 

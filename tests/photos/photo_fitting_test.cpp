@@ -168,13 +168,15 @@ TEST_F(PhotoFitting, PngSlotIsThePhotoDrawnOnTheCanvasAtTopLeft) {
     EXPECT_EQ(picture.pixelColor(500, 700).alpha(), 0); // the canvas beyond the photo
 }
 
-TEST_F(PhotoFitting, SlotNamesThatLeaveTheTemplateFolderAreRefused) {
-    addTemplate({"../escape.jpg:jpg:100:100", "ok.jpg:jpg:100:100"});
+TEST_F(PhotoFitting, SlotNamesThatLeaveTheTemplateFolderOrHoldControlCharactersAreRefused) {
+    addTemplate({"../escape.jpg:jpg:100:100", "bell\x07.jpg:jpg:100:100", "ok.jpg:jpg:100:100"});
     ImportPhotos(project, {jpegPhoto("one.jpg")}, host);
-    EXPECT_EQ(slotColumn(5), (QStringList{"0", "1"}));
+    EXPECT_EQ(slotColumn(5), (QStringList{"0", "0", "1"}));
     EXPECT_FALSE(QFileInfo::exists(TemplateFolder(project, 1) + "/../escape.jpg"));
-    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(TemplateFolder(project, 1) + "/bell\x07.jpg"));
+    ASSERT_EQ(host.messages.size(), 2);
     EXPECT_TRUE(host.messages[0].text.contains("../escape.jpg"));
+    EXPECT_TRUE(host.messages[1].text.contains("bell"));
 }
 
 TEST_F(PhotoFitting, APhotoGoneBeforeFittingIsReportedAndItsSlotStaysUnfitted) {
