@@ -8,18 +8,10 @@
 namespace lumivex {
 
 void AppendSelectedLyric(Project& project) {
-    Project::MediaWindow& w = project.form8;
-    const int k = w.suiListView1.selected();
-    if (k < 0 || k >= w.suiListView1.count() || k >= w.suiListView3.count())
-        return;
-    w.suiListView2.append({QString::number(w.suiListView2.count() + 1), w.suiListView1.subItem(k, CandidateColumn::Name),
-                           w.suiListView1.subItem(k, CandidateColumn::Type)});
-    QStringList file{w.suiListView3.caption(k)};
-    for (int i = MediaFileColumn::RunningNumber; i <= MediaFileColumn::ItemRow; ++i)
-        file << w.suiListView3.subItem(k, i);
-    file << QStringLiteral("2") << QStringLiteral("20") << QStringLiteral("0xFFFFFF") << QStringLiteral("5")
-         << QStringLiteral("250");
-    w.suiListView4.append(file);
+    // A new lyric starts centred, size 20, white, at 5, 250.
+    project.form8.appendSelected(CandidateColumn::Type, MediaFileColumn::ItemRow,
+                                 {QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("0xFFFFFF"),
+                                  QStringLiteral("5"), QStringLiteral("250")});
 }
 
 void AddLyric(Project& project, const QString& path, JobHost& host) {

@@ -1,5 +1,7 @@
 #include "model/project.h"
 
+#include "model/table_columns.h"
+
 namespace lumivex {
 
 namespace {
@@ -54,6 +56,21 @@ void Project::MediaWindow::removeSelectedInUse() {
     suiListView2.setSelected(-1); // the deleted row was the selection
     if (k < suiListView4.count())
         suiListView4.removeAt(k);
+}
+
+void Project::MediaWindow::appendSelected(int lastCandidateColumn, int lastFileColumn,
+                                          const QStringList& extra) {
+    const int k = suiListView1.selected();
+    if (k < 0 || k >= suiListView1.count() || k >= suiListView3.count())
+        return;
+    QStringList used{QString::number(suiListView2.count() + 1)};
+    for (int i = CandidateColumn::Name; i <= lastCandidateColumn; ++i)
+        used << suiListView1.subItem(k, i);
+    suiListView2.append(used);
+    QStringList file{suiListView3.caption(k)};
+    for (int i = MediaFileColumn::RunningNumber; i <= lastFileColumn; ++i)
+        file << suiListView3.subItem(k, i);
+    suiListView4.append(file + extra);
 }
 
 void Project::MediaWindow::clearInUse() {

@@ -60,6 +60,10 @@ public:
         // given at append are not renumbered.
         void removeSelectedInUse();
         void clearInUse();
+        // Appends the selected candidate to the in-use list (a new number, then its sub-items up to
+        // `lastCandidateColumn`) and its file row (sub-items up to `lastFileColumn`, then `extra`)
+        // to the selection list.
+        void appendSelected(int lastCandidateColumn, int lastFileColumn, const QStringList& extra = {});
     } form7, form8;
 
     // Lyric preview window (TForm12): the LRC parser's working lists and the timed-line table.

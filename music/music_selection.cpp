@@ -8,17 +8,7 @@
 namespace lumivex {
 
 void AppendSelectedMusic(Project& project) {
-    Project::MediaWindow& w = project.form7;
-    const int k = w.suiListView1.selected();
-    if (k < 0 || k >= w.suiListView1.count() || k >= w.suiListView3.count())
-        return;
-    w.suiListView2.append({QString::number(w.suiListView2.count() + 1), w.suiListView1.subItem(k, CandidateColumn::Name),
-                           w.suiListView1.subItem(k, CandidateColumn::Type),
-                           w.suiListView1.subItem(k, CandidateColumn::Seconds)});
-    QStringList file{w.suiListView3.caption(k)};
-    for (int i = MediaFileColumn::RunningNumber; i <= MediaFileColumn::LengthMs; ++i)
-        file << w.suiListView3.subItem(k, i);
-    w.suiListView4.append(file);
+    project.form7.appendSelected(CandidateColumn::Seconds, MediaFileColumn::LengthMs);
 }
 
 bool AddMusic(Project& project, MusicPlayer& player, const QString& path, JobHost& host) {
