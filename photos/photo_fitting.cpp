@@ -122,6 +122,22 @@ CropGeometry ComputeCrop(QSize resampled, QSize shown, QSize frame) {
     return g;
 }
 
+SlotCrop PredictJpgSlotCrop(QSize photo, QSize slot) {
+    SlotCrop result;
+    if (photo.isEmpty() || slot.isEmpty())
+        return result;
+    // The same sizes the fitting reads from its working image and crop view.
+    const QSize resampled = ImageProcessor::FitInside(photo, kJpgWorkingSize);
+    const QSize shown = ImageProcessor::FitInside(resampled, kCropViewSize);
+    const QSize frame = CropFrame(shown.width(), shown.height(), slot.width(), slot.height());
+    const CropGeometry g = ComputeCrop(resampled, shown, frame);
+    const QRect kept = g.crop & QRect(g.photoAt, resampled);
+    result.picture = g.crop.size();
+    result.keptWidth = double(kept.width()) / resampled.width();
+    result.keptHeight = double(kept.height()) / resampled.height();
+    return result;
+}
+
 bool AssignPhotos(Project& project, JobHost& host) {
     const TextTable& slots = project.zhaopiandaxiao_suiListView;
     const TextTable& photos = project.daoruzhaopian_suiListView;

@@ -29,6 +29,16 @@ struct CropGeometry {
 };
 CropGeometry ComputeCrop(QSize resampled, QSize shown, QSize frame);
 
+// What the JPG fitting makes of a photo of `photo` pixels in a slot of `slot` (the slot's size
+// from the package, in crop-view units): the slot picture's size and the share (0..1) of the
+// photo's width and height that the picture keeps. Template authors size slots with it.
+struct SlotCrop {
+    QSize picture;
+    double keptWidth = 0;
+    double keptHeight = 0;
+};
+SlotCrop PredictJpgSlotCrop(QSize photo, QSize slot);
+
 // Gives every slot without a photo one of its type, round-robin in photo order.
 // Returns false (setting the project's missing-type flag, assigning nothing) when
 // some slot needs a photo type that no photo has.

@@ -4,6 +4,7 @@
 //     MPEG clip that leads the package, so the package plays in any media player.
 //   lumivex-pack inspect PKG
 //   lumivex-pack extract PKG DIR
+#include "photos/photo_fitting.h"
 #include "render/template_preview_clip.h"
 #include "templates/package_reader.h"
 #include "templates/package_writer.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -70,6 +72,32 @@ bool readValid(const QString& path, PackageReadResult* read) {
     return read->valid;
 }
 
+// The fitting gives a JPG slot exactly its size in the 425 x 361 crop view, so a small slot takes
+// only a band of the photo. Warns for every slot that keeps less than three quarters of the width
+// and of the height of a typical 4:3 or 3:4 photo.
+void warnAboutCroppingSlots(const TemplateSource& source) {
+    struct Shape {
+        const char* name;
+        QSize pixels;
+    };
+    const Shape shapes[] = {{"4:3", {4000, 3000}}, {"3:4", {3000, 4000}}};
+    for (const TemplateSource::Slot& slot : source.slots) {
+        if (slot.type.compare(QLatin1String("jpg"), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const Shape& shape : shapes) {
+            const SlotCrop crop = PredictJpgSlotCrop(shape.pixels, QSize(slot.width, slot.height));
+            if (std::max(crop.keptWidth, crop.keptHeight) >= 0.75)
+                continue;
+            err() << "lumivex-pack: warning: slot " << slot.name << " (" << slot.width << " x " << slot.height
+                  << ") keeps only " << qRound(crop.keptWidth * 100) << " % of the width and "
+                  << qRound(crop.keptHeight * 100) << " % of the height of a " << shape.name
+                  << " photo; about 400 x 300 (4:3) or 255 x 340 (3:4) frames it whole"
+                     " (docs/template_format.md)\n";
+        }
+    }
+    err().flush();
+}
+
 int pack(const QStringList& args) {
     QStringList positional;
     QString preview;
@@ -92,6 +120,7 @@ int pack(const QStringList& args) {
         err() << "lumivex-pack: " << error << "\n";
         return 1;
     }
+    warnAboutCroppingSlots(source);
     QTemporaryDir scratch;
     if (preview.isEmpty() && render) {
         // A movie the player cannot render still makes a package, only without its clip.

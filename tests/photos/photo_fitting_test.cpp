@@ -36,6 +36,27 @@ TEST(CropGeometry, CropIsCentredAndASixthOfTheFreeHeightFromTheTop) {
     EXPECT_EQ(s.crop, QRect(117, 36, 190, 142));
 }
 
+TEST(PredictJpgSlotCrop, LargeSlotsKeepThePhotoWholeSmallOnesABand) {
+    struct Case {
+        QSize photo, slot;
+        double width, height; // the share kept, to a percent
+    } cases[] = {
+        {{4000, 3000}, {400, 300}, 0.94, 0.94}, // the documented 4:3 size
+        {{3000, 4000}, {255, 340}, 0.94, 0.94}, // and 3:4
+        {{4000, 3000}, {420, 315}, 0.99, 0.99}, // the largest that still fits
+        {{4000, 3000}, {176, 132}, 0.41, 0.41}, // the old sample slots: a band of sky
+        {{3000, 4000}, {400, 300}, 0.96, 0.54}, // another shape keeps one side whole
+        {{640, 480}, {400, 300}, 0.94, 0.94},   // a small photo the same
+    };
+    for (const Case& c : cases) {
+        const SlotCrop crop = PredictJpgSlotCrop(c.photo, c.slot);
+        EXPECT_NEAR(crop.keptWidth, c.width, 0.01) << c.photo.width() << "x" << c.photo.height() << " in "
+                                                   << c.slot.width() << "x" << c.slot.height();
+        EXPECT_NEAR(crop.keptHeight, c.height, 0.01) << c.photo.width() << "x" << c.photo.height() << " in "
+                                                     << c.slot.width() << "x" << c.slot.height();
+    }
+}
+
 using PhotoFitting = PhotoFixture;
 
 TEST_F(PhotoFitting, RoundRobinContinuesIntoATemplateImportedLater) {
@@ -96,10 +117,13 @@ TEST_F(PhotoFitting, JpgSlotGetsAQuality100JpegCropWithTheSlotsProportions) {
 
     struct Case {
         QString name;
-        QSize size;
-    } cases[] = {{"small.png", {190, 142}}, {"large.jpg", {662, 496}}, {"tall.jpg", {70, 140}}};
+        QSize size, photo, slot;
+    } cases[] = {{"small.png", {190, 142}, {200, 150}, {400, 300}},
+                 {"large.jpg", {662, 496}, {4000, 3000}, {400, 300}},
+                 {"tall.jpg", {70, 140}, {200, 150}, {200, 400}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(PredictJpgSlotCrop(c.photo, c.slot).picture, c.size); // what authors are told
         const QByteArray bytes = ReadAll(slotFile(1, c.name));
         EXPECT_TRUE(bytes.startsWith("\xff\xd8")); // JPEG whatever the slot's extension
         EXPECT_TRUE(JpegHasQuality100Tables(bytes));

@@ -58,6 +58,13 @@ TEST(PackTool, PacksInspectsAndExtracts) {
     const QString pkg = tmp.path() + "/Garden.mpg";
     ToolRun r = pack({"pack", src, pkg, "--preview", preview});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The 200 x 150 jpg slot would crop a photo to a band; png slots keep the whole photo.
+    EXPECT_TRUE(r.err.contains("warning: slot zp1.jpg (200 x 150) keeps only")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("zp2.png")) << r.err.toStdString();
+    const QByteArray manifest = ReadBytes(src + "/template.json");
+    WriteBytes(src + "/template.json", QByteArray(manifest).replace("200", "400").replace("150", "300"));
+    EXPECT_FALSE(pack({"pack", src, tmp.path() + "/large.mpg", "--no-preview"}).err.contains("warning"));
+    WriteBytes(src + "/template.json", manifest);
 
     r = pack({"inspect", pkg});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
