@@ -101,6 +101,10 @@ public:
     // import reports and clears them.
     bool missingJpgPhotoFlag = false;
     bool missingPngPhotoFlag = false;
+    // "Use every photo": before photos are assigned, the imported templates are imported
+    // again, in order, until there is a slot for every photo (RepeatTemplatesForAllPhotos).
+    // Off unless the user asks.
+    bool useAllPhotos = false;
 
     // Folder of the running program, with trailing '/'.
     QString programFolder;

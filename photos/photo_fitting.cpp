@@ -7,6 +7,7 @@
 #include "platform/image_processor.h"
 #include "storage/paths.h"
 
+#include "templates/template_repeat.h"
 #include <QColor>
 #include <QDir>
 #include <QPainter>
@@ -261,6 +262,8 @@ void FitPngSlots(Project& project, JobHost& host) {
 }
 
 void AssignAndFitPhotos(Project& project, JobHost& host) {
+    if (project.useAllPhotos)
+        RepeatTemplatesForAllPhotos(project, host);
     if (!AssignPhotos(project, host))
         return;
     FitJpgSlots(project, host);

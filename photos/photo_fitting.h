@@ -46,7 +46,8 @@ bool AssignPhotos(Project& project, JobHost& host);
 // Writes the picture of every assigned, unfitted slot into its template folder.
 void FitJpgSlots(Project& project, JobHost& host);
 void FitPngSlots(Project& project, JobHost& host);
-// The whole hand-off after a photo or template import: assignment, then fitting.
+// The whole hand-off after a photo or template import: assignment, then fitting (with the
+// project's useAllPhotos, the templates are first repeated until every photo has a slot).
 // Advances the host's progress by one per fitted slot.
 void AssignAndFitPhotos(Project& project, JobHost& host);
 

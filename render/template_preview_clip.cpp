@@ -3,6 +3,7 @@
 #include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
 #include "render/render_job.h"
 #include "storage/data_install.h"
@@ -23,10 +24,13 @@ namespace lumivex {
 namespace {
 
 // A placeholder photo at the slot's size (so the fitting keeps all of it): a soft gradient
-// with its number, so each slot can be told apart.
+// with its number, so each slot can be told apart. A png slot's size plays no part in its
+// fitting (the photo is drawn fitted onto the canvas): there it is a 4:3 photo as wide as the canvas.
 QString WritePlaceholder(const QString& dir, int number, const TemplateSource::Slot& slot) {
-    const int w = std::max(slot.width, 64), h = std::max(slot.height, 64);
     const QString type = slot.type.toLower();
+    const bool png = type == QLatin1String("png");
+    const int w = png ? kPngWorkingSize.width() : std::max(slot.width, 64);
+    const int h = png ? kPngWorkingSize.width() * 3 / 4 : std::max(slot.height, 64);
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     const QColor a = QColor::fromHsv((number * 67) % 360, 120, 235);
     const QColor b = QColor::fromHsv((number * 67 + 40) % 360, 170, 170);
@@ -47,7 +51,7 @@ QString WritePlaceholder(const QString& dir, int number, const TemplateSource::S
         p.drawText(img.rect(), Qt::AlignCenter, QString::number(number));
     }
     const QString path = dir + QStringLiteral("/placeholder%1.%2").arg(number).arg(type);
-    return img.save(path, type == QLatin1String("png") ? "PNG" : "JPG", 90) ? path : QString();
+    return img.save(path, png ? "PNG" : "JPG", 90) ? path : QString();
 }
 
 // Shows nothing; passes a stop request on to the running render.

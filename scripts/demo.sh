@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up Lumivex and renders the bundled demo album (the sample templates, a dozen photos,
-# a song and its lyrics, all made by the build) into a DVD file with lumivex-render.
+# Sets up Lumivex and renders the bundled demo album (five templates of the gallery, a dozen
+# photos, a song and its lyrics, all made by the build) into a DVD file with lumivex-render.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMIVEX_BUILD_DIR:-$here/build}
@@ -11,12 +11,12 @@ templates=$build/data/templates
 out=$build/demo
 mkdir -p "$out"
 "$build/bin/lumivex-render" \
-  --template "$templates/Spring.mpg" "$templates/Seaside.mpg" "$templates/Lullaby.mpg" \
-             "$templates/Spring.mpg" "$templates/Seaside.mpg" \
+  --template "$templates/Opening.mpg" "$templates/Triptych.mpg" "$templates/PrintStack.mpg" \
+             "$templates/HeartFrame.mpg" "$templates/Travel.mpg" \
   --photo "$demo"/photos/* \
   --music "$demo/song.mp3" --lyrics "$demo/song.lrc" \
   --format DVD --tv PAL --quality low --length templates \
   -o "$out/lumivex-demo"
 echo
 echo "The demo album is ready: $out/lumivex-demo.mpg"
-echo "(DVD MPEG-2, PAL, 56 s; it plays in any media player, e.g. mpv or ffplay.)"
+echo "(DVD MPEG-2, PAL, 70 s; it plays in any media player, e.g. mpv or ffplay.)"

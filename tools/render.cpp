@@ -2,7 +2,7 @@
 //
 //   lumivex-render --template PKG... --photo FILE... [--music MP3...] [--lyrics LRC...]
 //                  --format VCD|SVCD|DVD|MP4|AVI [--size 720|1080] [--tv PAL|NTSC]
-//                  [--quality low|high] [--length templates|music] -o NAME
+//                  [--quality low|high] [--length templates|music] [--use-all-photos] -o NAME
 #include "lyrics/lyric_selection.h"
 #include "model/job_host.h"
 #include "model/project.h"
@@ -156,15 +156,17 @@ struct Options {
     QString size;
     QString format, tv = QStringLiteral("PAL"), quality = QStringLiteral("low"),
                     length = QStringLiteral("templates"), output;
+    bool useAllPhotos = false;
 };
 
 const char* kUsage =
     "usage: lumivex-render --template PKG... --photo FILE... [--music MP3...] [--lyrics LRC...]\n"
     "                      --format VCD|SVCD|DVD|MP4|AVI [--size 720|1080] [--tv PAL|NTSC]\n"
-    "                      [--quality low|high] [--length templates|music] -o NAME\n"
+    "                      [--quality low|high] [--length templates|music] [--use-all-photos] -o NAME\n"
     "Renders an album into NAME (+ .mpg, .mp4 or .avi when NAME does not end in it), using the\n"
     "data root the program uses ($LUMIVEX_DRIVE or ~/.local/share/lumivex). MP4 has 720 lines,\n"
-    "or 1080 at high quality, unless --size says; its rate follows the first template's stage.\n";
+    "or 1080 at high quality, unless --size says; its rate follows the first template's stage.\n"
+    "--use-all-photos repeats the templates, in order, until every photo has a slot.\n";
 
 // Parses the arguments; an error text when they are wrong.
 QString Parse(const QStringList& args, Options& o) {
@@ -201,6 +203,9 @@ QString Parse(const QStringList& args, Options& o) {
         } else if (a == QLatin1String("--length")) {
             if (!value(o.length))
                 return QStringLiteral("--length needs a value");
+        } else if (a == QLatin1String("--use-all-photos")) {
+            o.useAllPhotos = true;
+            list = nullptr;
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
             if (!value(o.output))
                 return QStringLiteral("-o needs a value");
@@ -259,6 +264,7 @@ int main(int argc, char** argv) {
     project.tvStandard = o.tv;
     project.qualitySetting = o.quality == QLatin1String("high") ? 1 : 0;
     project.lengthMode = o.length == QLatin1String("music") ? 1 : 0;
+    project.useAllPhotos = o.useAllPhotos;
 
     TerminalHost host;
     Print(stdout, QStringLiteral("Data root: %1\n").arg(project.form1.Edit3));

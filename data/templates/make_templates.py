@@ -112,7 +112,8 @@ def framed_photo(m, ident, file, w, h, ip, op, path, scale, rot, border=8, last=
     """A photo on a white mount with a soft shadow, moving along `path` (start, end centre),
     zooming through `scale` and turning through `rot` while it fades in and out. The next photo
     starts 26 frames before this one ends: it fades in on top, then this one fades out under it."""
-    m.image_asset(ident, file, w, h)
+    png_h = round(w * 864 / 610)  # a png slot's picture is the 610 x 864 canvas, photo at the top
+    m.image_asset(ident, file, w, png_h if round_png else h)
     fade_out = 0 if last else 12
     opacity = fade(ip, op, 14, fade_out)
     null = m.layer(3, transform(p=anim([(ip, list(path[0]) + [0]), (op, list(path[1]) + [0])], ease=0.35),
@@ -129,6 +130,17 @@ def framed_photo(m, ident, file, w, h, ip, op, path, scale, rot, border=8, last=
         m.layer(4, transform(o=opacity), ip, op, parent=null, shapes=[group(shadow)])
         mount = [rect(w + border * 2, h + border * 2, (0, 0), 2), fill((0.99, 0.98, 0.95), 100)]
         m.layer(4, transform(o=opacity), ip, op, parent=null, shapes=[group(mount)])
+    if round_png:
+        # The photo's part of the canvas (a 4:3 photo fills its top 610 x 457), seen through a circle.
+        cy = w * 457 / 610 / 2
+        mask = {"mode": "a", "inv": False, "o": static(100), "x": static(0), "nm": "round",
+                "pt": static({"c": True, "v": [[w / 2, cy - h / 2], [w / 2 + h / 2, cy], [w / 2, cy + h / 2],
+                                               [w / 2 - h / 2, cy]],
+                              "i": [[-h * 0.276, 0], [0, -h * 0.276], [h * 0.276, 0], [0, h * 0.276]],
+                              "o": [[h * 0.276, 0], [0, h * 0.276], [-h * 0.276, 0], [0, -h * 0.276]]})}
+        m.layer(2, transform(a=static([w / 2, cy, 0]), o=opacity), ip, op, parent=null, refId=ident,
+                hasMask=True, masksProperties=[mask])
+        return
     m.layer(2, transform(a=static([w / 2, h / 2, 0]), o=opacity), ip, op, parent=null, refId=ident)
 
 
@@ -301,8 +313,8 @@ def spring(pictures):
     framed_photo(m, "p3", "zp3.jpg", sw, sh, 168, 250, ((176, 160), (176, 144)), (86, 104), (-3, 0), last=True)
     drifting_dots(m, 5, [(1, 0.84, 0.9)], (2, 4), seed=9, opacity=70)
     write_source(folder, manifest("Spring", m, [("bg1", "jpg", "bg1.jpg")],
-                                  [("zp1.jpg", "jpg", sw, sh), ("zp2.jpg", "jpg", sw, sh),
-                                   ("zp3.jpg", "jpg", sw, sh)]), m)
+                                  [("zp1.jpg", "jpg", 400, 300), ("zp2.jpg", "jpg", 400, 300),
+                                   ("zp3.jpg", "jpg", 400, 300)]), m)
 
 
 def seaside(pictures):
@@ -322,13 +334,13 @@ def seaside(pictures):
                  border=14)
     framed_photo(m, "p2", "zp2.jpg", 400, 300, 78, 182, ((400, 300), (350, 284)), (102, 92), (3.5, 1),
                  border=14)
-    framed_photo(m, "p3", "zp3.jpg", 270, 360, 156, 260, ((350, 300), (370, 280)), (88, 100), (-2.5, 2),
+    framed_photo(m, "p3", "zp3.jpg", 255, 340, 156, 260, ((350, 300), (370, 280)), (88, 100), (-2.5, 2),
                  border=14)
     framed_photo(m, "p4", "zp4.png", 300, 300, 234, 300, ((360, 310), (360, 288)), (80, 104), (-8, 0),
                  border=10, last=True, round_png=True)
     write_source(folder, manifest("Seaside", m, [("bg1", "jpg", "bg1.jpg"), ("bg2", "jpg", "bg2.jpg")],
                                   [("zp1.jpg", "jpg", 400, 300), ("zp2.jpg", "jpg", 400, 300),
-                                   ("zp3.jpg", "jpg", 270, 360), ("zp4.png", "png", 300, 300)]), m)
+                                   ("zp3.jpg", "jpg", 255, 340), ("zp4.png", "png", 300, 300)]), m)
 
 
 LULLABY_LRC = """[ti:摇篮曲]
@@ -358,7 +370,7 @@ def lullaby(pictures):
     framed_photo(m, "p2", "zp2.jpg", sw, sh, 144, 300, ((210, 124), (186, 118)), (104, 94), (3, 0.5),
                  border=6, last=True)
     write_source(folder, manifest(
-        "Lullaby", m, [("bg1", "jpg", "bg1.jpg")], [("zp1.jpg", "jpg", sw, sh), ("zp2.jpg", "jpg", sw, sh)],
+        "Lullaby", m, [("bg1", "jpg", "bg1.jpg")], [("zp1.jpg", "jpg", 400, 300), ("zp2.jpg", "jpg", 400, 300)],
         songs=[{"name": "摇篮曲", "type": "MP3", "file": "lullaby.mp3", "time1": "0", "time2": "12"}],
         lyrics=[{"name": "摇篮曲", "type": "LRC", "file": "lullaby.lrc"}]), m)
 
