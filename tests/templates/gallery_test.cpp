@@ -155,8 +155,13 @@ TEST(Gallery, EveryTemplateImportsFitsPhotosOfEveryShapeAndShowsThem) {
     const TemplateImportResult r = ImportTemplates(project, packages, host);
     ASSERT_EQ(r.imported, names.size()) << r.errors.join("\n").toStdString();
     QTemporaryDir work;
-    const QStringList photos = photosOfEveryShape(work.path());
+    // LUMIVEX_DUMP_TEMPLATE_FRAMES=DIR writes frames of each template, with the demo photos
+    // only, for docs/templates.md.
+    const QString dump = qEnvironmentVariable("LUMIVEX_DUMP_TEMPLATE_FRAMES");
+    QStringList photos = photosOfEveryShape(work.path());
     ASSERT_GE(photos.size(), 12);
+    if (!dump.isEmpty())
+        photos = photos.mid(0, photos.size() - 2);
     ImportPhotos(project, photos, host);
     ASSERT_EQ(project.daoruzhaopian_suiListView.count(), photos.size());
 
@@ -180,6 +185,11 @@ TEST(Gallery, EveryTemplateImportsFitsPhotosOfEveryShapeAndShowsThem) {
             player.setFrameNum(player.totalFrames() - 1);
             EXPECT_TRUE(Near(AverageColour(player.grab(), {360, 288}, 20), Qt::black, 8));
         }
+        if (!dump.isEmpty())
+            for (int k = 1; k <= 3; ++k) {
+                player.setFrameNum(player.totalFrames() * k / 4);
+                player.grab().save(QStringLiteral("%1/%2_%3.png").arg(dump, names[n - 1]).arg(k));
+            }
         player.setFrameNum(player.totalFrames() / 2);
         const QImage middle = player.grab();
         int dark = 0;
