@@ -303,6 +303,7 @@ void TForm1::buildPhotoStrip() {
         thumbnails_.push_back(box);
     }
     buildEnlargedPhoto();
+    buildUseAllPhotos();
 }
 
 void TForm1::buildDropDown() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
@@ -82,6 +83,9 @@ class TForm1 : public QWidget {
     void RefreshStatusPanel();
     // Shows the thumbnails of the imported photos in the 26 boxes of the photo strip.
     void RefreshPhotoStrip();
+    // "使用全部照片": while on, templates are repeated until every photo has a slot; turning it
+    // on gives the photos already imported their slots at once.
+    void UseAllPhotos(bool on);
 
     // The template import window TForm2 over chosen or dropped packages.
     void ImportTemplatePackages(const QStringList& files);
@@ -117,6 +121,7 @@ class TForm1 : public QWidget {
     void buildMenu();
     void buildPhotoStrip();
     void buildEnlargedPhoto(); // the enlarged-photo popup's contents
+    void buildUseAllPhotos();  // the "使用全部照片" check box over the photo strip
     void buildDropDown();
     void buildPictureStore();
     void buildTemplatePanels();
@@ -176,6 +181,7 @@ class TForm1 : public QWidget {
     void LRC_TimerTimer();
     MoviePlayerWidget* xiao_guo_Flash = nullptr;
     QRadioButton *suiRadioButton3 = nullptr, *suiRadioButton1 = nullptr; // "满屏", "居中"
+    QCheckBox* CheckBox_quanbuzhaopian = nullptr;                         // "使用全部照片"
     QTimer *Timer2 = nullptr, *LRC_Timer = nullptr;
     std::shared_ptr<GuiJobHost> previewHost_;
     std::shared_ptr<AlbumPreview> albumPreview_;

@@ -3,16 +3,21 @@
 #include "app/main_window.h"
 
 #include "model/project.h"
+#include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
 #include "photos/photo_import_window.h"
 #include "photos/photo_thumbnails.h"
 #include "platform/image_processor.h"
+#include "preview/template_pages.h"
+#include "templates/template_import.h"
+#include "templates/template_repeat.h"
 #include "uikit/gui_job_host.h"
 #include "uikit/hot_label_widget.h"
 #include "uikit/shell_context.h"
 #include "uikit/skin.h"
 #include "uikit/table_list_view.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
 namespace lumivex {
@@ -63,6 +68,38 @@ void TForm1::buildEnlargedPhoto() {
     picture->setGeometry((kPopupSize.width() - kPopupPicture.width()) / 2, 22, kPopupPicture.width(),
                          kPopupPicture.height());
     Panel_fangdazhaopian->hide();
+}
+
+void TForm1::buildUseAllPhotos() {
+    // On the photo strip's title line, at its right end.
+    CheckBox_quanbuzhaopian = new QCheckBox(QStringLiteral("使用全部照片"), this);
+    CheckBox_quanbuzhaopian->setObjectName(QStringLiteral("CheckBox_quanbuzhaopian"));
+    CheckBox_quanbuzhaopian->setAccessibleName(CheckBox_quanbuzhaopian->text());
+    CheckBox_quanbuzhaopian->setFont(skin::UiFont(12, true));
+    CheckBox_quanbuzhaopian->setStyleSheet(QStringLiteral("QCheckBox { color: #e8ecf2; background: transparent; }"));
+    CheckBox_quanbuzhaopian->setGeometry(770, 541, 120, 20);
+    CheckBox_quanbuzhaopian->setChecked(context_.project.useAllPhotos);
+    connect(CheckBox_quanbuzhaopian, &QCheckBox::toggled, this, &TForm1::UseAllPhotos);
+}
+
+void TForm1::UseAllPhotos(bool on) {
+    Project& project = context_.project;
+    project.useAllPhotos = on;
+    if (!on || project.moban_suiListView.isEmpty() || project.daoruzhaopian_suiListView.isEmpty())
+        return;
+    GuiJobHost host(context_.dialogs);
+    if (RepeatTemplatesForAllPhotos(project, host) == 0)
+        return;
+    AssignAndFitPhotos(project, host);
+    // A type with slots and no photo: said now, as after a template import.
+    ReportMissingPhotoTypes(project, host);
+    showTimeDisplay();
+    ClampTemplatePage(project);
+    FillTemplatePage();
+    ShowSelectionFrame();
+    RefreshStatusPanel();
+    RefreshSummaryLists();
+    RefreshPhotoStrip();
 }
 
 void TForm1::ImportPhotos() {

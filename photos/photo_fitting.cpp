@@ -10,6 +10,7 @@
 #include "templates/template_repeat.h"
 #include <QColor>
 #include <QDir>
+#include <QSet>
 #include <QPainter>
 #include <algorithm>
 #include <optional>
@@ -34,10 +35,26 @@ void assignType(Project& project, JobHost& host, const QString& type, int& count
     }
     if (candidates.isEmpty())
         return;
+    // "Use every photo": photos in no slot yet come first, in photo order, and the round-robin
+    // goes on after the last of them; otherwise a later import could fill the new slots with
+    // photos already shown and leave the new ones out.
+    QVector<int> unplaced;
+    if (project.useAllPhotos) {
+        QSet<int> placed;
+        for (int row = 0; row < slots.count(); ++row)
+            if (slotType(slots, row) == type)
+                placed.insert(slots.subItem(row, SlotColumn::Photo).toInt() - 1);
+        for (int c = 0; c < candidates.size(); ++c)
+            if (!placed.contains(candidates[c]))
+                unplaced.append(c);
+    }
+    int nextUnplaced = 0;
     for (int row = 0; row < slots.count(); ++row) {
         if (slots.subItem(row, SlotColumn::Photo) != QLatin1String("0") || slotType(slots, row) != type)
             continue;
-        if (counter >= candidates.size())
+        if (nextUnplaced < unplaced.size())
+            counter = unplaced[nextUnplaced++];
+        else if (counter >= candidates.size())
             counter = 0;
         ++counter;
         slots.setSubItem(row, SlotColumn::Photo, QString::number(candidates[counter - 1] + 1));

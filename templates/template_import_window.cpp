@@ -3,6 +3,7 @@
 #include "model/table_columns.h"
 #include "model/project.h"
 #include "photos/photo_fitting.h"
+#include "templates/template_repeat.h"
 #include "uikit/shell_context.h"
 
 #include <QProgressBar>
@@ -34,6 +35,8 @@ void TForm2::Timer1Timer() {
 }
 
 void TForm2::Timer2Timer() {
+    if (context_.project.useAllPhotos)
+        RepeatTemplatesForAllPhotos(context_.project, host());
     // The bar was sized before the import; the new slots are fitted on top of it.
     const TextTable& slots = context_.project.zhaopiandaxiao_suiListView;
     int unfitted = 0;

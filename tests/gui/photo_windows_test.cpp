@@ -1,6 +1,7 @@
 #include "photos/photo_fitting_window.h"
 #include "photos/photo_import_window.h"
 #include "photos/photo_removal_window.h"
+#include "model/table_columns.h"
 #include "platform/image_processor.h"
 #include "shell_fixture.h"
 #include "storage/paths.h"
@@ -8,6 +9,7 @@
 #include "templates/template_import.h"
 #include "uikit/table_list_view.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -200,6 +202,66 @@ TEST_F(PhotoWindowsTest, JpgPhotosAloneFitNothingUntilAPngPhotoComes) {
     EXPECT_EQ(thumbFolder(), (QStringList{"pic1.jpg", "pic2.JPG", "pic3.png"}));
     EXPECT_TRUE(boxShowsPicture(3));
     EXPECT_EQ(stripBox(3)->pixmap().size(), QSize(31, 47));
+}
+
+TEST_F(PhotoWindowsTest, UseAllPhotosRepeatsTheTemplatesUntilEveryPhotoHasASlot) {
+    auto* box = Find<QCheckBox>(form1(), "CheckBox_quanbuzhaopian");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "使用全部照片");
+    EXPECT_EQ(box->accessibleName(), box->text());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isChecked()); // off unless the user asks
+    EXPECT_FALSE(project.useAllPhotos);
+
+    // Which photo numbers the jpg slots hold, and how many templates there are.
+    auto jpgPhotosInSlots = [this] {
+        QSet<int> photos;
+        const TextTable& slots = project.zhaopiandaxiao_suiListView;
+        for (int row = 0; row < slots.count(); ++row)
+            if (slots.subItem(row, SlotColumn::Type) == QLatin1String("jpg"))
+                photos.insert(slots.subItem(row, SlotColumn::Photo).toInt());
+        return photos;
+    };
+    auto allFitted = [this] {
+        return !slotColumn(SlotColumn::Fitted).contains(QStringLiteral("0"));
+    };
+    importSeaside(); // three jpg slots and one png slot
+    openPhotoWindow();
+    QStringList files{png("p.png")};
+    for (int i = 1; i <= 5; ++i)
+        files << scenery(QStringLiteral("s%1.jpg").arg(i), i);
+    importThroughWindow(files);
+    // Without the box: one template, two of the five jpg photos have no slot.
+    EXPECT_EQ(project.moban_suiListView.count(), 1);
+    EXPECT_EQ(jpgPhotosInSlots(), (QSet<int>{2, 3, 4}));
+
+    // Ticking it gives the photos already imported their slots at once: Seaside again.
+    Click(box);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(project.useAllPhotos);
+    EXPECT_EQ(project.moban_suiListView.count(), 2);
+    EXPECT_EQ(jpgPhotosInSlots(), (QSet<int>{2, 3, 4, 5, 6}));
+    EXPECT_TRUE(allFitted());
+    EXPECT_EQ(Find<QTreeWidget>(form1(), "suiListView1")->topLevelItemCount(), 2);
+
+    // While it is on, an import brings as many templates as its photos need.
+    files.clear();
+    for (int i = 6; i <= 9; ++i)
+        files << scenery(QStringLiteral("s%1.jpg").arg(i), i);
+    importThroughWindow(files);
+    // Four new photos, no free slot: two more Seasides, the new photos first in their slots.
+    EXPECT_EQ(project.moban_suiListView.count(), 4);
+    EXPECT_EQ(jpgPhotosInSlots(), (QSet<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(allFitted());
+    auto* bar = Find<QProgressBar>(windows->form5, "suiProgressBar1");
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Off again: the templates stay, new photos bring none.
+    Click(box);
+    EXPECT_FALSE(project.useAllPhotos);
+    importThroughWindow({scenery(QStringLiteral("s10.jpg"), 10)});
+    EXPECT_EQ(project.moban_suiListView.count(), 4);
+    EXPECT_FALSE(jpgPhotosInSlots().contains(11));
 }
 
 TEST_F(PhotoWindowsTest, PendingMissingTypesAreReportedJpgFirstEvenWhenTheDialogIsCancelled) {
