@@ -174,7 +174,8 @@ struct MoviePlayer::Impl {
     }
 
     // Builds the animation of a loaded movie; with `cache` the library keeps its parsed model
-    // (pictures decoded) under the load's key, where later players of the same load find it.
+    // (pictures decoded) under the load's key, where later players of the same load find it,
+    // if this build of the library has that cache.
     bool install(std::shared_ptr<const LoadedMovie> movie, bool cache) {
         auto built = rlottie::Animation::loadFromData(movie->json, movie->key, movie->folder, cache);
         if (!built) {

@@ -9,8 +9,8 @@
 
 namespace lumivex {
 
-// A movie as a player loaded it (checked, pictures fitted, parsed, pictures decoded), for other
-// players to show without loading it again. Immutable; players on other threads may share it.
+// A movie as a player loaded it (read, checked, pictures fitted), for other players to show
+// without doing that again. Immutable; players on other threads may share it.
 struct LoadedMovie;
 
 // Frame-addressable player of Lottie JSON movies (rlottie) with a store of named string
@@ -38,8 +38,9 @@ class MoviePlayer : public QObject {
     bool setMovie(const QString& path);
     // The same from bytes already in memory; assets relative to resourceFolder.
     bool setMovieData(const QByteArray& json, const QString& resourceFolder);
-    // Shows a movie another player loaded, sharing its parsed data and pictures (when that
-    // player shares its loads) instead of reading and decoding them again. Null clears.
+    // Shows a movie another player loaded, from its prepared data: rlottie still parses it and
+    // decodes its pictures, unless the library keeps a model cache (Debian's rlottie 0.1 does
+    // not), where a sharing load takes the parsed model from there. Null clears.
     bool setMovie(std::shared_ptr<const LoadedMovie> loaded);
     // The current movie for setMovie(shared_ptr); null without one.
     std::shared_ptr<const LoadedMovie> loadedMovie() const;

@@ -23,7 +23,7 @@ struct FrameOrder {
 };
 
 // Draws frames ahead on worker threads, each with a movie player of its own showing the render
-// control's loaded movie (parsed once, pictures decoded once), so that drawing uses the cores the
+// control's loaded movie (read, checked and its pictures fitted once), so that drawing uses the cores the
 // encoder leaves. Orders are dealt out in turn and every worker draws its
 // orders in order, so a frame's picture never depends on the number of workers. The caller
 // bounds how far ahead it runs (the encoder's queue does).

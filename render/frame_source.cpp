@@ -103,7 +103,7 @@ bool LoadTemplate(RenderSession& s) {
         }
     }
 
-    // Workers drawing ahead show this load: parsed and its pictures decoded once for all of them.
+    // Workers drawing ahead show this load: read, checked and its pictures fitted once for all.
     s.ShockwaveFlash1.setShareLoads(s.drawThreads > 0);
     s.ShockwaveFlash1.setMovie(DataPath(s.project, QString::fromLatin1(rel::kBlankMovie)));
     s.ShockwaveFlash1.stop();
