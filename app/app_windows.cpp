@@ -2,7 +2,6 @@
 
 #include "app/intro_window.h"
 #include "app/main_window.h"
-#include "uikit/shell_context.h"
 #include "lyrics/lyric_import_window.h"
 #include "lyrics/lyric_preview_window.h"
 #include "lyrics/lyric_window.h"
@@ -15,6 +14,7 @@
 #include "settings/settings_window.h"
 #include "templates/template_import_window.h"
 #include "templates/template_removal_window.h"
+#include "uikit/shell_context.h"
 
 namespace lumivex {
 

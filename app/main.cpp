@@ -1,12 +1,12 @@
 #include "app/app_windows.h"
 #include "app/main_window.h"
-#include "uikit/shell_context.h"
-#include "uikit/skin.h"
-#include "uikit/skinned_dialogs.h"
 #include "model/project.h"
 #include "platform/music_player.h"
 #include "storage/install_layout.h"
 #include "storage/paths.h"
+#include "uikit/shell_context.h"
+#include "uikit/skin.h"
+#include "uikit/skinned_dialogs.h"
 
 #include <QApplication>
 #include <QDesktopServices>

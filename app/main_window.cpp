@@ -1,16 +1,15 @@
 #include "app/main_window.h"
 
-#include "uikit/table_list_view.h"
-
 #include "app/app_windows.h"
-#include "uikit/hot_label_widget.h"
 #include "app/intro_window.h"
-#include "uikit/shell_context.h"
-#include "uikit/skin.h"
 #include "model/project.h"
 #include "model/user_dialogs.h"
 #include "storage/paths.h"
 #include "storage/working_folders.h"
+#include "uikit/hot_label_widget.h"
+#include "uikit/shell_context.h"
+#include "uikit/skin.h"
+#include "uikit/table_list_view.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -39,12 +38,8 @@ struct DropDownEntry {
     const char* caption;
 };
 constexpr DropDownEntry kDropDown[] = {
-    {"Label_1_caidan", "软件简介"},
-    {"Label_2_caidan", "系统设置"},
-    {"Label_4_caidan", "浏览模板"},
-    {"Label_5_caidan", "模板状态"},
-    {"Label_3_caidan", "访问主页"},
-    {"Label_8_caidan", "退出软件"},
+    {"Label_1_caidan", "软件简介"}, {"Label_2_caidan", "系统设置"}, {"Label_4_caidan", "浏览模板"},
+    {"Label_5_caidan", "模板状态"}, {"Label_3_caidan", "访问主页"}, {"Label_8_caidan", "退出软件"},
 };
 constexpr int kDropDownStep = 32;
 

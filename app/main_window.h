@@ -181,7 +181,7 @@ class TForm1 : public QWidget {
     void LRC_TimerTimer();
     MoviePlayerWidget* xiao_guo_Flash = nullptr;
     QRadioButton *suiRadioButton3 = nullptr, *suiRadioButton1 = nullptr; // "满屏", "居中"
-    QCheckBox* CheckBox_quanbuzhaopian = nullptr;                         // "使用全部照片"
+    QCheckBox* CheckBox_quanbuzhaopian = nullptr;                        // "使用全部照片"
     QTimer *Timer2 = nullptr, *LRC_Timer = nullptr;
     std::shared_ptr<GuiJobHost> previewHost_;
     std::shared_ptr<AlbumPreview> albumPreview_;

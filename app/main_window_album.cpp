@@ -1,9 +1,8 @@
 // Album preview of the main window.
 #include "app/app_windows.h"
 #include "app/main_window.h"
-#include "model/table_columns.h"
-
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "platform/movie_player.h"
 #include "platform/movie_player_widget.h"
 #include "platform/music_player.h"
@@ -63,8 +62,9 @@ AlbumPreview* TForm1::albumPreview() {
 }
 
 void TForm1::setPreviewControlsEnabled(bool enabled) {
-    for (QWidget* w : std::initializer_list<QWidget*>{suiButton41, suiButton42, suiListView1, suiListView2,
-                                                      suiListView3, suiListView4, Label17_1_qtjm, Label10_2_qtjm})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{suiButton41, suiButton42, suiListView1, suiListView2, suiListView3,
+                                         suiListView4, Label17_1_qtjm, Label10_2_qtjm})
         if (w)
             w->setEnabled(enabled);
     for (HotLabel* entry : menuLabels_)

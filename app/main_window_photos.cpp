@@ -1,7 +1,6 @@
 // Photo entries of the main window: import, the photo strip and the enlarged photo.
 #include "app/app_windows.h"
 #include "app/main_window.h"
-
 #include "model/project.h"
 #include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
@@ -76,7 +75,8 @@ void TForm1::buildUseAllPhotos() {
     CheckBox_quanbuzhaopian->setObjectName(QStringLiteral("CheckBox_quanbuzhaopian"));
     CheckBox_quanbuzhaopian->setAccessibleName(CheckBox_quanbuzhaopian->text());
     CheckBox_quanbuzhaopian->setFont(skin::UiFont(12, true));
-    CheckBox_quanbuzhaopian->setStyleSheet(QStringLiteral("QCheckBox { color: #e8ecf2; background: transparent; }"));
+    CheckBox_quanbuzhaopian->setStyleSheet(
+        QStringLiteral("QCheckBox { color: #e8ecf2; background: transparent; }"));
     CheckBox_quanbuzhaopian->setGeometry(770, 541, 120, 20);
     CheckBox_quanbuzhaopian->setChecked(context_.project.useAllPhotos);
     connect(CheckBox_quanbuzhaopian, &QCheckBox::toggled, this, &TForm1::UseAllPhotos);

@@ -1,7 +1,6 @@
 // Render entries of the main window: checks, the output name, the render window, the result.
 #include "app/app_windows.h"
 #include "app/main_window.h"
-
 #include "model/project.h"
 #include "model/user_dialogs.h"
 #include "music/clock.h"
@@ -48,7 +47,8 @@ void TForm1::RenderEntry(const QString& format) {
         return;
     }
     if (QFileInfo::exists(output) &&
-        host.showMessage(caption, QStringLiteral("文件 %1 已经存在,要替换它吗?").arg(QDir::toNativeSeparators(output)),
+        host.showMessage(caption,
+                         QStringLiteral("文件 %1 已经存在,要替换它吗?").arg(QDir::toNativeSeparators(output)),
                          {QStringLiteral("是"), QStringLiteral("否")}) != 1)
         return;
 

@@ -1,8 +1,8 @@
 // Template entries of the main window: import, removal, template pages, status panel, template preview.
 #include "app/app_windows.h"
-#include "model/table_columns.h"
 #include "app/main_window.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "model/user_dialogs.h"
 #include "photos/photo_import.h"
 #include "preview/template_page_widget.h"
@@ -37,9 +37,10 @@ void TForm1::buildTemplatePanels() {
     Panel_mobanliulan->setObjectName(QStringLiteral("Panel_mobanliulan"));
     Panel_mobanliulan->setAccessibleName(QStringLiteral("浏览模板"));
     Panel_mobanliulan->setAttribute(Qt::WA_StyledBackground);
-    Panel_mobanliulan->setStyleSheet(QStringLiteral("#Panel_mobanliulan { background: %1; border: 1px solid %2; "
-                                                    "border-radius: 4px; }")
-                                         .arg(skin::kPanel.name(), skin::kLine.name()));
+    Panel_mobanliulan->setStyleSheet(
+        QStringLiteral("#Panel_mobanliulan { background: %1; border: 1px solid %2; "
+                       "border-radius: 4px; }")
+            .arg(skin::kPanel.name(), skin::kLine.name()));
     Panel_mobanliulan->setGeometry(kLeftColumn);
     Panel6 = new TemplatePagePanel(Panel_mobanliulan);
     Panel6->move((kLeftColumn.width() - Panel6->width()) / 2, 12);
@@ -62,8 +63,8 @@ void TForm1::buildTemplatePanels() {
         // The framed template is the one to remove.
         Project& p = context_.project;
         const int s = p.templatePage * p.templatesPerPage + p.selectedSlot;
-        p.form1.suiListView1.setSelected(Panel6->selectionFrameVisible() && s >= 1 && s <= p.templateCount ? s - 1
-                                                                                                           : -1);
+        p.form1.suiListView1.setSelected(
+            Panel6->selectionFrameVisible() && s >= 1 && s <= p.templateCount ? s - 1 : -1);
         suiButton41Click();
     });
     connect(Panel6, &TemplatePagePanel::removeAll, this, &TForm1::suiButton42Click);
@@ -113,8 +114,8 @@ void TForm1::showTimeDisplay() {
 void TForm1::suiButton2Click() {
     if (!windows_)
         return;
-    const QStringList files =
-        context_.dialogs.getOpenFileNames(QStringLiteral("导入模板"), AnyCaseFilter(QStringLiteral("导入模板"), {QStringLiteral("mpg")}));
+    const QStringList files = context_.dialogs.getOpenFileNames(
+        QStringLiteral("导入模板"), AnyCaseFilter(QStringLiteral("导入模板"), {QStringLiteral("mpg")}));
     ImportTemplatePackages(files);
 }
 
@@ -187,7 +188,8 @@ void TForm1::FillTemplatePage() {
 void TForm1::ShowSelectionFrame() {
     const Project& p = context_.project;
     const int s = p.templatePage * p.templatesPerPage + p.selectedSlot;
-    const bool onPage = p.selectedSlot >= 1 && p.selectedSlot <= kPagePositions && s <= p.moban_suiListView.count();
+    const bool onPage =
+        p.selectedSlot >= 1 && p.selectedSlot <= kPagePositions && s <= p.moban_suiListView.count();
     Panel6->showSelectionFrame(onPage ? p.selectedSlot : 0);
 }
 
@@ -214,14 +216,16 @@ void TForm1::PreviewTemplate() {
         return;
     const int s = p.templatePage * p.templatesPerPage + p.selectedSlot;
     if (s < 1 || s > p.moban_suiListView.count()) {
-        context_.dialogs.showMessage(QStringLiteral("预览模板"), QStringLiteral("没有选中模板,选中模板后再预览."),
+        context_.dialogs.showMessage(QStringLiteral("预览模板"),
+                                     QStringLiteral("没有选中模板,选中模板后再预览."),
                                      {QStringLiteral("确定")});
         return;
     }
     if (!context_.MediaPlayer1)
         return;
     QString error;
-    if (!templateVideo_->play(*context_.MediaPlayer1, p.moban_suiListView.subItem(s - 1, TemplateColumn::PackagePath), &error)) {
+    if (!templateVideo_->play(*context_.MediaPlayer1,
+                              p.moban_suiListView.subItem(s - 1, TemplateColumn::PackagePath), &error)) {
         context_.dialogs.showMessage(QStringLiteral("预览模板"), error, {QStringLiteral("确定")});
         return;
     }

@@ -172,11 +172,14 @@ Result play(TForm1& form1, Project& project, int slot, int ms) {
 
 void report(const char* name, const Result& r) {
     const double dropped = std::max(0.0, r.due - r.shown);
-    std::printf("%-8s %dx%d: %.2f s, due %.0f, advanced %d, shown %d (%.1f%%), stepped over %d, dropped %.0f; "
-                "paint %.2f ms mean (%.2f ms on the CPU), worst %.2f ms (%.2f ms of it on the CPU) over %d paints; preempted %ld "
-                "times\n",
-                name, r.movie.width(), r.movie.height(), r.seconds, r.due, r.advanced, r.shown,
-                100.0 * r.shown / r.due, r.gaps, dropped, r.paintMean, r.paintCpuMean, r.paintWorst, r.paintWorstCpu, r.paints, r.preempted);
+    std::printf(
+        "%-8s %dx%d: %.2f s, due %.0f, advanced %d, shown %d (%.1f%%), stepped over %d, dropped %.0f; "
+        "paint %.2f ms mean (%.2f ms on the CPU), worst %.2f ms (%.2f ms of it on the CPU) over %d paints; "
+        "preempted %ld "
+        "times\n",
+        name, r.movie.width(), r.movie.height(), r.seconds, r.due, r.advanced, r.shown,
+        100.0 * r.shown / r.due, r.gaps, dropped, r.paintMean, r.paintCpuMean, r.paintWorst, r.paintWorstCpu,
+        r.paints, r.preempted);
 }
 
 } // namespace
@@ -213,7 +216,8 @@ int main(int argc, char** argv) {
     // preview and a lyric line every second.
     RecordingJobHost host;
     const QString samples = QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/");
-    ImportTemplates(project, {samples + QStringLiteral("Seaside.mpg"), samples + QStringLiteral("Spring.mpg")}, host,
+    ImportTemplates(project,
+                    {samples + QStringLiteral("Seaside.mpg"), samples + QStringLiteral("Spring.mpg")}, host,
                     [&] { AssignAndFitPhotos(project, host); });
     if (project.templateCount != 2) {
         std::fprintf(stderr, "cannot import the sample templates from %s\n", qPrintable(samples));
@@ -238,9 +242,10 @@ int main(int argc, char** argv) {
     windows.form1->RefreshSummaryLists();
 
     QFile loadavg(QStringLiteral("/proc/loadavg"));
-    const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readLine().trimmed() : QByteArray("?");
-    std::printf("platform %s, %d s a template, load average %s\n", qPrintable(QApplication::platformName()), seconds,
-                load.constData());
+    const QByteArray load =
+        loadavg.open(QIODevice::ReadOnly) ? loadavg.readLine().trimmed() : QByteArray("?");
+    std::printf("platform %s, %d s a template, load average %s\n", qPrintable(QApplication::platformName()),
+                seconds, load.constData());
     for (int round = 0; round < rounds; ++round) {
         const Result big = play(*windows.form1, project, 1, seconds * 1000);
         const Result small = play(*windows.form1, project, 2, seconds * 1000);

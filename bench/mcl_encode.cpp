@@ -168,11 +168,11 @@ int main(int argc, char** argv) {
         const std::optional<MclOutputFormat> f = MclPresetFormat(p.preset, kMclStandardPal);
         std::vector<QImage> pictures;
         for (int i = 0; i < 50; ++i)
-            pictures.push_back(Frame(photo, i).scaled(f->width, f->height, Qt::IgnoreAspectRatio,
-                                                      Qt::SmoothTransformation));
+            pictures.push_back(
+                Frame(photo, i).scaled(f->width, f->height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         const double cpu2 = CpuSeconds(RUSAGE_SELF);
-        const double mem = RunLibrary(frames, song.toStdString(), p.preset,
-                                      dir.filePath("mem.mpg").toStdString(), pictures);
+        const double mem =
+            RunLibrary(frames, song.toStdString(), p.preset, dir.filePath("mem.mpg").toStdString(), pictures);
         const double memCpu = CpuSeconds(RUSAGE_SELF) - cpu2;
         std::printf("%-6s %10.2f %10.2f %7.2f %12.2f %12.2f %7.2f %8.2f %8.2f\n", p.name, ref, lib, lib / ref,
                     refCpu, libCpu, libCpu / refCpu, mem, memCpu);

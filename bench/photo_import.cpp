@@ -5,9 +5,9 @@
 // Usage: bench_photo_import [photos]
 #include "photos/photo_import.h"
 
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "photos/photo_fitting.h"
 #include "storage/paths.h"
 #include "support/temp_drive.h"

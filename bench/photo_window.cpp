@@ -5,10 +5,9 @@
 // in the same run, is one full decode of one photo: the pause a window that decoded photos whole
 // would make at every file.
 // Usage: bench_photo_window [photos]   (default 50)
-#include "photos/photo_fitting_window.h"
-
 #include "model/project.h"
 #include "model/user_dialogs.h"
+#include "photos/photo_fitting_window.h"
 #include "storage/paths.h"
 #include "support/temp_drive.h"
 #include "uikit/shell_context.h"
@@ -52,7 +51,8 @@ QImage makePhoto(int index) {
         for (int x = 0; x < image.width(); ++x) {
             const int n = int(random.bounded(24u)) - 12;
             const QRgb p = line[x];
-            line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255), qBound(0, qBlue(p) + n, 255));
+            line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255),
+                           qBound(0, qBlue(p) + n, 255));
         }
     }
     return image;
@@ -91,19 +91,20 @@ int main(int argc, char** argv) {
     const int distinct = std::min(count, 10);
     QStringList files;
     for (int i = 0; i < distinct; ++i) {
-        const QString path = folder.filePath(QStringLiteral("photo%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+        const QString path =
+            folder.filePath(QStringLiteral("photo%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
         QImageWriter writer(path, "jpeg");
         writer.setQuality(90);
         writer.write(makePhoto(i));
         files << path;
     }
     for (int i = distinct; i < count; ++i) {
-        const QString path = folder.filePath(QStringLiteral("photo%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+        const QString path =
+            folder.filePath(QStringLiteral("photo%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
         QFile::copy(files[i % distinct], path);
         files << path;
     }
-    std::printf("%d photos of 4000 x 3000, %.1f MB of JPEG each\n", count,
-                QFileInfo(files[0]).size() / 1e6);
+    std::printf("%d photos of 4000 x 3000, %.1f MB of JPEG each\n", count, QFileInfo(files[0]).size() / 1e6);
 
     // Reference: one full decode of one photo.
     QElapsedTimer timer;
@@ -118,9 +119,9 @@ int main(int argc, char** argv) {
     project.moban_suiListView.append({QStringLiteral("1"), QStringLiteral("bench")});
     QDir().mkpath(TemplateFolder(project, 1));
     for (int i = 0; i < count; ++i)
-        project.zhaopiandaxiao_suiListView.append({QStringLiteral("1"), QStringLiteral("zp%1.jpg").arg(i + 1),
-                                                   QStringLiteral("jpg"), QStringLiteral("400"),
-                                                   QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("0")});
+        project.zhaopiandaxiao_suiListView.append(
+            {QStringLiteral("1"), QStringLiteral("zp%1.jpg").arg(i + 1), QStringLiteral("jpg"),
+             QStringLiteral("400"), QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("0")});
     SilentDialogs dialogs;
     ShellContext context(project, dialogs);
     TForm5 window(context);
@@ -156,10 +157,11 @@ int main(int argc, char** argv) {
     std::printf("imported %d, fitted %d slots, %d messages, %.2f s in all (%.3f s per photo)\n",
                 project.daoruzhaopian_suiListView.count(), fitted, dialogs.messages, totalS, totalS / count);
     std::printf("full decode of one photo      %8.1f ms (reference)\n", fullDecodeMs);
-    std::printf("longest event-loop gap        %8.1f ms   %.3f x full decode\n", longest, longest / fullDecodeMs);
+    std::printf("longest event-loop gap        %8.1f ms   %.3f x full decode\n", longest,
+                longest / fullDecodeMs);
     std::printf("95th-percentile gap           %8.1f ms   %.3f x full decode\n", p95, p95 / fullDecodeMs);
-    std::printf("event-loop turns %zu, bar repaints %d, bar positions %zu of %d\n", gaps.size(), paints.paints,
-                positions.size(), count * 2 + 1);
+    std::printf("event-loop turns %zu, bar repaints %d, bar positions %zu of %d\n", gaps.size(),
+                paints.paints, positions.size(), count * 2 + 1);
     std::printf("aim: longest gap < 0.5 x full decode; the bar shows every position\n");
     return 0;
 }

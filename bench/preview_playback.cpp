@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
 
     const double period = 1000.0 / player.frameRate();
     std::printf("movie %dx%d, %d frames at %.0f fps (period %.1f ms), control %dx%d\n", movie.width(),
-                movie.height(), frames, player.frameRate(), period, controlSize.width(), controlSize.height());
+                movie.height(), frames, player.frameRate(), period, controlSize.width(),
+                controlSize.height());
     std::printf("direct at control size: %.2f ms/frame (worst %.2f), %.2f of the period\n", direct.mean,
                 direct.worst, direct.mean / period);
     std::printf("own size, smooth scale: %.2f ms/frame (worst %.2f), %.2f of the period\n", smooth.mean,

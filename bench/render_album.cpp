@@ -14,9 +14,9 @@
 //
 // Usage: bench_render_album [FORMAT[:QUALITY] ...]   e.g. DVD:low DVD:high (default: all eight)
 #include "lyrics/lyric_selection.h"
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "music/music_selection.h"
 #include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
@@ -36,9 +36,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QFont>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -115,9 +115,8 @@ struct DemoAlbum {
             packages << templates + QLatin1String(name) + QStringLiteral(".mpg");
         ImportTemplates(project, packages, host, [this] { AssignAndFitPhotos(project, host); });
         QStringList photos;
-        for (const QFileInfo& f :
-             QDir(photoFolder.isEmpty() ? demo + QStringLiteral("photos") : photoFolder)
-                 .entryInfoList(QDir::Files, QDir::Name))
+        for (const QFileInfo& f : QDir(photoFolder.isEmpty() ? demo + QStringLiteral("photos") : photoFolder)
+                                      .entryInfoList(QDir::Files, QDir::Name))
             photos << f.absoluteFilePath();
         ImportPhotos(project, photos, host);
         AddMusic(project, player, demo + QStringLiteral("song.mp3"), host);
@@ -151,7 +150,8 @@ int RunRender(const QString& format, int quality) {
 QString CutFirstMovie(const DemoAlbum& album) {
     const QString movie = TemplateMoviePath(album.project, 1);
     const TextTable& t = album.project.moban_suiListView;
-    CutEmbeddedFile(t.subItem(0, TemplateColumn::PackagePath), t.subItem(0, TemplateColumn::MovieOffset).toLongLong(),
+    CutEmbeddedFile(t.subItem(0, TemplateColumn::PackagePath),
+                    t.subItem(0, TemplateColumn::MovieOffset).toLongLong(),
                     t.subItem(0, TemplateColumn::MovieSize).toLongLong(), movie);
     return movie;
 }
@@ -262,12 +262,13 @@ int RunStages(const QString& format, int quality) {
             MclFrameConverter converter(libyuv == 1);
             t0 = ThreadCpuSeconds();
             for (const QImage& picture : drawn)
-                converter.convert(picture, f.displayFourThree, output.width(), output.height(), planes, strides);
+                converter.convert(picture, f.displayFourThree, output.width(), output.height(), planes,
+                                  strides);
             convertMs[1 - libyuv][scale - 1] = (ThreadCpuSeconds() - t0) * 1000.0 / kFrames;
         }
     }
-    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", drawMs[0], drawMs[1], convertMs[0][0], convertMs[0][1],
-                convertMs[1][0], convertMs[1][1], loadMs, sharedLoadMs);
+    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", drawMs[0], drawMs[1], convertMs[0][0],
+                convertMs[0][1], convertMs[1][0], convertMs[1][1], loadMs, sharedLoadMs);
     return 0;
 }
 
@@ -316,7 +317,8 @@ QImage BoxDown(const QImage& picture, int k) {
                 }
             }
             const int n = k * k;
-            reinterpret_cast<QRgb*>(out.scanLine(y))[x] = qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
+            reinterpret_cast<QRgb*>(out.scanLine(y))[x] =
+                qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
         }
     return out;
 }
@@ -369,7 +371,8 @@ int RunSsim(const QString& format) {
         return 1;
     auto draw = [&](int frame, int k) {
         player.setSize(QSize(plan.width, plan.height) * k);
-        player.setMovieRect(QRect(plan.stage.x * k, plan.stage.y * k, plan.stage.width * k, plan.stage.height * k));
+        player.setMovieRect(
+            QRect(plan.stage.x * k, plan.stage.y * k, plan.stage.width * k, plan.stage.height * k));
         player.setFrameNum(frame);
         return BoxDown(player.grab().convertToFormat(QImage::Format_RGB32), k);
     };
@@ -433,8 +436,9 @@ int main(int argc, char** argv) {
         Measure render, encoder, stages;
     };
     std::vector<Row> rows;
-    std::printf("%-5s %-4s %6s %8s %8s %8s %8s %8s %7s %7s %7s %7s %7s\n", "form", "qual", "frames", "render s",
-                "rend cpu", "x realtm", "enc s", "enc cpu", "ratio", "cpu rat", "peak MB", "enc MB", "writ MB");
+    std::printf("%-5s %-4s %6s %8s %8s %8s %8s %8s %7s %7s %7s %7s %7s\n", "form", "qual", "frames",
+                "render s", "rend cpu", "x realtm", "enc s", "enc cpu", "ratio", "cpu rat", "peak MB",
+                "enc MB", "writ MB");
     for (const QString& config : configs) {
         const QStringList parts = config.split(QLatin1Char(':'));
         Row row;
@@ -459,17 +463,18 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         rows.push_back(row);
     }
-    std::printf("\nms per frame (thread CPU; draw = first template; conv = libyuv where it applies, sws = swscale\n"
-                "for every picture; encode = encoder alone CPU - conv 1x; render = render CPU;\n"
-                "load = ms per template load by the render control, shared = by a worker sharing it)\n");
+    std::printf(
+        "\nms per frame (thread CPU; draw = first template; conv = libyuv where it applies, sws = swscale\n"
+        "for every picture; encode = encoder alone CPU - conv 1x; render = render CPU;\n"
+        "load = ms per template load by the render control, shared = by a worker sharing it)\n");
     std::printf("%-5s %-4s %8s %8s %8s %8s %8s %8s %8s %9s %8s %8s\n", "form", "qual", "draw 1x", "draw 2x",
                 "conv 1x", "conv 2x", "sws 1x", "sws 2x", "encode", "render", "load", "shared");
     for (const Row& r : rows) {
         const double frames = std::max(1.0, r.render[0]);
-        std::printf("%-5s %-4s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f %8.1f %8.1f\n", qPrintable(r.format),
-                    r.high ? "high" : "low", r.stages[0], r.stages[1], r.stages[2], r.stages[3], r.stages[4],
-                    r.stages[5], r.encoder[2] * 1000.0 / frames - r.stages[2], r.render[2] * 1000.0 / frames,
-                    r.stages[6], r.stages[7]);
+        std::printf("%-5s %-4s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f %8.1f %8.1f\n",
+                    qPrintable(r.format), r.high ? "high" : "low", r.stages[0], r.stages[1], r.stages[2],
+                    r.stages[3], r.stages[4], r.stages[5], r.encoder[2] * 1000.0 / frames - r.stages[2],
+                    r.render[2] * 1000.0 / frames, r.stages[6], r.stages[7]);
     }
 
     // The aims, from the rows above (a row not measured in this run shows "-").
@@ -480,7 +485,8 @@ int main(int argc, char** argv) {
         return nullptr;
     };
     auto realTime = [](const Row* r) { return r ? r->render[0] * 0.04 / r->render[1] : -1.0; };
-    std::printf("\naims (x realtm = seconds of video per wall second; ratio = render CPU / encoder alone CPU)\n");
+    std::printf(
+        "\naims (x realtm = seconds of video per wall second; ratio = render CPU / encoder alone CPU)\n");
     std::printf("%-40s %10s %10s\n", "aim", "measured", "met");
     auto aim = [](const char* what, double value, bool met) {
         if (value < 0)
@@ -505,9 +511,10 @@ int main(int argc, char** argv) {
     std::printf("%-40s %10s %10s\n", "1920 x 1080 template high >= 1 x real", "-", "-");
     if (dvdLow || dvdHigh) {
         const Measure ssim = Child({QStringLiteral("--ssim"), QStringLiteral("DVD")});
-        std::printf("\nframe SSIM against a 4 x supersampled reference (DVD, first template, detailed photos)\n"
-                    "low %.4f  high %.4f\n",
-                    ssim[0], ssim[1]);
+        std::printf(
+            "\nframe SSIM against a 4 x supersampled reference (DVD, first template, detailed photos)\n"
+            "low %.4f  high %.4f\n",
+            ssim[0], ssim[1]);
     }
     return 0;
 }

@@ -1,15 +1,15 @@
 // MP4 at 720 and 1080 lines: the demo album rendered whole, against the ffmpeg program encoding
 // the same frames with the same settings (libx264 veryfast, the preset's CRF, High profile,
-// 2 s GOP, BT.601 matrix with BT.709 primaries, AAC 192 kbit/s 48 kHz stereo, index first) in the same run. The reference
-// frames are pictures of the first template drawn at the output size by this run, read from
-// BMP files as the render reads its frame file. Our encoder alone on those same files is
-// measured too. Each measurement runs in a child process; peak memory is its ru_maxrss.
+// 2 s GOP, BT.601 matrix with BT.709 primaries, AAC 192 kbit/s 48 kHz stereo, index first) in the same run.
+// The reference frames are pictures of the first template drawn at the output size by this run, read from BMP
+// files as the render reads its frame file. Our encoder alone on those same files is measured too. Each
+// measurement runs in a child process; peak memory is its ru_maxrss.
 //
 // Usage: bench_render_mp4 [720|1080 ...]   (default: 720 1080)
 #include "lyrics/lyric_selection.h"
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "music/music_selection.h"
 #include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
@@ -80,7 +80,8 @@ struct DemoAlbum {
             packages << templates + QLatin1String(name) + QStringLiteral(".mpg");
         ImportTemplates(project, packages, host, [this] { AssignAndFitPhotos(project, host); });
         QStringList photos;
-        for (const QFileInfo& f : QDir(demo + QStringLiteral("photos")).entryInfoList(QDir::Files, QDir::Name))
+        for (const QFileInfo& f :
+             QDir(demo + QStringLiteral("photos")).entryInfoList(QDir::Files, QDir::Name))
             photos << f.absoluteFilePath();
         ImportPhotos(project, photos, host);
         AddMusic(project, player, demo + QStringLiteral("song.mp3"), host);
@@ -111,16 +112,20 @@ int RunCapture(int lines, const QString& dir) {
     DemoAlbum album;
     const TextTable& t = album.project.moban_suiListView;
     const QString movie = TemplateMoviePath(album.project, 1);
-    CutEmbeddedFile(t.subItem(0, TemplateColumn::PackagePath), t.subItem(0, TemplateColumn::MovieOffset).toLongLong(),
+    CutEmbeddedFile(t.subItem(0, TemplateColumn::PackagePath),
+                    t.subItem(0, TemplateColumn::MovieOffset).toLongLong(),
                     t.subItem(0, TemplateColumn::MovieSize).toLongLong(), movie);
     MoviePlayer player;
     player.setMovie(movie);
-    const MclSize size = MclOutputFrameSize(*MclPresetFormat(kMclPresetMp4, kMclStandardPal, lines),
-                                            t.subItemInt(0, TemplateColumn::Width), t.subItemInt(0, TemplateColumn::Height));
+    const MclSize size =
+        MclOutputFrameSize(*MclPresetFormat(kMclPresetMp4, kMclStandardPal, lines),
+                           t.subItemInt(0, TemplateColumn::Width), t.subItemInt(0, TemplateColumn::Height));
     player.setSize(QSize(size.width, size.height));
     for (int i = 0; i < kPictures; ++i) {
         player.setFrameNum(i * 5);
-        player.grab().convertToFormat(QImage::Format_RGB888).save(dir + QStringLiteral("/f%1.bmp").arg(i), "BMP");
+        player.grab()
+            .convertToFormat(QImage::Format_RGB888)
+            .save(dir + QStringLiteral("/f%1.bmp").arg(i), "BMP");
     }
     std::printf("%d %d\n", size.width, size.height);
     return 0;
@@ -206,16 +211,58 @@ Measure RunFfmpeg(int lines, const QString& dir, int frames) {
         for (int i = 0; i < frames; ++i)
             out << "file 'f" << (i % kPictures) << ".bmp'\nduration 0.04\n";
     }
-    const QString crf = QString::fromLatin1(f.videoOptions).section(QStringLiteral("crf="), 1).section(':', 0, 0);
-    const QStringList args = {
-        QStringLiteral("ffmpeg"), "-v", "error", "-y", "-f", "concat", "-safe", "0", "-i", list,
-        "-i", kBuild + QStringLiteral("/data/demo/song.mp3"), "-map", "0:v", "-map", "1:a",
-        "-frames:v", QString::number(frames), "-r", "25",
-        "-vf", "scale=out_color_matrix=bt601:out_range=tv,format=yuv420p",
-        "-c:v", "libx264", "-preset", "veryfast", "-crf", crf, "-profile:v", "high",
-        "-g", QString::number(f.gop), "-colorspace", "smpte170m", "-color_primaries", "bt709",
-        "-color_trc", "bt709", "-c:a", "aac", "-b:a", QString::number(f.audioBitRate),
-        "-ar", "48000", "-ac", "2", "-shortest", "-movflags", "+faststart", dir + QStringLiteral("/ffmpeg.mp4")};
+    const QString crf =
+        QString::fromLatin1(f.videoOptions).section(QStringLiteral("crf="), 1).section(':', 0, 0);
+    const QStringList args = {QStringLiteral("ffmpeg"),
+                              "-v",
+                              "error",
+                              "-y",
+                              "-f",
+                              "concat",
+                              "-safe",
+                              "0",
+                              "-i",
+                              list,
+                              "-i",
+                              kBuild + QStringLiteral("/data/demo/song.mp3"),
+                              "-map",
+                              "0:v",
+                              "-map",
+                              "1:a",
+                              "-frames:v",
+                              QString::number(frames),
+                              "-r",
+                              "25",
+                              "-vf",
+                              "scale=out_color_matrix=bt601:out_range=tv,format=yuv420p",
+                              "-c:v",
+                              "libx264",
+                              "-preset",
+                              "veryfast",
+                              "-crf",
+                              crf,
+                              "-profile:v",
+                              "high",
+                              "-g",
+                              QString::number(f.gop),
+                              "-colorspace",
+                              "smpte170m",
+                              "-color_primaries",
+                              "bt709",
+                              "-color_trc",
+                              "bt709",
+                              "-c:a",
+                              "aac",
+                              "-b:a",
+                              QString::number(f.audioBitRate),
+                              "-ar",
+                              "48000",
+                              "-ac",
+                              "2",
+                              "-shortest",
+                              "-movflags",
+                              "+faststart",
+                              dir + QStringLiteral("/ffmpeg.mp4")};
     std::vector<QByteArray> bytes;
     for (const QString& a : args)
         bytes.push_back(a.toLocal8Bit());
@@ -277,8 +324,8 @@ int main(int argc, char** argv) {
             std::printf("%-5d capture failed\n", lines);
             continue;
         }
-        const Measure mcl = Child({QStringLiteral("--encode"), QString::number(lines), dir.path(),
-                                   QString::number(render.frames)});
+        const Measure mcl = Child(
+            {QStringLiteral("--encode"), QString::number(lines), dir.path(), QString::number(render.frames)});
         const Measure ffmpeg = RunFfmpeg(lines, dir.path(), render.frames);
         const double realTime = render.frames * 0.04;
         auto row = [&](const char* name, const Measure& m) {
@@ -286,8 +333,8 @@ int main(int argc, char** argv) {
                 std::printf("%-5d %-9s failed\n", lines, name);
                 return;
             }
-            std::printf("%-5d %-9s %6d %8.2f %8.2f %9.2f %8.2f %8.2f %8.1f\n", lines, name, m.frames, m.seconds,
-                        realTime / m.seconds, ffmpeg.ok ? ffmpeg.seconds / m.seconds : 0.0, m.cpu,
+            std::printf("%-5d %-9s %6d %8.2f %8.2f %9.2f %8.2f %8.2f %8.1f\n", lines, name, m.frames,
+                        m.seconds, realTime / m.seconds, ffmpeg.ok ? ffmpeg.seconds / m.seconds : 0.0, m.cpu,
                         ffmpeg.ok ? ffmpeg.cpu / m.cpu : 0.0, m.peakKb / 1024.0);
         };
         row("render", render);

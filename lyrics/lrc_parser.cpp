@@ -1,7 +1,7 @@
 #include "lyrics/lrc_parser.h"
 
-#include "model/table_columns.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "platform/gbk.h"
 
 #include <QFile>
@@ -121,7 +121,8 @@ void BuildTables(Project::LyricPreviewWindow& w, const QStringList& lines) {
     table.clear();
     table.append({QStringLiteral("00:00"), QString()});
     for (int r = 0; r < w.suiListView2.count(); ++r)
-        table.append({w.suiListView2.subItem(r, TimeTagColumn::Tag), w.suiListView2.subItem(r, TimeTagColumn::Text)});
+        table.append(
+            {w.suiListView2.subItem(r, TimeTagColumn::Tag), w.suiListView2.subItem(r, TimeTagColumn::Text)});
 }
 
 } // namespace
@@ -161,7 +162,8 @@ bool ParseLrcFile(Project& project, int row, QString* error) {
     }
     if (info.size() > kMaxLrcBytes) {
         if (error)
-            *error = QStringLiteral("无法读取歌词文件“%1”：文件太大（超过 %2 字节）").arg(path).arg(kMaxLrcBytes);
+            *error =
+                QStringLiteral("无法读取歌词文件“%1”：文件太大（超过 %2 字节）").arg(path).arg(kMaxLrcBytes);
         return false;
     }
     QFile file(path);

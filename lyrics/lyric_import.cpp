@@ -1,8 +1,8 @@
 #include "lyrics/lyric_import.h"
 
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "music/music_import.h"
 
 namespace lumivex {

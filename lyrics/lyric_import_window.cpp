@@ -9,7 +9,8 @@ namespace lumivex {
 
 TForm11::TForm11(ShellContext& context, QWidget* parent)
     : ProgressWindow(context, QStringLiteral("LRC 歌词"), QSize(545, 227),
-                     QStringLiteral("正在导入歌词，可能要久一点，请耐心等待一会，完成后此窗口会自动关上。"), parent) {
+                     QStringLiteral("正在导入歌词，可能要久一点，请耐心等待一会，完成后此窗口会自动关上。"),
+                     parent) {
     Timer1 = addJobTimer("Timer1", 1, [this] { Timer1Timer(); });
 }
 

@@ -1,8 +1,7 @@
 #include "lyrics/lyric_placement.h"
 
-#include "model/table_columns.h"
 #include "model/integer_text.h"
-
+#include "model/table_columns.h"
 #include "model/text_table.h"
 #include "platform/movie_player.h"
 
@@ -18,9 +17,10 @@ constexpr int kRightMargin = 5;
 } // namespace
 
 LyricPlacement LyricPlacement::fromSelectionRow(const TextTable& table, int row) {
-    return {table.subItem(row, MediaFileColumn::PlacementMode), table.subItem(row, MediaFileColumn::PlacementSize),
-            table.subItem(row, MediaFileColumn::PlacementColour), table.subItem(row, MediaFileColumn::PlacementX),
-            table.subItem(row, MediaFileColumn::PlacementY)};
+    return {table.subItem(row, MediaFileColumn::PlacementMode),
+            table.subItem(row, MediaFileColumn::PlacementSize),
+            table.subItem(row, MediaFileColumn::PlacementColour),
+            table.subItem(row, MediaFileColumn::PlacementX), table.subItem(row, MediaFileColumn::PlacementY)};
 }
 
 LyricPlacement LyricPlacement::fromPreviewRow(const TextTable& table, int row) {

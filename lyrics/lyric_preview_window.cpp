@@ -1,15 +1,15 @@
 #include "lyrics/lyric_preview_window.h"
 
-#include "model/table_columns.h"
 #include "lyrics/lrc_parser.h"
 #include "lyrics/lyric_selection.h"
 #include "model/project.h"
+#include "model/table_columns.h"
+#include "model/user_dialogs.h"
 #include "music/clock.h"
 #include "platform/movie_player.h"
 #include "platform/movie_player_widget.h"
 #include "platform/music_player.h"
 #include "storage/paths.h"
-#include "model/user_dialogs.h"
 #include "uikit/shell_context.h"
 
 #include <QButtonGroup>
@@ -73,8 +73,8 @@ QButtonGroup* MakeOptions(QGroupBox* box, const Option* options, int count, int 
     return group;
 }
 
-QSlider* MakeTrackBar(QWidget* parent, const char* name, Qt::Orientation orientation, int minimum, int maximum,
-                      const QString& hint, QRect geometry) {
+QSlider* MakeTrackBar(QWidget* parent, const char* name, Qt::Orientation orientation, int minimum,
+                      int maximum, const QString& hint, QRect geometry) {
     auto* bar = new QSlider(orientation, parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setRange(minimum, maximum);
@@ -110,8 +110,8 @@ void SetBar(QSlider* bar, std::optional<int> value) {
 
 TForm12::TForm12(ShellContext& context, QWidget* parent)
     : SecondaryWindow(context, QStringLiteral("预览歌词"), QSize(815, 390), parent, true),
-      suiComboBox1(new QComboBox(this)), suiComboBox2(new QComboBox(this)), Yulan_Sh(new MoviePlayerWidget(this)),
-      Panel_tiaozheng(new QWidget(this)), Timer1(new QTimer(this)) {
+      suiComboBox1(new QComboBox(this)), suiComboBox2(new QComboBox(this)),
+      Yulan_Sh(new MoviePlayerWidget(this)), Panel_tiaozheng(new QWidget(this)), Timer1(new QTimer(this)) {
     Yulan_Sh->setObjectName(QStringLiteral("Yulan_Sh"));
     Yulan_Sh->setAccessibleName(QStringLiteral("歌词预览"));
     Yulan_Sh->setGeometry(16, 44, MoviePlayer::kStageWidth, MoviePlayer::kStageHeight);
@@ -134,10 +134,10 @@ TForm12::TForm12(ShellContext& context, QWidget* parent)
     suiButton7 = MakeButton(this, "suiButton7", QStringLiteral("停止播放"), {536, 114, 124, 30});
     suiButton5 = MakeButton(this, "suiButton5", QStringLiteral("返        回"), {668, 114, 132, 30});
 
-    suiTrackBar1 = MakeTrackBar(this, "suiTrackBar1", Qt::Horizontal, kXMin, kXMax, QStringLiteral("歌词左右调整"),
-                                {16, 338, MoviePlayer::kStageWidth, 22});
-    suiTrackBar2 = MakeTrackBar(this, "suiTrackBar2", Qt::Vertical, kYMin, kYMax, QStringLiteral("歌词上下调整"),
-                                {372, 44, 22, MoviePlayer::kStageHeight});
+    suiTrackBar1 = MakeTrackBar(this, "suiTrackBar1", Qt::Horizontal, kXMin, kXMax,
+                                QStringLiteral("歌词左右调整"), {16, 338, MoviePlayer::kStageWidth, 22});
+    suiTrackBar2 = MakeTrackBar(this, "suiTrackBar2", Qt::Vertical, kYMin, kYMax,
+                                QStringLiteral("歌词上下调整"), {372, 44, 22, MoviePlayer::kStageHeight});
     suiTrackBar2->setInvertedAppearance(true); // stage y grows downwards
     buildPlacementPanel();
     Panel_tiaozheng->setEnabled(false);
@@ -180,8 +180,10 @@ void TForm12::buildPlacementPanel() {
 
     connect(positionOptions_, &QButtonGroup::idClicked, this,
             [this](int i) { positionChosen(kPositionOptions[i].value); });
-    connect(sizeOptions_, &QButtonGroup::idClicked, this, [this](int i) { sizeChosen(kSizeOptions[i].value, false); });
-    connect(colourOptions_, &QButtonGroup::idClicked, this, [this](int i) { colourChosen(kColourOptions[i].value); });
+    connect(sizeOptions_, &QButtonGroup::idClicked, this,
+            [this](int i) { sizeChosen(kSizeOptions[i].value, false); });
+    connect(colourOptions_, &QButtonGroup::idClicked, this,
+            [this](int i) { colourChosen(kColourOptions[i].value); });
     connect(suiTrackBar3, &QSlider::valueChanged, this, [this](int v) { sizeChosen(v, true); });
     connect(suiTrackBar1, &QSlider::valueChanged, this, &TForm12::xMoved);
     connect(suiTrackBar2, &QSlider::valueChanged, this, &TForm12::yMoved);
@@ -222,7 +224,8 @@ void TForm12::OpenPreview() {
 
     movie().setMovie(DataPath(project, QString::fromLatin1(rel::kBlankMovie)));
     if (!movie().setMovie(DataPath(project, QString::fromLatin1(rel::kLyricMovie))))
-        context_.dialogs.showMessage(QStringLiteral("预览歌词"), movie().errorString(), {QStringLiteral("确定")});
+        context_.dialogs.showMessage(QStringLiteral("预览歌词"), movie().errorString(),
+                                     {QStringLiteral("确定")});
     movie().play();
 
     exec();
@@ -240,8 +243,8 @@ void TForm12::suiButton6Click() {
         return;
     }
     if (k < 0) {
-        context_.dialogs.showMessage(QStringLiteral("选择 LRC 歌词文件"), QStringLiteral("LRC 歌词文件不能为空"),
-                                     {QStringLiteral("确定")});
+        context_.dialogs.showMessage(QStringLiteral("选择 LRC 歌词文件"),
+                                     QStringLiteral("LRC 歌词文件不能为空"), {QStringLiteral("确定")});
         return;
     }
     suiComboBox1->setEnabled(false);

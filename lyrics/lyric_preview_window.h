@@ -64,7 +64,8 @@ class TForm12 : public SecondaryWindow {
     QSlider *suiTrackBar1, *suiTrackBar2, *suiTrackBar3;
     QTimer* Timer1;
     TextTable suiListView4{QStringList{QStringLiteral("显示位置(左中右)"), QStringLiteral("歌词大小"),
-                                       QStringLiteral("歌词颜色"), QStringLiteral("歌词x"), QStringLiteral("歌词y")}};
+                                       QStringLiteral("歌词颜色"), QStringLiteral("歌词x"),
+                                       QStringLiteral("歌词y")}};
     int lyricRow_ = -1; // lyric selection row being previewed
 };
 

@@ -1,9 +1,9 @@
 #include "lyrics/lyric_selection.h"
 
-#include "model/table_columns.h"
 #include "lyrics/lyric_import.h"
 #include "lyrics/lyric_placement.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 
 namespace lumivex {
 

@@ -4,8 +4,8 @@
 #include "lyrics/lyric_preview_window.h"
 #include "lyrics/lyric_selection.h"
 #include "model/project.h"
-#include "uikit/file_filter.h"
 #include "model/user_dialogs.h"
+#include "uikit/file_filter.h"
 #include "uikit/shell_context.h"
 #include "uikit/table_list_view.h"
 
@@ -80,7 +80,8 @@ void TForm8::suiButton6Click() {
 
 void TForm8::suiButton8Click() {
     if (context_.project.form8.suiListView2.isEmpty()) {
-        context_.dialogs.showMessage(QStringLiteral("预览歌词"), QStringLiteral("(使用LRC歌词)列表中没有找到歌词"),
+        context_.dialogs.showMessage(QStringLiteral("预览歌词"),
+                                     QStringLiteral("(使用LRC歌词)列表中没有找到歌词"),
                                      {QStringLiteral("确定")});
         return;
     }

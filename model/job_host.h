@@ -8,7 +8,7 @@ namespace lumivex {
 // The seam between a long core operation and whoever shows it: a progress
 // window, a terminal, or a test that records and answers.
 class JobHost {
-public:
+  public:
     virtual ~JobHost() = default;
 
     virtual void setProgressRange(int minimum, int maximum) = 0;
@@ -22,13 +22,13 @@ public:
     // A message box: caption, text, one or two button captions. Returns 1 or 2.
     virtual int showMessage(const QString& caption, const QString& text, const QStringList& buttons) = 0;
 
-protected:
+  protected:
     int position_ = 0;
 };
 
 // Shows nothing; every message is answered with button 1.
 class SilentJobHost : public JobHost {
-public:
+  public:
     void setProgressRange(int, int) override {}
     void setProgress(int position) override { position_ = position; }
     int showMessage(const QString&, const QString&, const QStringList&) override { return 1; }

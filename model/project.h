@@ -13,7 +13,7 @@ class DataRootLock;
 // of the main window that are state, and the globals. One object, handed to
 // whoever needs it; nothing of it is saved.
 class Project {
-public:
+  public:
     Project();
 
     // Hidden tables of the main window.
@@ -68,9 +68,9 @@ public:
 
     // Lyric preview window (TForm12): the LRC parser's working lists and the timed-line table.
     struct LyricPreviewWindow {
-        TextTable suiListView1; // LRC lines
-        TextTable suiListView2; // time tags
-        TextTable suiListView3; // timed-line table
+        TextTable suiListView1;  // LRC lines
+        TextTable suiListView2;  // time tags
+        TextTable suiListView3;  // timed-line table
         QStringList suiListBox1; // '[' positions of the line being scanned
         QStringList suiListBox2; // ']' positions
         QStringList suiListBox3; // header lines
@@ -83,10 +83,10 @@ public:
     int selectedSlot = 0;
     int playingFlag = 0;
     int currentSongIndex = 0;
-    QString outputFormat;         // "VCD", "SVCD", "DVD" or "AVI" of the running render
-    int lengthMode = 0;           // 0 = album as long as the templates, 1 = as the songs
+    QString outputFormat; // "VCD", "SVCD", "DVD" or "AVI" of the running render
+    int lengthMode = 0;   // 0 = album as long as the templates, 1 = as the songs
     QString tvStandard = QStringLiteral("PAL");
-    int qualitySetting = 0;       // 0 = frames at 2 x the movie size, 1 = 4 x
+    int qualitySetting = 0; // 0 = frames at 2 x the movie size, 1 = 4 x
     int musicRunningNumber = 0;
     int lyricRunningNumber = 0;
     QString ClockMinutes;

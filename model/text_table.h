@@ -9,7 +9,7 @@ namespace lumivex {
 // One list of the project: rows of text cells. Cell 0 of a row is the caption,
 // cell i + 1 is sub-item i. Numbers stay decimal text, as the lists hold them.
 class TextTable {
-public:
+  public:
     TextTable() = default;
     explicit TextTable(QStringList headers) : headers_(std::move(headers)) {}
 
@@ -41,7 +41,7 @@ public:
     // Bumped on every change, so a view can tell whether to refresh.
     quint64 revision() const { return revision_; }
 
-private:
+  private:
     QStringList headers_;
     QVector<QStringList> rows_;
     int selected_ = -1;

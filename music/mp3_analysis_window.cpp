@@ -10,7 +10,8 @@ namespace lumivex {
 
 TForm10::TForm10(ShellContext& context, QWidget* parent)
     : ProgressWindow(context, QStringLiteral("导入音乐"), QSize(545, 227),
-                     QStringLiteral("正在导入音乐并分析音乐文件的音频帧,可能要久一点,请耐心等待一会。"), parent) {
+                     QStringLiteral("正在导入音乐并分析音乐文件的音频帧,可能要久一点,请耐心等待一会。"),
+                     parent) {
     Timer1 = addJobTimer("Timer1", 1, [this] { Timer1Timer(); });
 }
 

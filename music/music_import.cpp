@@ -1,8 +1,8 @@
 #include "music/music_import.h"
 
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "platform/music_player.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "music/music_selection.h"
 
-#include "model/table_columns.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "music/music_import.h"
 #include "platform/music_player.h"
 

@@ -1,13 +1,13 @@
 #include "music/music_window.h"
 
-#include "model/table_columns.h"
 #include "model/project.h"
+#include "model/table_columns.h"
+#include "model/user_dialogs.h"
 #include "music/clock.h"
 #include "music/mp3_analysis_window.h"
 #include "music/music_selection.h"
 #include "platform/music_player.h"
 #include "uikit/file_filter.h"
-#include "model/user_dialogs.h"
 #include "uikit/shell_context.h"
 #include "uikit/table_list_view.h"
 

@@ -1,17 +1,17 @@
 #include "photos/photo_fitting.h"
 
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "photos/photo_messages.h"
 #include "platform/image_processor.h"
 #include "storage/paths.h"
-
 #include "templates/template_repeat.h"
+
 #include <QColor>
 #include <QDir>
-#include <QSet>
 #include <QPainter>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 

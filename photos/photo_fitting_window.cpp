@@ -16,8 +16,9 @@ constexpr int kTickMs = 1;
 
 PhotoFittingSteps::PhotoFittingSteps(Project& project, JobHost& host, const AddTimer& addTimer,
                                      std::function<void()> finish)
-    : Timer2(addTimer("Timer2", [this] { Timer2Timer(); })), Timer3(addTimer("Timer3", [this] { Timer3Timer(); })),
-      project_(project), host_(host), finish_(std::move(finish)) {}
+    : Timer2(addTimer("Timer2", [this] { Timer2Timer(); })),
+      Timer3(addTimer("Timer3", [this] { Timer3Timer(); })), project_(project), host_(host),
+      finish_(std::move(finish)) {}
 
 void PhotoFittingSteps::start() {
     Timer2->start();
@@ -55,7 +56,9 @@ TForm5::TForm5(ShellContext& context, QWidget* parent)
       Timer1(addJobTimer("Timer1", kTickMs, [this] { Timer1Timer(); })),
       fitting_(
           context.project, host(),
-          [this](const char* name, std::function<void()> step) { return addJobTimer(name, kTickMs, std::move(step)); },
+          [this](const char* name, std::function<void()> step) {
+              return addJobTimer(name, kTickMs, std::move(step));
+          },
           [this] { finishJob(); }) {}
 
 void TForm5::Timer1Timer() {

@@ -21,7 +21,8 @@ class PhotoFittingSteps {
   public:
     // Makes a disabled one-shot job timer of the window (its addJobTimer).
     using AddTimer = std::function<QTimer*(const char* name, std::function<void()> step)>;
-    PhotoFittingSteps(Project& project, JobHost& host, const AddTimer& addTimer, std::function<void()> finish);
+    PhotoFittingSteps(Project& project, JobHost& host, const AddTimer& addTimer,
+                      std::function<void()> finish);
 
     // Hands over to the assignment (enables Timer2).
     void start();

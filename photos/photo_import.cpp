@@ -1,8 +1,8 @@
 #include "photos/photo_import.h"
 
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "photos/photo_fitting.h"
 #include "photos/photo_messages.h"
 #include "photos/photo_thumbnails.h"

@@ -1,8 +1,8 @@
 #include "photos/photo_removal.h"
 
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "photos/photo_messages.h"
 #include "photos/photo_thumbnails.h"
 
@@ -12,8 +12,7 @@
 
 namespace lumivex {
 
-namespace {
-}
+namespace {}
 
 bool ConfirmRemovePhoto(JobHost& host) {
     return host.showMessage(photo_text::RemoveCaption(), photo_text::RemoveOneText(),

@@ -13,8 +13,8 @@ constexpr int kPauseMs = 1000;
 }
 
 TForm4::TForm4(ShellContext& context, QWidget* parent)
-    : ProgressWindow(context, QStringLiteral("删除图片"), QSize(534, 208), QStringLiteral("正在删除照片,请稍候。"),
-                     parent),
+    : ProgressWindow(context, QStringLiteral("删除图片"), QSize(534, 208),
+                     QStringLiteral("正在删除照片,请稍候。"), parent),
       Timer1(addJobTimer("Timer1", kPauseMs, [this] { Timer1Timer(); })),
       pauseRenumber_(addJobTimer("Timer2", kPauseMs,
                                  [this] {

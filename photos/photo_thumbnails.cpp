@@ -1,7 +1,7 @@
 #include "photos/photo_thumbnails.h"
 
-#include "model/table_columns.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "platform/image_processor.h"
 #include "storage/paths.h"
 

@@ -21,7 +21,7 @@ enum class AudioOpen {
     Ok,
     NotRegular, // a pipe would block the open, a device would never end
     NoFile,     // the file cannot be opened
-    NoAudio, // opened, but no audio stream with samples in it
+    NoAudio,    // opened, but no audio stream with samples in it
 };
 
 // Opens a file and finds its best audio stream; the other streams (cover pictures ...) are

@@ -72,7 +72,8 @@ bool OpenAudio(const QString& path, ff::AudioInput& audio, QString* error) {
         return false;
     case ff::AudioOpen::NoFile:
         if (error)
-            *error = QStringLiteral("无法打开音乐文件“%1”：%2").arg(path, QString::fromLocal8Bit(why.c_str()));
+            *error =
+                QStringLiteral("无法打开音乐文件“%1”：%2").arg(path, QString::fromLocal8Bit(why.c_str()));
         return false;
     case ff::AudioOpen::NoAudio:
         break;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Owning pointers for FFmpeg objects and FFmpeg's error texts. Only forward declarations here: FFmpeg headers stay in
-// the platform .cpp files.
+// Owning pointers for FFmpeg objects and FFmpeg's error texts. Only forward declarations here: FFmpeg headers
+// stay in the platform .cpp files.
 
 #include <memory>
 #include <string>

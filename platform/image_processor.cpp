@@ -24,7 +24,10 @@ QString refusal(const QString& path, const QImageReader& reader) {
         return QStringLiteral("not a regular file");
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
-        return QStringLiteral("%1 x %2 pixels, more than %3").arg(size.width()).arg(size.height()).arg(kMaxPicturePixels);
+        return QStringLiteral("%1 x %2 pixels, more than %3")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(kMaxPicturePixels);
     return {};
 }
 

@@ -132,8 +132,8 @@ struct MclAudioReader::Impl {
             songPath = *path;
             std::string why = Open(songPath, song);
             if (why.empty()) {
-                const int rc = configure(song.decoder->sample_fmt, song.decoder->sample_rate,
-                                         song.decoder->ch_layout);
+                const int rc =
+                    configure(song.decoder->sample_fmt, song.decoder->sample_rate, song.decoder->ch_layout);
                 if (rc >= 0) {
                     draining = false;
                     onOpened(index, SampleCount(song.input.get(), song.stream));

@@ -7,10 +7,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
 #include <libyuv/convert_from_argb.h>
 #include <libyuv/scale_argb.h>
-
-#include <cstring>
 #include <vector>
 
 namespace lumivex {
@@ -25,22 +24,23 @@ struct MclFrameConverter::Impl {
                 const int strides[3]) {
         const QImage::Format f = picture.format();
         if (!useLibyuv || Q_BYTE_ORDER != Q_LITTLE_ENDIAN ||
-            (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied))
+            (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+             f != QImage::Format_ARGB32_Premultiplied))
             return false;
         const std::uint8_t* argb = picture.constBits();
         int stride = int(picture.bytesPerLine());
         if (picture.width() == 2 * frameWidth && picture.height() == 2 * frameHeight) {
             half.resize(std::size_t(frameWidth) * frameHeight * 4);
-            if (libyuv::ARGBScale(argb, stride, picture.width(), picture.height(), half.data(), frameWidth * 4,
-                                  frameWidth, frameHeight, libyuv::kFilterBox) != 0)
+            if (libyuv::ARGBScale(argb, stride, picture.width(), picture.height(), half.data(),
+                                  frameWidth * 4, frameWidth, frameHeight, libyuv::kFilterBox) != 0)
                 return false;
             argb = half.data();
             stride = frameWidth * 4;
         } else if (picture.width() != frameWidth || picture.height() != frameHeight) {
             return false;
         }
-        return libyuv::ARGBToI420(argb, stride, planes[0], strides[0], planes[1], strides[1], planes[2], strides[2],
-                                  frameWidth, frameHeight) == 0;
+        return libyuv::ARGBToI420(argb, stride, planes[0], strides[0], planes[1], strides[1], planes[2],
+                                  strides[2], frameWidth, frameHeight) == 0;
     }
 };
 
@@ -80,14 +80,16 @@ bool MclFrameConverter::convert(const QImage& source, bool displayFourThree, int
         srcFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
         break;
     }
-    const MclRect r = MclFitPicture(picture.width(), picture.height(), frameWidth, frameHeight, displayFourThree);
+    const MclRect r =
+        MclFitPicture(picture.width(), picture.height(), frameWidth, frameHeight, displayFourThree);
     if (r.width != frameWidth || r.height != frameHeight) {
         std::memset(planes[0], 16, std::size_t(strides[0]) * frameHeight);
         std::memset(planes[1], 128, std::size_t(strides[1]) * (frameHeight / 2));
         std::memset(planes[2], 128, std::size_t(strides[2]) * (frameHeight / 2));
     }
-    d_->sws.reset(sws_getCachedContext(d_->sws.release(), picture.width(), picture.height(), srcFormat, r.width,
-                                       r.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    d_->sws.reset(sws_getCachedContext(d_->sws.release(), picture.width(), picture.height(), srcFormat,
+                                       r.width, r.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr,
+                                       nullptr));
     if (!d_->sws)
         return false;
     const uint8_t* src[4] = {picture.constBits(), nullptr, nullptr, nullptr};

@@ -17,13 +17,14 @@ MclOutputFormat Mp4Format(bool pal, int lines) {
     f.rateDen = pal ? 1 : 1001;
     f.gop = pal ? 50 : 60; // a key frame every 2 s for seeking
     // Constant quality; "veryfast" keeps 1080 lines in real time on two cores.
-    f.videoOptions = lines >= 1080 ? "preset=veryfast:crf=20:profile=high" : "preset=veryfast:crf=21:profile=high";
+    f.videoOptions =
+        lines >= 1080 ? "preset=veryfast:crf=20:profile=high" : "preset=veryfast:crf=21:profile=high";
     f.audioCodec = "aac";
     f.audioRate = 48000;
     f.audioBitRate = 192000;
     f.alwaysAudio = true;
     f.muxerOptions = "movflags=+faststart"; // the index in front: plays while it downloads
-    f.colourTags = true; // HD players would otherwise guess BT.709
+    f.colourTags = true;                    // HD players would otherwise guess BT.709
     return f;
 }
 
@@ -134,7 +135,8 @@ MclSize MclOutputFrameSize(const MclOutputFormat& format, int pictureWidth, int 
     if (format.width > 0 && format.height > 0)
         return {format.width, format.height};
     if (format.height > 0) {
-        const double aspect = pictureWidth > 0 && pictureHeight > 0 ? double(pictureWidth) / pictureHeight : 4.0 / 3.0;
+        const double aspect =
+            pictureWidth > 0 && pictureHeight > 0 ? double(pictureWidth) / pictureHeight : 4.0 / 3.0;
         return {std::max(2, Even(format.height * aspect)), format.height & ~1};
     }
     return {std::max(2, pictureWidth & ~1), std::max(2, pictureHeight & ~1)};

@@ -27,7 +27,7 @@ struct MclOutputFormat {
     bool alwaysAudio = false; // an audio stream even without songs
     int packetSize = 0;
     std::int64_t muxRate = 0;
-    int preloadMicros = -1; // -1: the muxer's default
+    int preloadMicros = -1;        // -1: the muxer's default
     const char* videoOptions = ""; // encoder options, "key=value:key=value"
     const char* muxerOptions = ""; // muxer options, same form
     bool colourTags = false;       // the stream states its matrix, primaries and range

@@ -1,14 +1,14 @@
 #include "platform/movie_json_check.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -146,7 +146,8 @@ double PathPoints(const QJsonValue& property) {
         double best = 0;
         for (const QJsonValue& key : k.toArray()) {
             const QJsonObject o = key.toObject();
-            best = std::max({best, vertices(o.value(QLatin1String("s"))), vertices(o.value(QLatin1String("e")))});
+            best = std::max(
+                {best, vertices(o.value(QLatin1String("s"))), vertices(o.value(QLatin1String("e")))});
         }
         return best;
     }
@@ -227,7 +228,8 @@ class WorkCounter {
                 // A repeater copies everything above it in its group.
                 const double copies = MaxValue(item.value(QLatin1String("c")));
                 if (copies > kMaxRepeaterCopies)
-                    return refuse(QStringLiteral("a repeater asks for more than %1 copies").arg(kMaxRepeaterCopies));
+                    return refuse(
+                        QStringLiteral("a repeater asks for more than %1 copies").arg(kMaxRepeaterCopies));
                 total = total * std::max(copies, 1.0) + 1;
             } else if (type == QLatin1String("sh")) {
                 total += 1 + PathPoints(item.value(QLatin1String("ks")));
@@ -273,7 +275,8 @@ bool CheckImages(const QJsonObject& root, const QString& resourceFolder, QString
         number(asset, "w", dw);
         number(asset, "h", dh);
         if (dw > kMaxStage || dh > kMaxStage || dw < 0 || dh < 0) {
-            problem = QStringLiteral("picture \"%1\" declares a size beyond %2 pixels").arg(id).arg(kMaxStage);
+            problem =
+                QStringLiteral("picture \"%1\" declares a size beyond %2 pixels").arg(id).arg(kMaxStage);
             return false;
         }
         qint64 count = -1;
@@ -281,7 +284,8 @@ bool CheckImages(const QJsonObject& root, const QString& resourceFolder, QString
             // Embedded: rlottie decodes "data:...;base64,<data>" only.
             if (!file.startsWith(QLatin1String("data:")))
                 continue;
-            QByteArray bytes = QByteArray::fromBase64(file.mid(file.indexOf(QLatin1Char(',')) + 1).toLatin1());
+            QByteArray bytes =
+                QByteArray::fromBase64(file.mid(file.indexOf(QLatin1Char(',')) + 1).toLatin1());
             QBuffer buffer(&bytes);
             QImageReader reader(&buffer);
             count = PicturePixels(reader);
@@ -310,7 +314,8 @@ bool CheckImages(const QJsonObject& root, const QString& resourceFolder, QString
         }
         pixels += count;
         if (pixels > kMaxMovieImagePixels) {
-            problem = QStringLiteral("the pictures hold more than %1 pixels in all").arg(kMaxMovieImagePixels);
+            problem =
+                QStringLiteral("the pictures hold more than %1 pixels in all").arg(kMaxMovieImagePixels);
             return false;
         }
     }

@@ -101,7 +101,8 @@ void fitImageAsset(QJsonObject& asset, const QString& folder) {
     if (!image.save(&out, "PNG", 100))
         return;
     asset.insert(QLatin1String("u"), QString());
-    asset.insert(QLatin1String("p"), QString(QLatin1String("data:image/png;base64,") + QLatin1String(png.toBase64())));
+    asset.insert(QLatin1String("p"),
+                 QString(QLatin1String("data:image/png;base64,") + QLatin1String(png.toBase64())));
     asset.insert(QLatin1String("e"), 1);
 }
 
@@ -337,9 +338,9 @@ struct MoviePlayer::Impl {
         if (picture.isNull())
             return;
         const QRectF movieRectF = animation ? showAllRect(QSizeF(stage), size) : QRectF();
-        const QRect movieRect =
-            !animation              ? QRect()
-            : !placed.isEmpty()     ? placed.intersected(picture.rect())
+        const QRect movieRect = !animation ? QRect()
+                                : !placed.isEmpty()
+                                    ? placed.intersected(picture.rect())
                                     : QRect(qRound(movieRectF.left()), qRound(movieRectF.top()),
                                             qRound(movieRectF.width()), qRound(movieRectF.height()));
         if (movieRect.isEmpty()) {

@@ -1,10 +1,10 @@
 #include "preview/album_preview.h"
 
-#include "model/table_columns.h"
 #include "lyrics/lrc_parser.h"
 #include "lyrics/lyric_placement.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "music/clock.h"
 #include "platform/movie_player.h"
 #include "platform/music_player.h"
@@ -67,7 +67,8 @@ bool AlbumPreview::CutMovie(int n) {
         why = QStringLiteral("没有选中的模板");
     } else if (CutEmbeddedFile(templates.subItem(row, TemplateColumn::PackagePath),
                                templates.subItem(row, TemplateColumn::MovieOffset).toLongLong(),
-                               templates.subItem(row, TemplateColumn::MovieSize).toLongLong(), TemplateMoviePath(project_, n), &why)) {
+                               templates.subItem(row, TemplateColumn::MovieSize).toLongLong(),
+                               TemplateMoviePath(project_, n), &why)) {
         host_.yield();
         return true;
     }
@@ -100,8 +101,8 @@ bool AlbumPreview::StartMusic() {
 bool AlbumPreview::StartLyrics() {
     lyricsRunning_ = false;
     const TextTable& selection = project_.form8.suiListView4;
-    if (project_.form7.suiListView2.isEmpty() || project_.form8.suiListView2.isEmpty() || selection.isEmpty() ||
-        selection.subItem(0, MediaFileColumn::Kind) != kKindFile)
+    if (project_.form7.suiListView2.isEmpty() || project_.form8.suiListView2.isEmpty() ||
+        selection.isEmpty() || selection.subItem(0, MediaFileColumn::Kind) != kKindFile)
         return true;
     QString why;
     if (!ParseLrcFile(project_, 0, &why)) {
@@ -131,7 +132,8 @@ bool AlbumPreview::ClockTick() {
     const int frame = movie_.frameNum();
     FramesToClock(project_, frame);
     const TextTable& summary = project_.form1.suiListView1;
-    const QString total = summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, TemplateSummaryColumn::Length);
+    const QString total =
+        summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, TemplateSummaryColumn::Length);
     project_.form1.Label_xianshishijian = ClockText(project_) + kBlanks + total;
     const int totalFrames = movie_.totalFrames();
     // A tick may miss the frame TotalFrames - 2, and short movies never pass frame 50: the
@@ -155,7 +157,8 @@ void AlbumPreview::LyricTick() {
 
 QString AlbumPreview::IdleTimeText() const {
     const TextTable& summary = project_.form1.suiListView1;
-    return QStringLiteral("00:00") + kBlanks + (summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, TemplateSummaryColumn::Length));
+    return QStringLiteral("00:00") + kBlanks +
+           (summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, TemplateSummaryColumn::Length));
 }
 
 QString AlbumPreview::timeText() const {

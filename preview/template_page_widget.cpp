@@ -104,9 +104,10 @@ TemplatePagePanel::TemplatePagePanel(QWidget* parent) : QWidget(parent) {
         pos.edit->setFocusPolicy(Qt::NoFocus);
         pos.edit->setAlignment(Qt::AlignCenter);
         pos.edit->setFont(skin::UiFont(10));
-        pos.edit->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; font-size: 10px; "
-                                               "padding: 0px; }")
-                                    .arg(skin::kText.name(), skin::kWindow.name(), skin::kLine.name()));
+        pos.edit->setStyleSheet(
+            QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; font-size: 10px; "
+                           "padding: 0px; }")
+                .arg(skin::kText.name(), skin::kWindow.name(), skin::kLine.name()));
         pos.edit->setGeometry(at.x(), at.y() + kFrameSize.height() + 1, kFrameSize.width(), kEditHeight);
         pos.edit->setAccessibleName(pos.edit->text());
     }

@@ -6,7 +6,8 @@
 
 namespace lumivex {
 
-TemplatePreviewWidget::TemplatePreviewWidget(QWidget* parent) : QVideoWidget(parent), watch_(new QTimer(this)) {
+TemplatePreviewWidget::TemplatePreviewWidget(QWidget* parent)
+    : QVideoWidget(parent), watch_(new QTimer(this)) {
     setObjectName(QStringLiteral("VideoWidget_moban"));
     setAccessibleName(QStringLiteral("模板预览"));
     setAspectRatioMode(Qt::KeepAspectRatio);

@@ -1,7 +1,7 @@
 #include "preview/template_status.h"
 
-#include "model/table_columns.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "music/clock.h"
 
 namespace lumivex {
@@ -29,7 +29,8 @@ std::optional<TemplateStatus> ComputeTemplateStatus(Project& project) {
     FramesToClock(project, project.moban_suiListView.subItem(s - 1, TemplateColumn::Frames).toLongLong());
     status.Label24 = ClockText(project);
     status.Label23 = project.qualitySetting == 0 ? QStringLiteral("低质量") : QStringLiteral("高质量");
-    status.Label22 = project.tvStandard == QLatin1String("NTSC") ? QStringLiteral("NTSC") : QStringLiteral("PAL");
+    status.Label22 =
+        project.tvStandard == QLatin1String("NTSC") ? QStringLiteral("NTSC") : QStringLiteral("PAL");
     status.Label27 = QString::number(project.form7.suiListView2.count());
     status.Label26 = QString::number(project.form8.suiListView2.count());
     return status;

@@ -15,9 +15,10 @@ const QString kYellow = QStringLiteral("#ffd83a");
 
 const TemplateStatusPanel::Row (&TemplateStatusPanel::Rows())[8] {
     static const Row rows[8] = {
-        {"Label19", "模版总数:", "000"}, {"Label20", "选中模版:", "000"}, {"Label21", "需要照片:", "000"},
-        {"Label24", "模版时长:", "00:00"}, {"Label23", "质量效果:", "高质量"}, {"Label22", "PAL/NTSC:", "PAL"},
-        {"Label27", "使用音乐:", "000"}, {"Label26", "使用歌词:", "000"},
+        {"Label19", "模版总数:", "000"},    {"Label20", "选中模版:", "000"},
+        {"Label21", "需要照片:", "000"},    {"Label24", "模版时长:", "00:00"},
+        {"Label23", "质量效果:", "高质量"}, {"Label22", "PAL/NTSC:", "PAL"},
+        {"Label27", "使用音乐:", "000"},    {"Label26", "使用歌词:", "000"},
     };
     return rows;
 }

@@ -1,7 +1,7 @@
 #include "render/audio_source.h"
 
-#include "model/table_columns.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "render/render_session.h"
 #include "render/template_item_cut.h"
 #include "storage/paths.h"

@@ -27,8 +27,8 @@ void LogProgress(RenderSession& s, int status, std::int64_t first, std::int64_t 
         s.log(QStringLiteral("Frame: %1, Sample: %2, Time Left: %3")
                   .arg(first)
                   .arg(second)
-                  .arg(QString::fromStdString(
-                      MclMakeTimeStr(MclGetRemainingTime(s.conversion.get(), s.totalFrames, s.totalSamples)))));
+                  .arg(QString::fromStdString(MclMakeTimeStr(
+                      MclGetRemainingTime(s.conversion.get(), s.totalFrames, s.totalSamples)))));
         break;
     default:
         s.log(QStringLiteral("Unrecognized status code"));
@@ -45,9 +45,8 @@ void RunConversion(RenderSession& s) {
     MclAssignVideoFunc(h, [&s](MclHandle, const QImage&, int) { RunFrameFunction(s); });
     MclAssignAudioSource(h, [&s](MclSource* src, int index) { AnswerAudioSource(s, src, index); });
     MclAssignAudioFunc(h, [](MclHandle, int, std::int64_t) {});
-    MclAssignProgress(h, [&s](MclHandle, int status, std::int64_t a, std::int64_t b) {
-        LogProgress(s, status, a, b);
-    });
+    MclAssignProgress(
+        h, [&s](MclHandle, int status, std::int64_t a, std::int64_t b) { LogProgress(s, status, a, b); });
     MclAssignError(h, [&s](MclHandle handle, int, int* answer) {
         *answer = kMclAnswerSkip;
         const QString text = QString::fromStdString(MclGetErrorStr(handle));

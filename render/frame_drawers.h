@@ -15,7 +15,7 @@ struct LoadedMovie;
 // What one output frame shows: everything the render control's picture depends on.
 struct FrameOrder {
     std::shared_ptr<const LoadedMovie> movie; // the render control's, shared with every worker
-    quint64 movieLoad = 0; // changes whenever the render control loads a movie
+    quint64 movieLoad = 0;                    // changes whenever the render control loads a movie
     QSize size;
     QRect movieRect;
     int frame = 0;

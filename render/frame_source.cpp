@@ -1,8 +1,8 @@
 #include "render/frame_source.h"
 
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "render/lyric_overlay.h"
 #include "render/render_format.h"
 #include "render/render_session.h"
@@ -88,10 +88,9 @@ bool LoadTemplate(RenderSession& s) {
         // down), the stage placed where the frame shows it. Without a fixed frame (AVI) the
         // picture is the frame: twice or four times the movie.
         const std::optional<RenderFormat> format = RenderFormatFor(s.project.outputFormat);
-        const MclFramePlan plan =
-            format ? MclPlanFrame(RenderOutputFormat(*format, s.project.tvStandard), movieSize.width(),
-                                  movieSize.height())
-                   : MclFramePlan{};
+        const MclFramePlan plan = format ? MclPlanFrame(RenderOutputFormat(*format, s.project.tvStandard),
+                                                        movieSize.width(), movieSize.height())
+                                         : MclFramePlan{};
         if (plan.width > 0 && !movieSize.isEmpty()) {
             const int k = quality == 0 ? 1 : 2;
             s.ShockwaveFlash1.setSize(QSize(plan.width, plan.height) * k);
@@ -125,9 +124,9 @@ bool CaptureFrame(RenderSession& s, bool toFile) {
         // Drawn ahead on a worker: the encoder waits for the picture in its turn.
         const MoviePlayer& control = s.ShockwaveFlash1;
         s.framePicture = QImage();
-        s.framePending = s.drawers->draw(FrameOrder{control.loadedMovie(), s.movieLoad, control.size(),
-                                                    control.movieRect(), control.frameNum(),
-                                                    control.variables()});
+        s.framePending =
+            s.drawers->draw(FrameOrder{control.loadedMovie(), s.movieLoad, control.size(),
+                                       control.movieRect(), control.frameNum(), control.variables()});
         s.processEvents();
         return true;
     }
@@ -176,7 +175,8 @@ void RunFrameFunction(RenderSession& s) {
         s.host.advance();
         const TextTable& templates = s.project.moban_suiListView;
         const int row = s.currentTemplate - 1;
-        if (row >= 0 && row < templates.count() && templates.subItemInt(row, TemplateColumn::Frames) == templateFrame + 1 &&
+        if (row >= 0 && row < templates.count() &&
+            templates.subItemInt(row, TemplateColumn::Frames) == templateFrame + 1 &&
             s.currentTemplate < templates.count()) {
             s.currentTemplate += 1;
             if (!LoadTemplate(s))

@@ -1,9 +1,9 @@
 #include "render/lyric_overlay.h"
 
-#include "model/table_columns.h"
 #include "lyrics/lrc_parser.h"
 #include "lyrics/lyric_placement.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "music/clock.h"
 #include "music/music_selection.h"
 #include "render/render_session.h"

@@ -1,8 +1,8 @@
 #include "render/render_checks.h"
 
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 
 namespace lumivex {
 

@@ -1,8 +1,8 @@
 #include "render/render_job.h"
 
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "music/music_selection.h"
 #include "render/audio_source.h"
 #include "render/conversion_run.h"
@@ -15,7 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <QThread>
 #include <algorithm>
 #include <climits>
@@ -79,7 +78,8 @@ void Conclude(RenderSession& s, RenderJob::Result& result, const QString& unfini
     else if (result.stopped && error.isEmpty())
         error = QStringLiteral("Stopped after %1 of %2 frames.").arg(result.framesWritten).arg(result.frames);
     else if (error.isEmpty())
-        error = QStringLiteral("Only %1 of %2 frames were written.").arg(result.framesWritten).arg(result.frames);
+        error =
+            QStringLiteral("Only %1 of %2 frames were written.").arg(result.framesWritten).arg(result.frames);
     if (result.framesWritten > 0 && QFileInfo(unfinished).size() > 0) {
         result.partialPath = unfinished;
         error += QStringLiteral(" The unfinished album is kept in %1.").arg(unfinished);
@@ -108,7 +108,8 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
     if (!lock)
         return result;
     if (QFileInfo(result.outputPath).isDir()) {
-        result.error = QStringLiteral("The output %1 is a folder; choose a file name.").arg(result.outputPath);
+        result.error =
+            QStringLiteral("The output %1 is a folder; choose a file name.").arg(result.outputPath);
         return result;
     }
     if (const QString input = InputAtOutputPath(p, result.outputPath); !input.isEmpty()) {
@@ -130,7 +131,8 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
                   h = p.moban_suiListView.subItemInt(0, TemplateColumn::Height);
         s.outputLines = RenderMp4Lines(p.qualitySetting, lines);
         s.outputStandard = MclIsNtscStage(w, h) ? kMclStandardNtsc : kMclStandardPal;
-        if (const std::optional<MclOutputFormat> f = MclPresetFormat(kMclPresetMp4, s.outputStandard, s.outputLines))
+        if (const std::optional<MclOutputFormat> f =
+                MclPresetFormat(kMclPresetMp4, s.outputStandard, s.outputLines))
             s.outputFrame = MclOutputFrameSize(*f, w, h);
     }
 

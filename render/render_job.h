@@ -20,12 +20,12 @@ class RenderJob {
     ~RenderJob();
 
     struct Result {
-        QString outputPath;   // the album file: the chosen name + the format's extension
-        int frames = 0;       // N, the frame file list's length
+        QString outputPath;    // the album file: the chosen name + the format's extension
+        int frames = 0;        // N, the frame file list's length
         int framesWritten = 0; // frames the file really holds
-        bool stopped = false; // the stop button (or a signal) ended the run before the last frame
-        QString partialPath;  // an unfinished file kept under its own name, or empty
-        QString error;        // why no finished album was made; empty when it was
+        bool stopped = false;  // the stop button (or a signal) ended the run before the last frame
+        QString partialPath;   // an unfinished file kept under its own name, or empty
+        QString error;         // why no finished album was made; empty when it was
         bool ok() const { return error.isEmpty(); }
     };
 

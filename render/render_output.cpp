@@ -1,7 +1,7 @@
 #include "render/render_output.h"
 
-#include "model/table_columns.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "storage/paths.h"
 
 #include <QDir>
@@ -77,8 +77,8 @@ QString ReserveUnfinishedPath(const QString& outputPath, QString* error) {
         base.chop(suffix.size() + 1);
     const QString dot = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
     for (int n = 1; n < 1000; ++n) {
-        const QString name = base + QStringLiteral(".unfinished") +
-                             (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + dot;
+        const QString name =
+            base + QStringLiteral(".unfinished") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + dot;
         const QString path = info.absoluteDir().filePath(name);
         const QFileInfo there(path);
         if (there.exists() || there.isSymLink())
@@ -98,8 +98,8 @@ QString ReserveUnfinishedPath(const QString& outputPath, QString* error) {
 }
 
 bool MoveIntoPlace(const QString& unfinishedPath, const QString& outputPath, QString* error) {
-    if (std::rename(QFile::encodeName(unfinishedPath).constData(), QFile::encodeName(outputPath).constData()) ==
-        0)
+    if (std::rename(QFile::encodeName(unfinishedPath).constData(),
+                    QFile::encodeName(outputPath).constData()) == 0)
         return true;
     if (error)
         *error = QStringLiteral("Cannot rename %1 to %2: %3")

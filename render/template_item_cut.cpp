@@ -1,7 +1,7 @@
 #include "render/template_item_cut.h"
 
-#include "model/table_columns.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "render/render_session.h"
 #include "storage/paths.h"
 #include "templates/package_reader.h"
@@ -35,7 +35,8 @@ void CutOutTemplateItem(RenderSession& s, const TemplateItemLists& lists, int ro
     const QString package = p.moban_suiListView.subItem(templateRow, TemplateColumn::PackagePath);
     QString why;
     if (!CutEmbeddedFile(package, lists.packageItems.subItem(itemRow, PackageItemColumn::Offset).toLongLong(),
-                         lists.packageItems.subItem(itemRow, PackageItemColumn::Size).toLongLong(), target, &why))
+                         lists.packageItems.subItem(itemRow, PackageItemColumn::Size).toLongLong(), target,
+                         &why))
         s.lstProgress.append(
             QStringLiteral("Error: cannot cut %1 %2 out of %3: %4").arg(what, name, package, why));
     s.processEvents();

@@ -1,8 +1,8 @@
 #include "render/template_preview_clip.h"
 
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
 #include "render/render_job.h"
@@ -96,7 +96,8 @@ bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QS
     host.stopRequested = stopRequested;
     const TemplateImportResult imported = ImportTemplates(project, {package}, host);
     if (project.moban_suiListView.count() != 1)
-        return fail(QStringLiteral("the template cannot be imported (%1)").arg(imported.errors.join(QStringLiteral("; "))));
+        return fail(QStringLiteral("the template cannot be imported (%1)")
+                        .arg(imported.errors.join(QStringLiteral("; "))));
     QStringList photos;
     int number = 0;
     for (const TemplateSource::Slot& slot : source.slots) {

@@ -1,8 +1,8 @@
 #include "settings/settings_window.h"
 
+#include "model/project.h"
 #include "uikit/shell_context.h"
 #include "uikit/skin.h"
-#include "model/project.h"
 
 #include <QLabel>
 #include <QSlider>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "uikit/secondary_window.h"
 #include "settings/system_settings.h"
+#include "uikit/secondary_window.h"
 
 #include <array>
 

@@ -47,8 +47,8 @@ QString copyTree(const QString& from, const QString& to) {
 InstallResult InstallDataTree(const QString& drive, const QString& sourceRoot, const QString& programFolder) {
     InstallResult result;
     result.dataRoot = FindInstance(drive).dataRoot;
-    const char* supplied[] = {rel::kDataFolder, rel::kFrameFolder, rel::kThumbFolder, rel::kTemplateRoot,
-                              "vardex/vaxo/n_c_2", "vardex/vaxo/l_s_2"};
+    const char* supplied[] = {rel::kDataFolder,   rel::kFrameFolder,   rel::kThumbFolder,
+                              rel::kTemplateRoot, "vardex/vaxo/n_c_2", "vardex/vaxo/l_s_2"};
     for (const char* folder : supplied) {
         if (!QDir().mkpath(result.dataRoot + QString::fromLatin1(folder))) {
             result.error = QStringLiteral("Cannot create the folder %1").arg(result.dataRoot + folder);

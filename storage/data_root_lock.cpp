@@ -41,8 +41,9 @@ std::shared_ptr<DataRootLock> TryLockDataRoot(const QString& dataRoot, QString* 
             return fail(QStringLiteral("Cannot lock the data root %1: %2")
                             .arg(dataRoot, QString::fromLocal8Bit(std::strerror(code))));
         const QString holder = got > 0 ? QString::fromLatin1(pid, int(got)).trimmed() : QString();
-        return fail(QStringLiteral("The data root %1 is in use by another Lumivex run%2; wait until it ends.")
-                        .arg(dataRoot, holder.isEmpty() ? QString() : QStringLiteral(" (process %1)").arg(holder)));
+        return fail(
+            QStringLiteral("The data root %1 is in use by another Lumivex run%2; wait until it ends.")
+                .arg(dataRoot, holder.isEmpty() ? QString() : QStringLiteral(" (process %1)").arg(holder)));
     }
     // Who holds it, for the message of the next run that finds it taken.
     const QByteArray me = QByteArray::number(qint64(::getpid())) + '\n';

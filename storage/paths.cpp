@@ -21,8 +21,8 @@ QString TemplateFolder(const Project& project, int templateNumber) {
 }
 
 QString TemplateMoviePath(const Project& project, int templateNumber) {
-    return TemplateFolder(project, templateNumber) + QStringLiteral("/tp0") + QString::number(templateNumber) +
-           QStringLiteral(".dll");
+    return TemplateFolder(project, templateNumber) + QStringLiteral("/tp0") +
+           QString::number(templateNumber) + QStringLiteral(".dll");
 }
 
 QString DefaultDrive() {

@@ -1,8 +1,8 @@
 #include "templates/template_import.h"
 
-#include "model/table_columns.h"
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "music/clock.h"
 #include "platform/movie_json_check.h"
 #include "platform/movie_player.h"
@@ -41,7 +41,8 @@ void extractBackgrounds(const PackageInfo& package, const QString& packagePath, 
     for (const PackageInfo::File& image : package.images) {
         QString error;
         if (!CutEmbeddedFile(packagePath, image.offset.toLongLong(), image.size.toLongLong(),
-                             folder + QLatin1Char('/') + image.name.toLower() + QStringLiteral(".dll"), &error))
+                             folder + QLatin1Char('/') + image.name.toLower() + QStringLiteral(".dll"),
+                             &error))
             result.errors.append(error);
     }
 }
@@ -56,7 +57,10 @@ QString CheckTemplateMovie(const PackageInfo& package, const QString& packagePat
     for (const PackageInfo::Slot& slot : package.slots) {
         const qint64 w = slot.width.toLongLong(), h = slot.height.toLongLong();
         if (w < 1 || h < 1 || w > 16384 || h > 16384)
-            return QStringLiteral("picture slot %1 has no usable size (%2 x %3)").arg(slot.name).arg(w).arg(h);
+            return QStringLiteral("picture slot %1 has no usable size (%2 x %3)")
+                .arg(slot.name)
+                .arg(w)
+                .arg(h);
         slotPixels += w * h;
     }
     if (slotPixels > kMaxMovieImagePixels)
@@ -74,7 +78,9 @@ QString CheckTemplateMovie(const PackageInfo& package, const QString& packagePat
     if (!player.setMovieData(movie, folder))
         return QStringLiteral("the movie cannot be played: %1").arg(player.errorString());
     if (std::abs(player.totalFrames() - frames) > 1)
-        return QStringLiteral("the directory says %1 frames, the movie has %2").arg(frames).arg(player.totalFrames());
+        return QStringLiteral("the directory says %1 frames, the movie has %2")
+            .arg(frames)
+            .arg(player.totalFrames());
     return {};
 }
 
@@ -87,7 +93,8 @@ TemplateImportResult ImportTemplates(Project& project, const QStringList& packag
     return result;
 }
 
-TemplateImportResult ImportTemplatePackages(Project& project, const QStringList& packagePaths, JobHost& host) {
+TemplateImportResult ImportTemplatePackages(Project& project, const QStringList& packagePaths,
+                                            JobHost& host) {
     TemplateImportResult result;
     host.setProgressRange(0,
                           static_cast<int>(packagePaths.size()) + project.zhaopiandaxiao_suiListView.count());
@@ -156,15 +163,16 @@ void RebuildTemplateSummary(Project& project) {
         for (int s = 0; s < slots.count(); ++s)
             slotCount += slots.caption(s) == caption ? 1 : 0;
         FramesToClock(project, templates.subItem(i, TemplateColumn::Frames).toLongLong());
-        summary.append({templates.subItem(i, TemplateColumn::Name), QStringLiteral("Orvane模板"), ClockText(project),
-                        QString::number(slotCount)});
+        summary.append({templates.subItem(i, TemplateColumn::Name), QStringLiteral("Orvane模板"),
+                        ClockText(project), QString::number(slotCount)});
     }
 }
 
 void UpdateTimeDisplay(Project& project) {
     const TextTable& summary = project.form1.suiListView1;
     project.form1.Label_xianshishijian =
-        QStringLiteral("00:00     ") + (summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, TemplateSummaryColumn::Length));
+        QStringLiteral("00:00     ") +
+        (summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, TemplateSummaryColumn::Length));
 }
 
 } // namespace lumivex

@@ -1,7 +1,7 @@
 #include "templates/template_import_window.h"
 
-#include "model/table_columns.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "photos/photo_fitting.h"
 #include "templates/template_repeat.h"
 #include "uikit/shell_context.h"

@@ -8,8 +8,8 @@
 namespace lumivex {
 
 TForm6::TForm6(ShellContext& context, QWidget* parent)
-    : ProgressWindow(context, QStringLiteral("删除模版"), QSize(534, 208), QStringLiteral("正在删除模板,请稍等。"),
-                     parent) {
+    : ProgressWindow(context, QStringLiteral("删除模版"), QSize(534, 208),
+                     QStringLiteral("正在删除模板,请稍等。"), parent) {
     Timer1 = addJobTimer("Timer1", 1000, [this] { Timer1Timer(); });
     closeTimer_ = addJobTimer("closeTimer", 1000, [this] { finishJob(); });
 }

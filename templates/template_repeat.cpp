@@ -14,7 +14,7 @@ namespace {
 // The repeated imports are part of the caller's step: messages and event-loop turns go to the
 // caller's host, its bar is left alone.
 class KeepProgressHost : public JobHost {
-public:
+  public:
     explicit KeepProgressHost(JobHost& host) : host_(host) {}
     void setProgressRange(int, int) override {}
     void setProgress(int position) override { position_ = position; }
@@ -23,7 +23,7 @@ public:
         return host_.showMessage(caption, text, buttons);
     }
 
-private:
+  private:
     JobHost& host_;
 };
 

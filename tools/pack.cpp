@@ -20,8 +20,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
-#include <signal.h>
 #include <memory>
+#include <signal.h>
 
 using namespace lumivex;
 

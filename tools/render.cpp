@@ -24,9 +24,9 @@
 #include <QGuiApplication>
 #include <atomic>
 #include <csignal>
-#include <signal.h>
 #include <cstdio>
 #include <functional>
+#include <signal.h>
 #include <unistd.h>
 
 using namespace lumivex;
@@ -284,8 +284,9 @@ int main(int argc, char** argv) {
     for (const QString& lyric : std::as_const(o.lyrics))
         AddLyric(project, lyric, host);
     const auto interrupted = [] {
-        Print(stderr, QStringLiteral("lumivex-render: stopped by signal %1 before the render; no album was made.\n")
-                          .arg(g_signal.load()));
+        Print(stderr,
+              QStringLiteral("lumivex-render: stopped by signal %1 before the render; no album was made.\n")
+                  .arg(g_signal.load()));
         return 128 + g_signal;
     };
     if (g_signal != 0)
@@ -302,8 +303,8 @@ int main(int argc, char** argv) {
         Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(result.error));
         return g_signal != 0 ? 128 + g_signal : 1;
     }
-    Print(stdout, QStringLiteral("Album written to %1 (%2 frames)\n")
-                      .arg(result.outputPath)
-                      .arg(result.framesWritten));
+    Print(
+        stdout,
+        QStringLiteral("Album written to %1 (%2 frames)\n").arg(result.outputPath).arg(result.framesWritten));
     return 0;
 }

@@ -61,18 +61,20 @@ class AlbumFlowTest : public AlbumFixture {
     }
     // "导入照片": the photo window, its own "导入照片" with the files chosen, "退出".
     void importPhotos(const QStringList& files) {
-        WhileModal([&] { Click(entry("Label7_anniumingcheng")); }, [&] {
-            dialogs.openAnswer = files;
-            Click(Find(windows->form3, "suiButton1"));
-            Click(Find(windows->form3, "suiButton4"));
-        });
+        WhileModal([&] { Click(entry("Label7_anniumingcheng")); },
+                   [&] {
+                       dialogs.openAnswer = files;
+                       Click(Find(windows->form3, "suiButton1"));
+                       Click(Find(windows->form3, "suiButton4"));
+                   });
     }
     // "导入音乐": the music window's "添加音乐" with the songs chosen.
     void addSongs(const QStringList& files) {
-        WhileModal([&] { Click(entry("Label8_anniumingcheng")); }, [&] {
-            dialogs.openAnswer = files;
-            Click(Find(windows->form7, "suiButton1"));
-        });
+        WhileModal([&] { Click(entry("Label8_anniumingcheng")); },
+                   [&] {
+                       dialogs.openAnswer = files;
+                       Click(Find(windows->form7, "suiButton1"));
+                   });
     }
     void removeAllSongs() {
         WhileModal([&] { Click(entry("Label8_anniumingcheng")); },
@@ -81,24 +83,31 @@ class AlbumFlowTest : public AlbumFixture {
     // "导入歌词": the lyric window's "添加歌词" with the files chosen; then the lyric preview plays
     // song 1 with lyric 1, the user sets the line left, cyan, 32 pixels, at x 40, y 220 and saves.
     void addLyricsAndPlaceTheFirst(const QStringList& files) {
-        WhileModal([&] { Click(entry("Label4_anniumingcheng")); }, [&] {
-            dialogs.openAnswer = files;
-            Click(Find(windows->form8, "suiButton1"));
-            WhileModal([&] { Click(Find(windows->form8, "suiButton10")); }, [&] {
-                TForm12* form12 = windows->form12;
-                Find<QComboBox>(form12, "suiComboBox1")->setCurrentIndex(0);
-                Find<QComboBox>(form12, "suiComboBox2")->setCurrentIndex(0);
-                Click(Find(form12, "suiButton6"));
-                ASSERT_TRUE(WaitFor([&] { return !form12->movie().getVariable(QStringLiteral("LRC_geci")).isEmpty(); },
-                                    5000));
-                Click(Find(form12, "suiRadioButton11"));
-                Find<QSlider>(form12, "suiTrackBar3")->setValue(32);
-                Find<QSlider>(form12, "suiTrackBar1")->setValue(40);
-                Find<QSlider>(form12, "suiTrackBar2")->setValue(220);
-                Click(Find(form12, "suiButton4"));
-                Click(Find(form12, "suiButton7"));
+        WhileModal(
+            [&] { Click(entry("Label4_anniumingcheng")); },
+            [&] {
+                dialogs.openAnswer = files;
+                Click(Find(windows->form8, "suiButton1"));
+                WhileModal(
+                    [&] { Click(Find(windows->form8, "suiButton10")); },
+                    [&] {
+                        TForm12* form12 = windows->form12;
+                        Find<QComboBox>(form12, "suiComboBox1")->setCurrentIndex(0);
+                        Find<QComboBox>(form12, "suiComboBox2")->setCurrentIndex(0);
+                        Click(Find(form12, "suiButton6"));
+                        ASSERT_TRUE(WaitFor(
+                            [&] {
+                                return !form12->movie().getVariable(QStringLiteral("LRC_geci")).isEmpty();
+                            },
+                            5000));
+                        Click(Find(form12, "suiRadioButton11"));
+                        Find<QSlider>(form12, "suiTrackBar3")->setValue(32);
+                        Find<QSlider>(form12, "suiTrackBar1")->setValue(40);
+                        Find<QSlider>(form12, "suiTrackBar2")->setValue(220);
+                        Click(Find(form12, "suiButton4"));
+                        Click(Find(form12, "suiButton7"));
+                    });
             });
-        });
     }
     // "系统设置"'s third bar: the album as long as the templates (0) or the songs (1).
     void albumLength(int position) { Find<QSlider>(windows->form13, "suiTrackBar3")->setValue(position); }
@@ -119,9 +128,9 @@ class AlbumFlowTest : public AlbumFixture {
         ASSERT_EQ(project.daoruzhaopian_suiListView.count(), 5);
         addSongs({song("sea.mp3", 3.0), song("wind.mp3", 2.0)});
         ASSERT_EQ(project.form7.suiListView4.count(), 2);
-        addLyricsAndPlaceTheFirst(
-            {TempDrive::writeFile(path(QStringLiteral("sea.lrc")), kGbkLyric),
-             TempDrive::writeFile(path(QStringLiteral("wind.lrc")), "[00:00.50]wind\n[00:01.00]wind again\n")});
+        addLyricsAndPlaceTheFirst({TempDrive::writeFile(path(QStringLiteral("sea.lrc")), kGbkLyric),
+                                   TempDrive::writeFile(path(QStringLiteral("wind.lrc")),
+                                                        "[00:00.50]wind\n[00:01.00]wind again\n")});
         ASSERT_EQ(project.form8.suiListView4.count(), 2);
     }
 
@@ -157,8 +166,7 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     // Every slot got a photo, and the placement saved in the lyric preview is the first lyric's.
     for (int row = 0; row < project.zhaopiandaxiao_suiListView.count(); ++row)
         EXPECT_EQ(project.zhaopiandaxiao_suiListView.subItem(row, 5), QStringLiteral("1")) << row;
-    EXPECT_EQ(project.form8.suiListView4.row(0).mid(5),
-              (QStringList{"1", "32", "0x00FFFF", "40", "220"}));
+    EXPECT_EQ(project.form8.suiListView4.row(0).mid(5), (QStringList{"1", "32", "0x00FFFF", "40", "220"}));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
 
     // Preview: the Seaside movie with song 1 and its GBK lyric, for two seconds.
@@ -175,10 +183,13 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     EXPECT_TRUE(timeText().startsWith(QStringLiteral("00:0"))) << timeText().toStdString();
     EXPECT_TRUE(timeText().endsWith(QStringLiteral("     00:12"))) << timeText().toStdString();
     // The lyric variable holds the line of the song's current second, placed as saved.
-    ASSERT_TRUE(WaitFor([&] {
-        const qint64 second = player.position() / 1000;
-        return second < 4 && movie().getVariable(QStringLiteral("LRC_geci")) == kGbkLines[second];
-    }, 300)) << movie().getVariable(QStringLiteral("LRC_geci")).toStdString(); // within the second
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const qint64 second = player.position() / 1000;
+            return second < 4 && movie().getVariable(QStringLiteral("LRC_geci")) == kGbkLines[second];
+        },
+        300))
+        << movie().getVariable(QStringLiteral("LRC_geci")).toStdString(); // within the second
     EXPECT_EQ(movie().getVariable(QStringLiteral("LRC_x")), QStringLiteral("40"));
     EXPECT_EQ(movie().getVariable(QStringLiteral("LRC_y")), QStringLiteral("220"));
     EXPECT_EQ(movie().getVariable(QStringLiteral("LRC_gecidaxiao")), QStringLiteral("32"));
@@ -208,7 +219,8 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     EXPECT_EQ(dvd.outputPath, path(QStringLiteral("album.mpg")));
     EXPECT_EQ(dvd.frames, 125);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("时长: 00:05"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("时长: 00:05")))
+        << dialogs.messages[0].text.toStdString();
     const ProbeResult dvdProbe = Probe(dvd.outputPath);
     EXPECT_EQ(dvdProbe.videoCodec, QStringLiteral("mpeg2video"));
     EXPECT_EQ(QSize(dvdProbe.width, dvdProbe.height), QSize(720, 576));
@@ -217,8 +229,9 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     EXPECT_NEAR(dvdProbe.duration, 5.0, 0.3);
     qputenv("VIDEO_FORMAT", "PAL");
     const QString dvdDir = path(QStringLiteral("dvd"));
-    EXPECT_FALSE(run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvdDir, QStringLiteral("-t"), dvd.outputPath})
-                     .contains(QLatin1String("ERR:")));
+    EXPECT_FALSE(
+        run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvdDir, QStringLiteral("-t"), dvd.outputPath})
+            .contains(QLatin1String("ERR:")));
     run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvdDir, QStringLiteral("-T")});
     EXPECT_TRUE(QFileInfo::exists(dvdDir + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB")));
 
@@ -232,10 +245,11 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     EXPECT_EQ(QSize(vcdProbe.width, vcdProbe.height), QSize(352, 288));
     EXPECT_EQ(vcdProbe.audioCodec, QStringLiteral("mp2"));
     EXPECT_NEAR(vcdProbe.duration, 5.0, 0.3);
-    EXPECT_FALSE(run(QStringLiteral("vcdimager"), {QStringLiteral("-t"), QStringLiteral("vcd2"), QStringLiteral("-c"),
-                                                   path(QStringLiteral("v.cue")), QStringLiteral("-b"),
-                                                   path(QStringLiteral("v.bin")), vcd.outputPath})
-                     .contains(QLatin1String("error"), Qt::CaseInsensitive));
+    EXPECT_FALSE(
+        run(QStringLiteral("vcdimager"), {QStringLiteral("-t"), QStringLiteral("vcd2"), QStringLiteral("-c"),
+                                          path(QStringLiteral("v.cue")), QStringLiteral("-b"),
+                                          path(QStringLiteral("v.bin")), vcd.outputPath})
+            .contains(QLatin1String("error"), Qt::CaseInsensitive));
     EXPECT_EQ(urls.size(), 2u); // "打开文件夹" after each
 }
 
@@ -261,7 +275,8 @@ TEST_F(AlbumFlowTest, StoppedRefusedAndEmptyRenders) {
     EXPECT_GT(half.framesWritten, total / 4); // the encoder may be a few frames behind the bar
     EXPECT_LT(half.framesWritten, total);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("已停止制作"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("已停止制作")))
+        << dialogs.messages[0].text.toStdString();
     const ProbeResult probe = Probe(half.partialPath);
     EXPECT_EQ(probe.videoCodec, QStringLiteral("mpeg2video"));
     EXPECT_GE(ProbeVideoFrames(half.partialPath), half.framesWritten - 2);
@@ -278,10 +293,13 @@ TEST_F(AlbumFlowTest, StoppedRefusedAndEmptyRenders) {
     // An existing file is kept when the user answers "否".
     const QString existing = TempDrive::writeFile(path(QStringLiteral("old.mpg")), "keep me");
     dialogs.messages.clear();
-    dialogs.answer = [](const RecordingDialogs::Message& m) { return m.buttons.contains(QStringLiteral("否")) ? 2 : 1; };
+    dialogs.answer = [](const RecordingDialogs::Message& m) {
+        return m.buttons.contains(QStringLiteral("否")) ? 2 : 1;
+    };
     render("Label15_anniumingcheng", path(QStringLiteral("old")));
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("已经存在"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("已经存在")))
+        << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(ReadAll(existing), QByteArray("keep me"));
 
     // No songs and the album as long as the songs: the window says nothing was made.
@@ -297,7 +315,8 @@ TEST_F(AlbumFlowTest, StoppedRefusedAndEmptyRenders) {
     EXPECT_FALSE(none.ok());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none.mpg"))));
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("没有可以制作的内容"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("没有可以制作的内容")))
+        << dialogs.messages[0].text.toStdString();
 }
 
 } // namespace

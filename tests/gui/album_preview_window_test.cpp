@@ -23,8 +23,8 @@ class AlbumPreviewWindowTest : public AlbumFixture {
     // The controls the preview disables while it plays.
     std::vector<QWidget*> lockedControls() {
         std::vector<QWidget*> out;
-        for (const char* name : {"suiListView1", "suiListView2", "suiListView3", "suiListView4", "Label17_1_qtjm",
-                                 "Label10_2_qtjm"})
+        for (const char* name : {"suiListView1", "suiListView2", "suiListView3", "suiListView4",
+                                 "Label17_1_qtjm", "Label10_2_qtjm"})
             out.push_back(w(name));
         for (const auto& entry : TForm1::MenuEntries())
             out.push_back(w(entry.label));
@@ -83,10 +83,13 @@ TEST_F(AlbumPreviewWindowTest, PlaysMovieSongAndLyricsThenStopRestoresEverything
         SecondsToClock(project, double(player.position() / 1000));
         return LookupLyric(project, ClockText(project)).value_or(QStringLiteral("?"));
     };
-    ASSERT_TRUE(WaitFor([&] {
-        const QString line = movie().getVariable(QStringLiteral("LRC_geci"));
-        return line.startsWith(QStringLiteral("line ")) && line == expectedLine();
-    }, 3000)) << movie().getVariable(QStringLiteral("LRC_geci")).toStdString();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QString line = movie().getVariable(QStringLiteral("LRC_geci"));
+            return line.startsWith(QStringLiteral("line ")) && line == expectedLine();
+        },
+        3000))
+        << movie().getVariable(QStringLiteral("LRC_geci")).toStdString();
     // Default placement: centred on the 352-pixel stage at y 250.
     const int width = movie().getVariable(QStringLiteral("tt2")).toInt();
     EXPECT_EQ(movie().getVariable(QStringLiteral("LRC_x")).toInt(), (352 - width) / 2);
@@ -114,9 +117,9 @@ TEST_F(AlbumPreviewWindowTest, StartErrorsShowTheirMessageAndGiveTheControlsBack
         std::function<void()> spoil;
         const char* text;
     } cases[] = {
-        {"lyric file gone", [&] { QFile::remove(project.form8.suiListView4.caption(0)); }, "歌词文件无法读取"},
-        {"song unreadable",
-         [&] { WriteText(project.form7.suiListView4.caption(0), "not a song"); },
+        {"lyric file gone", [&] { QFile::remove(project.form8.suiListView4.caption(0)); },
+         "歌词文件无法读取"},
+        {"song unreadable", [&] { WriteText(project.form7.suiListView4.caption(0), "not a song"); },
          "音乐文件无法打开"},
         {"package gone", [&] { QFile::remove(project.moban_suiListView.subItem(0, 8)); }, "模板文件无法读取"},
     };

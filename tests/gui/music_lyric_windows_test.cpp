@@ -5,6 +5,7 @@
 #include "lyrics/lyric_window.h"
 #include "music/mp3_analysis_window.h"
 #include "music/music_window.h"
+#include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
 #include "platform/movie_player.h"
 #include "render/render_job.h"
@@ -13,7 +14,6 @@
 #include "support/audio_fixtures.h"
 #include "support/recording_job_host.h"
 #include "templates/template_import.h"
-#include "photos/photo_fitting.h"
 #include "uikit/table_list_view.h"
 
 #include <QAbstractButton>
@@ -92,90 +92,92 @@ TEST_F(MusicLyricWindowsTest, SongsAreMeasuredNumberedPlayedDeletedAndSummarised
     const QString gone = song(QStringLiteral("gone.mp3"), 1.0);
     const Project::MediaWindow& w = project.form7;
 
-    WhileModal([this] { form1()->suiButton4Click(); }, [&] {
-        ASSERT_TRUE(form7->isVisible());
-        // Three adds (the same file twice) give 1, 2, 3, each with its own running number.
-        addSongs({a});
-        addSongs({b});
-        addSongs({a});
-        ASSERT_EQ(w.suiListView2.count(), 3);
-        EXPECT_EQ(Row(w.suiListView2, 0), (QStringList{"1", "歌一", "MP3", "2"}));
-        EXPECT_EQ(Row(w.suiListView2, 1), (QStringList{"2", "b", "MP3", "1"}));
-        EXPECT_EQ(Row(w.suiListView4, 0), (QStringList{a, "1", "2", "0", "0", "2", "2600"}));
-        EXPECT_EQ(Row(w.suiListView4, 2), (QStringList{a, "3", "2", "0", "0", "2", "2600"}));
-        auto* view = Find<TableListView>(form7, "suiListView2");
-        view->refresh();
-        EXPECT_EQ(view->topLevelItemCount(), 3);
+    WhileModal([this] { form1()->suiButton4Click(); },
+               [&] {
+                   ASSERT_TRUE(form7->isVisible());
+                   // Three adds (the same file twice) give 1, 2, 3, each with its own running number.
+                   addSongs({a});
+                   addSongs({b});
+                   addSongs({a});
+                   ASSERT_EQ(w.suiListView2.count(), 3);
+                   EXPECT_EQ(Row(w.suiListView2, 0), (QStringList{"1", "歌一", "MP3", "2"}));
+                   EXPECT_EQ(Row(w.suiListView2, 1), (QStringList{"2", "b", "MP3", "1"}));
+                   EXPECT_EQ(Row(w.suiListView4, 0), (QStringList{a, "1", "2", "0", "0", "2", "2600"}));
+                   EXPECT_EQ(Row(w.suiListView4, 2), (QStringList{a, "3", "2", "0", "0", "2", "2600"}));
+                   auto* view = Find<TableListView>(form7, "suiListView2");
+                   view->refresh();
+                   EXPECT_EQ(view->topLevelItemCount(), 3);
 
-        // Deleting the second leaves 1, 3; the next song gets 3 again.
-        SelectRow(view, 1);
-        Click(Find(form7, "suiButton5"));
-        addSongs({b});
-        QStringList numbers;
-        for (int r = 0; r < w.suiListView2.count(); ++r)
-            numbers << w.suiListView2.caption(r);
-        EXPECT_EQ(numbers, (QStringList{"1", "3", "3"}));
-        EXPECT_EQ(w.suiListView4.caption(2), b);
+                   // Deleting the second leaves 1, 3; the next song gets 3 again.
+                   SelectRow(view, 1);
+                   Click(Find(form7, "suiButton5"));
+                   addSongs({b});
+                   QStringList numbers;
+                   for (int r = 0; r < w.suiListView2.count(); ++r)
+                       numbers << w.suiListView2.caption(r);
+                   EXPECT_EQ(numbers, (QStringList{"1", "3", "3"}));
+                   EXPECT_EQ(w.suiListView4.caption(2), b);
 
-        // Play: the list buttons lock, the clock runs, Stop returns to idle.
-        SelectRow(view, 0);
-        Click(Find(form7, "suiButton8"));
-        for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
-            EXPECT_FALSE(Find(form7, name)->isEnabled()) << name;
-        auto* now = Find<QLineEdit>(form7, "suiEdit1");
-        auto* total = Find<QLineEdit>(form7, "suiEdit2");
-        EXPECT_TRUE(WaitFor([&] { return now->text() == QLatin1String("00:01"); }, 8000)) << now->text().toStdString();
-        EXPECT_EQ(total->text(), QStringLiteral("00:02"));
-        Screenshot(form7, "music_window.png");
-        Click(Find(form7, "suiButton10"));
-        EXPECT_EQ(now->text(), QStringLiteral("00:00"));
-        EXPECT_EQ(total->text(), QStringLiteral("00:00"));
-        EXPECT_FALSE(player.isPlaying());
-        for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
-            EXPECT_TRUE(Find(form7, name)->isEnabled()) << name;
+                   // Play: the list buttons lock, the clock runs, Stop returns to idle.
+                   SelectRow(view, 0);
+                   Click(Find(form7, "suiButton8"));
+                   for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
+                       EXPECT_FALSE(Find(form7, name)->isEnabled()) << name;
+                   auto* now = Find<QLineEdit>(form7, "suiEdit1");
+                   auto* total = Find<QLineEdit>(form7, "suiEdit2");
+                   EXPECT_TRUE(WaitFor([&] { return now->text() == QLatin1String("00:01"); }, 8000))
+                       << now->text().toStdString();
+                   EXPECT_EQ(total->text(), QStringLiteral("00:02"));
+                   Screenshot(form7, "music_window.png");
+                   Click(Find(form7, "suiButton10"));
+                   EXPECT_EQ(now->text(), QStringLiteral("00:00"));
+                   EXPECT_EQ(total->text(), QStringLiteral("00:00"));
+                   EXPECT_FALSE(player.isPlaying());
+                   for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
+                       EXPECT_TRUE(Find(form7, name)->isEnabled()) << name;
 
-        // A file that is no song: its error, nothing appended, and the analysis window waits
-        // for the user to close it.
-        const QString bad = TempDrive::writeFile(path(QStringLiteral("bad.mp3")), "not a song");
-        const int messagesBefore = dialogs.messages.size();
-        bool waited = false;
-        QTimer::singleShot(0, [&] {
-            WaitFor([&] { return dialogs.messages.size() > messagesBefore; });
-            QTest::qWait(50);
-            waited = windows->form10->isVisible();
-            Click(Find(windows->form10, "Label_guanbi"));
-            if (windows->form10->isVisible())
-                windows->form10->close();
-        });
-        addSongs({bad});
-        EXPECT_TRUE(waited);
-        ASSERT_EQ(dialogs.messages.size(), messagesBefore + 1);
-        EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("导入音乐"));
-        EXPECT_EQ(w.suiListView2.count(), 3);
-        EXPECT_EQ(w.suiListView1.count(), 4);
+                   // A file that is no song: its error, nothing appended, and the analysis window waits
+                   // for the user to close it.
+                   const QString bad = TempDrive::writeFile(path(QStringLiteral("bad.mp3")), "not a song");
+                   const int messagesBefore = dialogs.messages.size();
+                   bool waited = false;
+                   QTimer::singleShot(0, [&] {
+                       WaitFor([&] { return dialogs.messages.size() > messagesBefore; });
+                       QTest::qWait(50);
+                       waited = windows->form10->isVisible();
+                       Click(Find(windows->form10, "Label_guanbi"));
+                       if (windows->form10->isVisible())
+                           windows->form10->close();
+                   });
+                   addSongs({bad});
+                   EXPECT_TRUE(waited);
+                   ASSERT_EQ(dialogs.messages.size(), messagesBefore + 1);
+                   EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("导入音乐"));
+                   EXPECT_EQ(w.suiListView2.count(), 3);
+                   EXPECT_EQ(w.suiListView1.count(), 4);
 
-        // A song whose file went away: its error, and the window stays usable.
-        addSongs({gone});
-        ASSERT_EQ(w.suiListView2.count(), 4);
-        ASSERT_TRUE(QFile::remove(gone));
-        SelectRow(view, 3);
-        const int before = dialogs.messages.size();
-        Click(Find(form7, "suiButton8"));
-        ASSERT_EQ(dialogs.messages.size(), before + 1);
-        EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("播放音乐"));
-        EXPECT_FALSE(dialogs.messages.back().text.isEmpty());
-        for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
-            EXPECT_TRUE(Find(form7, name)->isEnabled()) << name;
-        EXPECT_FALSE(Find<QTimer>(form7, "Timer1")->isActive());
-        EXPECT_TRUE(player.fileName().isEmpty());
-        SelectRow(view, 3);
-        Click(Find(form7, "suiButton5"));
+                   // A song whose file went away: its error, and the window stays usable.
+                   addSongs({gone});
+                   ASSERT_EQ(w.suiListView2.count(), 4);
+                   ASSERT_TRUE(QFile::remove(gone));
+                   SelectRow(view, 3);
+                   const int before = dialogs.messages.size();
+                   Click(Find(form7, "suiButton8"));
+                   ASSERT_EQ(dialogs.messages.size(), before + 1);
+                   EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("播放音乐"));
+                   EXPECT_FALSE(dialogs.messages.back().text.isEmpty());
+                   for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
+                       EXPECT_TRUE(Find(form7, name)->isEnabled()) << name;
+                   EXPECT_FALSE(Find<QTimer>(form7, "Timer1")->isActive());
+                   EXPECT_TRUE(player.fileName().isEmpty());
+                   SelectRow(view, 3);
+                   Click(Find(form7, "suiButton5"));
 
-        // Closing while a song plays stops it and resets the clock.
-        SelectRow(view, 1);
-        Click(Find(form7, "suiButton8"));
-        EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }));
-    });
+                   // Closing while a song plays stops it and resets the clock.
+                   SelectRow(view, 1);
+                   Click(Find(form7, "suiButton8"));
+                   EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }));
+               });
     EXPECT_FALSE(form7->isVisible());
     EXPECT_FALSE(player.isPlaying());
     EXPECT_EQ(Find<QLineEdit>(form7, "suiEdit1")->text(), QStringLiteral("00:00"));
@@ -199,33 +201,36 @@ TEST_F(MusicLyricWindowsTest, LyricFilesAreListedWithTheirPlacementAndSummarised
     const QString two = lrc(QStringLiteral("第二.LRC"), "[00:01.00]two\n");
     const Project::MediaWindow& w = project.form8;
 
-    WhileModal([this] { form1()->suiButton5Click(); }, [&] {
-        // Nothing to preview yet: the message, and no preview window.
-        for (const char* button : {"suiButton8", "suiButton10"}) {
-            const int before = dialogs.messages.size();
-            Click(Find(form8, button));
-            ASSERT_EQ(dialogs.messages.size(), before + 1);
-            EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("预览歌词"));
-            EXPECT_EQ(dialogs.messages.back().text, QStringLiteral("(使用LRC歌词)列表中没有找到歌词"));
-            EXPECT_FALSE(form12->isVisible());
-        }
-        dialogs.openAnswer.clear();
-        Click(Find(form8, "suiButton1")); // cancelled
-        EXPECT_EQ(w.suiListView2.count(), 0);
+    WhileModal([this] { form1()->suiButton5Click(); },
+               [&] {
+                   // Nothing to preview yet: the message, and no preview window.
+                   for (const char* button : {"suiButton8", "suiButton10"}) {
+                       const int before = dialogs.messages.size();
+                       Click(Find(form8, button));
+                       ASSERT_EQ(dialogs.messages.size(), before + 1);
+                       EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("预览歌词"));
+                       EXPECT_EQ(dialogs.messages.back().text,
+                                 QStringLiteral("(使用LRC歌词)列表中没有找到歌词"));
+                       EXPECT_FALSE(form12->isVisible());
+                   }
+                   dialogs.openAnswer.clear();
+                   Click(Find(form8, "suiButton1")); // cancelled
+                   EXPECT_EQ(w.suiListView2.count(), 0);
 
-        addLyrics({one, two});
-        ASSERT_EQ(w.suiListView2.count(), 2);
-        EXPECT_EQ(Row(w.suiListView2, 0), (QStringList{"1", "one", "LRC"}));
-        EXPECT_EQ(Row(w.suiListView2, 1), (QStringList{"2", "第二", "LRC"}));
-        EXPECT_EQ(Row(w.suiListView4, 1), (QStringList{two, "2", "2", "0", "0", "2", "20", "0xFFFFFF", "5", "250"}));
-        addLyrics({one});
-        SelectRow(Find<TableListView>(form8, "suiListView2"), 1);
-        Click(Find(form8, "suiButton5"));
-        ASSERT_EQ(w.suiListView2.count(), 2);
-        EXPECT_EQ(w.suiListView2.caption(1), QStringLiteral("3"));
-        EXPECT_EQ(w.suiListView4.caption(1), one);
-        EXPECT_EQ(w.suiListView4.subItem(1, 0), QStringLiteral("3"));
-    });
+                   addLyrics({one, two});
+                   ASSERT_EQ(w.suiListView2.count(), 2);
+                   EXPECT_EQ(Row(w.suiListView2, 0), (QStringList{"1", "one", "LRC"}));
+                   EXPECT_EQ(Row(w.suiListView2, 1), (QStringList{"2", "第二", "LRC"}));
+                   EXPECT_EQ(Row(w.suiListView4, 1),
+                             (QStringList{two, "2", "2", "0", "0", "2", "20", "0xFFFFFF", "5", "250"}));
+                   addLyrics({one});
+                   SelectRow(Find<TableListView>(form8, "suiListView2"), 1);
+                   Click(Find(form8, "suiButton5"));
+                   ASSERT_EQ(w.suiListView2.count(), 2);
+                   EXPECT_EQ(w.suiListView2.caption(1), QStringLiteral("3"));
+                   EXPECT_EQ(w.suiListView4.caption(1), one);
+                   EXPECT_EQ(w.suiListView4.subItem(1, 0), QStringLiteral("3"));
+               });
     const TextTable& summary = project.form1.suiListView4;
     ASSERT_EQ(summary.count(), 2);
     EXPECT_EQ(Row(summary, 0), (QStringList{"one", "LRC"}));
@@ -264,109 +269,115 @@ TEST_F(MusicLyricWindowsTest, PreviewShowsTheLineOfTheSecondAndThePanelPlacesAnd
     MoviePlayer& stage = form12->movie();
     auto var = [&](const char* name) { return stage.getVariable(QString::fromLatin1(name)); };
 
-    WhileModal([this] { form1()->suiButton5Click(); }, [&] {
-        WhileModal([&] { Click(Find(form8, "suiButton10")); }, [&] {
-            ASSERT_TRUE(form12->isVisible());
-            auto* songs = Find<QComboBox>(form12, "suiComboBox1");
-            auto* lyrics = Find<QComboBox>(form12, "suiComboBox2");
-            auto* panel = Find(form12, "Panel_tiaozheng");
-            EXPECT_EQ(songs->count(), 2);
-            EXPECT_EQ(lyrics->count(), 2);
-            EXPECT_EQ(songs->currentIndex(), -1);
-            EXPECT_FALSE(panel->isEnabled());
-            EXPECT_EQ(stage.movie(), drive.dataRoot() + QStringLiteral("vardex/vaxo/l_s_2/l_s9.dll"));
+    WhileModal(
+        [this] { form1()->suiButton5Click(); },
+        [&] {
+            WhileModal(
+                [&] { Click(Find(form8, "suiButton10")); },
+                [&] {
+                    ASSERT_TRUE(form12->isVisible());
+                    auto* songs = Find<QComboBox>(form12, "suiComboBox1");
+                    auto* lyrics = Find<QComboBox>(form12, "suiComboBox2");
+                    auto* panel = Find(form12, "Panel_tiaozheng");
+                    EXPECT_EQ(songs->count(), 2);
+                    EXPECT_EQ(lyrics->count(), 2);
+                    EXPECT_EQ(songs->currentIndex(), -1);
+                    EXPECT_FALSE(panel->isEnabled());
+                    EXPECT_EQ(stage.movie(), drive.dataRoot() + QStringLiteral("vardex/vaxo/l_s_2/l_s9.dll"));
 
-            // Both choices are needed.
-            Click(Find(form12, "suiButton6"));
-            songs->setCurrentIndex(0);
-            Click(Find(form12, "suiButton6"));
-            ASSERT_GE(dialogs.messages.size(), 2);
-            EXPECT_EQ(dialogs.messages.at(dialogs.messages.size() - 2).text, QStringLiteral("音乐文件不能为空"));
-            EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("选择 LRC 歌词文件"));
-            EXPECT_EQ(dialogs.messages.back().text, QStringLiteral("LRC 歌词文件不能为空"));
-            EXPECT_FALSE(Find<QTimer>(form12, "Timer1")->isActive());
+                    // Both choices are needed.
+                    Click(Find(form12, "suiButton6"));
+                    songs->setCurrentIndex(0);
+                    Click(Find(form12, "suiButton6"));
+                    ASSERT_GE(dialogs.messages.size(), 2);
+                    EXPECT_EQ(dialogs.messages.at(dialogs.messages.size() - 2).text,
+                              QStringLiteral("音乐文件不能为空"));
+                    EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("选择 LRC 歌词文件"));
+                    EXPECT_EQ(dialogs.messages.back().text, QStringLiteral("LRC 歌词文件不能为空"));
+                    EXPECT_FALSE(Find<QTimer>(form12, "Timer1")->isActive());
 
-            // A lyric file that cannot be read, then a song that cannot be opened: the error, and idle.
-            const std::pair<int, int> broken[] = {{0, 1}, {1, 0}};
-            for (const auto& [songIndex, lyricIndex] : broken) {
-                songs->setCurrentIndex(songIndex);
-                lyrics->setCurrentIndex(lyricIndex);
-                const int before = dialogs.messages.size();
-                Click(Find(form12, "suiButton6"));
-                ASSERT_EQ(dialogs.messages.size(), before + 1) << songIndex;
-                EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("播放歌词"));
-                EXPECT_TRUE(songs->isEnabled());
-                EXPECT_TRUE(lyrics->isEnabled());
-                EXPECT_FALSE(panel->isEnabled());
-                EXPECT_FALSE(Find<QTimer>(form12, "Timer1")->isActive());
-                EXPECT_FALSE(player.isPlaying());
-                EXPECT_TRUE(player.fileName().isEmpty());
-            }
+                    // A lyric file that cannot be read, then a song that cannot be opened: the error, and
+                    // idle.
+                    const std::pair<int, int> broken[] = {{0, 1}, {1, 0}};
+                    for (const auto& [songIndex, lyricIndex] : broken) {
+                        songs->setCurrentIndex(songIndex);
+                        lyrics->setCurrentIndex(lyricIndex);
+                        const int before = dialogs.messages.size();
+                        Click(Find(form12, "suiButton6"));
+                        ASSERT_EQ(dialogs.messages.size(), before + 1) << songIndex;
+                        EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("播放歌词"));
+                        EXPECT_TRUE(songs->isEnabled());
+                        EXPECT_TRUE(lyrics->isEnabled());
+                        EXPECT_FALSE(panel->isEnabled());
+                        EXPECT_FALSE(Find<QTimer>(form12, "Timer1")->isActive());
+                        EXPECT_FALSE(player.isPlaying());
+                        EXPECT_TRUE(player.fileName().isEmpty());
+                    }
 
-            // The song with the GBK lyric: the line of the current second, centred.
-            songs->setCurrentIndex(0);
-            lyrics->setCurrentIndex(0);
-            Click(Find(form12, "suiButton6"));
-            EXPECT_FALSE(songs->isEnabled());
-            EXPECT_TRUE(panel->isEnabled());
-            ASSERT_TRUE(WaitFor([&] { return var("LRC_geci") == QStringLiteral("你好世界"); }, 8000));
-            const int width = var("tt2").toInt();
-            EXPECT_GT(width, 40);
-            EXPECT_EQ(var("LRC_x"), QString::number((352 - width) / 2));
-            EXPECT_EQ(var("LRC_y"), QStringLiteral("250"));
-            EXPECT_EQ(var("LRC_gecidaxiao"), QStringLiteral("20"));
-            EXPECT_EQ(var("LRC_geciyanse"), QStringLiteral("16777215"));
-            // The panel shows the stored values.
-            EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton2")->isChecked());
-            EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton8")->isChecked());
-            EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton9")->isChecked());
-            EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar3")->value(), 20);
-            EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar1")->value(), 5);
-            EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar2")->value(), 250);
-            Screenshot(form12, "lyric_preview.png");
+                    // The song with the GBK lyric: the line of the current second, centred.
+                    songs->setCurrentIndex(0);
+                    lyrics->setCurrentIndex(0);
+                    Click(Find(form12, "suiButton6"));
+                    EXPECT_FALSE(songs->isEnabled());
+                    EXPECT_TRUE(panel->isEnabled());
+                    ASSERT_TRUE(WaitFor([&] { return var("LRC_geci") == QStringLiteral("你好世界"); }, 8000));
+                    const int width = var("tt2").toInt();
+                    EXPECT_GT(width, 40);
+                    EXPECT_EQ(var("LRC_x"), QString::number((352 - width) / 2));
+                    EXPECT_EQ(var("LRC_y"), QStringLiteral("250"));
+                    EXPECT_EQ(var("LRC_gecidaxiao"), QStringLiteral("20"));
+                    EXPECT_EQ(var("LRC_geciyanse"), QStringLiteral("16777215"));
+                    // The panel shows the stored values.
+                    EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton2")->isChecked());
+                    EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton8")->isChecked());
+                    EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton9")->isChecked());
+                    EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar3")->value(), 20);
+                    EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar1")->value(), 5);
+                    EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar2")->value(), 250);
+                    Screenshot(form12, "lyric_preview.png");
 
-            // Every control changes the line at once.
-            Find<QSlider>(form12, "suiTrackBar3")->setValue(40);
-            EXPECT_EQ(var("LRC_gecidaxiao"), QStringLiteral("40"));
-            EXPECT_GT(var("tt2").toInt(), width);
-            EXPECT_EQ(var("LRC_x"), QString::number((352 - var("tt2").toInt()) / 2));
-            EXPECT_FALSE(Find<QAbstractButton>(form12, "suiRadioButton8")->isChecked());
-            Click(Find(form12, "suiRadioButton3"));
-            EXPECT_EQ(var("LRC_x"), QString::number(352 - var("tt2").toInt() - 5));
-            Click(Find(form12, "suiRadioButton10"));
-            EXPECT_EQ(var("LRC_geciyanse"), QString::number(0xFF0000));
-            Find<QSlider>(form12, "suiTrackBar2")->setValue(100);
-            EXPECT_EQ(var("LRC_y"), QStringLiteral("100"));
-            Find<QSlider>(form12, "suiTrackBar1")->setValue(60);
-            EXPECT_EQ(var("LRC_x"), QStringLiteral("60"));
-            EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton1")->isChecked());
+                    // Every control changes the line at once.
+                    Find<QSlider>(form12, "suiTrackBar3")->setValue(40);
+                    EXPECT_EQ(var("LRC_gecidaxiao"), QStringLiteral("40"));
+                    EXPECT_GT(var("tt2").toInt(), width);
+                    EXPECT_EQ(var("LRC_x"), QString::number((352 - var("tt2").toInt()) / 2));
+                    EXPECT_FALSE(Find<QAbstractButton>(form12, "suiRadioButton8")->isChecked());
+                    Click(Find(form12, "suiRadioButton3"));
+                    EXPECT_EQ(var("LRC_x"), QString::number(352 - var("tt2").toInt() - 5));
+                    Click(Find(form12, "suiRadioButton10"));
+                    EXPECT_EQ(var("LRC_geciyanse"), QString::number(0xFF0000));
+                    Find<QSlider>(form12, "suiTrackBar2")->setValue(100);
+                    EXPECT_EQ(var("LRC_y"), QStringLiteral("100"));
+                    Find<QSlider>(form12, "suiTrackBar1")->setValue(60);
+                    EXPECT_EQ(var("LRC_x"), QStringLiteral("60"));
+                    EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton1")->isChecked());
 
-            Click(Find(form12, "suiButton4"));
-            EXPECT_EQ(project.form8.suiListView4.row(0).mid(5),
-                      (QStringList{"1", "40", "0xFF0000", "60", "100"}));
-            EXPECT_EQ(project.form8.suiListView4.row(1).mid(5),
-                      (QStringList{"2", "20", "0xFFFFFF", "5", "250"}));
+                    Click(Find(form12, "suiButton4"));
+                    EXPECT_EQ(project.form8.suiListView4.row(0).mid(5),
+                              (QStringList{"1", "40", "0xFF0000", "60", "100"}));
+                    EXPECT_EQ(project.form8.suiListView4.row(1).mid(5),
+                              (QStringList{"2", "20", "0xFFFFFF", "5", "250"}));
 
-            Click(Find(form12, "suiButton7"));
-            EXPECT_TRUE(var("LRC_geci").isEmpty());
-            EXPECT_TRUE(songs->isEnabled());
-            EXPECT_FALSE(panel->isEnabled());
+                    Click(Find(form12, "suiButton7"));
+                    EXPECT_TRUE(var("LRC_geci").isEmpty());
+                    EXPECT_TRUE(songs->isEnabled());
+                    EXPECT_FALSE(panel->isEnabled());
+                    EXPECT_FALSE(player.isPlaying());
+
+                    // Playing again shows the saved values on the panel.
+                    Click(Find(form12, "suiButton6"));
+                    EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton1")->isChecked());
+                    EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton10")->isChecked());
+                    EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar3")->value(), 40);
+                    EXPECT_FALSE(Find<QAbstractButton>(form12, "suiRadioButton5")->isChecked());
+                    EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar2")->value(), 100);
+                });
+            // Closing the preview ended it.
+            EXPECT_FALSE(form12->isVisible());
             EXPECT_FALSE(player.isPlaying());
-
-            // Playing again shows the saved values on the panel.
-            Click(Find(form12, "suiButton6"));
-            EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton1")->isChecked());
-            EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton10")->isChecked());
-            EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar3")->value(), 40);
-            EXPECT_FALSE(Find<QAbstractButton>(form12, "suiRadioButton5")->isChecked());
-            EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar2")->value(), 100);
+            EXPECT_TRUE(var("LRC_geci").isEmpty());
+            EXPECT_TRUE(Find(form12, "suiComboBox1")->isEnabled());
         });
-        // Closing the preview ended it.
-        EXPECT_FALSE(form12->isVisible());
-        EXPECT_FALSE(player.isPlaying());
-        EXPECT_TRUE(var("LRC_geci").isEmpty());
-        EXPECT_TRUE(Find(form12, "suiComboBox1")->isEnabled());
-    });
 
     // A tiny render afterwards draws the line where it was saved: red, from x 60, y 100 on.
     project.form7.suiListView2.setSelected(1); // the song that went away

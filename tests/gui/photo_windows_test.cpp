@@ -1,7 +1,7 @@
+#include "model/table_columns.h"
 #include "photos/photo_fitting_window.h"
 #include "photos/photo_import_window.h"
 #include "photos/photo_removal_window.h"
-#include "model/table_columns.h"
 #include "platform/image_processor.h"
 #include "shell_fixture.h"
 #include "storage/paths.h"
@@ -125,7 +125,9 @@ TEST_F(PhotoWindowsTest, MenuEntryOpensThePhotoWindowModallyAndItsListBecomesThe
     const QStringList globs = patterns.match(dialogs.openFilter).captured(1).split(QLatin1Char(' '));
     auto accepted = [&](const QString& name) {
         for (const QString& glob : globs)
-            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob)).match(name).hasMatch())
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob))
+                    .match(name)
+                    .hasMatch())
                 return true;
         return false;
     };
@@ -222,9 +224,7 @@ TEST_F(PhotoWindowsTest, UseAllPhotosRepeatsTheTemplatesUntilEveryPhotoHasASlot)
                 photos.insert(slots.subItem(row, SlotColumn::Photo).toInt());
         return photos;
     };
-    auto allFitted = [this] {
-        return !slotColumn(SlotColumn::Fitted).contains(QStringLiteral("0"));
-    };
+    auto allFitted = [this] { return !slotColumn(SlotColumn::Fitted).contains(QStringLiteral("0")); };
     importSeaside(); // three jpg slots and one png slot
     openPhotoWindow();
     QStringList files{png("p.png")};
@@ -295,8 +295,8 @@ TEST_F(PhotoWindowsTest, DamagedPhotoIsNamedAndSkippedWhileTheOthersAreImportedA
 TEST_F(PhotoWindowsTest, RemovingPhotoTwoOfFourRenumbersTheStripAndFreesOnlyItsSlot) {
     importSeaside();
     openPhotoWindow();
-    importThroughWindow({jpeg("p1.jpg", Qt::red), jpeg("p2.jpg", Qt::green), jpeg("p3.jpg", Qt::blue),
-                         png("p4.png")});
+    importThroughWindow(
+        {jpeg("p1.jpg", Qt::red), jpeg("p2.jpg", Qt::green), jpeg("p3.jpg", Qt::blue), png("p4.png")});
     ASSERT_EQ(slotColumn(4), (QStringList{"1", "2", "3", "4"}));
     ASSERT_EQ(slotColumn(5), (QStringList{"1", "1", "1", "1"}));
     const QByteArray thirdThumb = ReadAll(drive.dataRoot() + QStringLiteral("vardex/vaxo/pic/pic3.jpg"));
@@ -313,7 +313,8 @@ TEST_F(PhotoWindowsTest, RemovingPhotoTwoOfFourRenumbersTheStripAndFreesOnlyItsS
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join(QLatin1Char('|')).toStdString();
 
     // Cancelled confirmation: nothing changes.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
     ASSERT_EQ(project.form3.suiListView1.selected(), 1);
     dialogs.answer = [](const RecordingDialogs::Message&) { return 2; };
     Click(button("suiButton2"));
@@ -391,8 +392,10 @@ TEST_F(PhotoWindowsTest, RemoveAllAnsweredBothWays) {
         EXPECT_EQ(dialogs.messages[0].buttons, (QStringList{"删除全部", "取消删除"}));
         EXPECT_EQ(project.daoruzhaopian_suiListView.count(), c.removed ? 0 : 3);
         EXPECT_EQ(project.form3.suiListView1.count(), c.removed ? 0 : 3);
-        EXPECT_EQ(slotColumn(4), c.removed ? QStringList({"0", "0", "0", "0"}) : QStringList({"1", "2", "1", "3"}));
-        EXPECT_EQ(slotColumn(5), c.removed ? QStringList({"0", "0", "0", "0"}) : QStringList({"1", "1", "1", "1"}));
+        EXPECT_EQ(slotColumn(4),
+                  c.removed ? QStringList({"0", "0", "0", "0"}) : QStringList({"1", "2", "1", "3"}));
+        EXPECT_EQ(slotColumn(5),
+                  c.removed ? QStringList({"0", "0", "0", "0"}) : QStringList({"1", "1", "1", "1"}));
         EXPECT_EQ(thumbFolder().size(), c.removed ? 0 : 3);
         for (int k = 1; k <= 3; ++k)
             EXPECT_EQ(boxShowsPicture(k), !c.removed) << k;
@@ -430,7 +433,8 @@ TEST_F(PhotoWindowsTest, HoverOverAThumbnailOpensThePopupAboveItWithTheNameAndTh
     struct Case {
         int k;
         int leftOfThumbnail;
-    } cases[] = {{1, 0}, {2, 2}, {10, 2}, {11, 37}, {12, 105}, {13, 175}, {14, 2}, {24, 37}, {25, 105}, {26, 175}};
+    } cases[] = {{1, 0},    {2, 2},  {10, 2},  {11, 37},  {12, 105},
+                 {13, 175}, {14, 2}, {24, 37}, {25, 105}, {26, 175}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.k);
         MoveOver(Find<QWidget>(form1(), "Image1")); // the background hides the popup

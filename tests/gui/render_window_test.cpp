@@ -85,7 +85,8 @@ TEST_F(RenderWindowTest, RendersWithBarLogAndResultMessage) {
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("制作 VCD 相册"));
     EXPECT_TRUE(dialogs.messages[0].text.contains(out)) << dialogs.messages[0].text.toStdString();
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("时长: 00:02")));
-    EXPECT_EQ(dialogs.messages[0].buttons, (QStringList{QStringLiteral("打开文件夹"), QStringLiteral("确定")}));
+    EXPECT_EQ(dialogs.messages[0].buttons,
+              (QStringList{QStringLiteral("打开文件夹"), QStringLiteral("确定")}));
     ASSERT_EQ(urls.size(), 1u); // button 1: the folder opens
     EXPECT_EQ(urls[0], QUrl::fromLocalFile(work.path()));
     const ProbeResult probe = Probe(out);
@@ -128,7 +129,8 @@ TEST_F(RenderWindowTest, Mp4EntryUnderDvdRendersAtTheQualitysLinesWithTheIndexFi
         QString probed;
         ASSERT_EQ(RunProgram(QStringLiteral("ffprobe"),
                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                              QStringLiteral("format=format_name:stream=codec_name,profile,width,height,sample_rate"),
+                              QStringLiteral(
+                                  "format=format_name:stream=codec_name,profile,width,height,sample_rate"),
                               QStringLiteral("-of"), QStringLiteral("compact=nokey=1"), out},
                              &probed),
                   0);
@@ -190,7 +192,8 @@ TEST_F(RenderWindowTest, TitleBarCloseDuringARenderStopsIt) {
     form1()->RenderEntry(QStringLiteral("DVD"));
     EXPECT_FALSE(window()->isVisible());
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("已停止制作"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("已停止制作")))
+        << dialogs.messages[0].text.toStdString();
     // What was made so far is a playable file, not the album's name.
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("stopped.mpg"))));
     const RenderJob::Result& r = window()->result();
@@ -225,7 +228,8 @@ TEST_F(RenderWindowTest, MusicLengthWithoutSongsSaysNothingWasMade) {
     };
     form1()->RenderEntry(QStringLiteral("SVCD"));
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("没有可以制作的内容"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("没有可以制作的内容")))
+        << dialogs.messages[0].text.toStdString();
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("请先选择音乐")));
     EXPECT_TRUE(logShown);
     EXPECT_FALSE(window()->isVisible());

@@ -1,7 +1,7 @@
-#include "uikit/message_box_dialog.h"
-#include "uikit/title_bar_widget.h"
 #include "settings/settings_window.h"
 #include "shell_fixture.h"
+#include "uikit/message_box_dialog.h"
+#include "uikit/title_bar_widget.h"
 
 #include <QLabel>
 #include <QPushButton>

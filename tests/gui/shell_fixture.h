@@ -2,12 +2,12 @@
 
 #include "app/app_windows.h"
 #include "app/main_window.h"
-#include "uikit/shell_context.h"
-#include "uikit/skin.h"
 #include "model/project.h"
 #include "platform/music_player.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_drive.h"
+#include "uikit/shell_context.h"
+#include "uikit/skin.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
+#include "music/music_window.h"
 #include "photos/photo_import.h"
 #include "platform/music_player.h"
-#include "music/music_window.h"
 #include "settings/settings_window.h"
 #include "shell_fixture.h"
 #include "storage/paths.h"
@@ -61,7 +61,8 @@ class TemplateWindowsTest : public ShellFixture {
     // The eight values of the status panel, top to bottom.
     QStringList status() {
         QStringList values;
-        for (const char* name : {"Label19", "Label20", "Label21", "Label24", "Label23", "Label22", "Label27", "Label26"})
+        for (const char* name :
+             {"Label19", "Label20", "Label21", "Label24", "Label23", "Label22", "Label27", "Label26"})
             values << label(name);
         return values;
     }
@@ -74,7 +75,8 @@ class TemplateWindowsTest : public ShellFixture {
     void clickRow(QTreeWidget* view, int row) {
         QTreeWidgetItem* item = view->topLevelItem(row);
         ASSERT_NE(item, nullptr);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualItemRect(item).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualItemRect(item).center());
     }
     void dropDown(const char* entry) {
         Click(Find(form1(), "Labe2_caidan"));
@@ -86,9 +88,9 @@ class TemplateWindowsTest : public ShellFixture {
         QTest::mouseDClick(frame, Qt::LeftButton, Qt::NoModifier, frame->rect().center());
     }
     static const char* TemplatePagePanelNames(int k) {
-        static const char* frames[] = {"TiffProcessor5", "TiffProcessor12", "TiffProcessor6", "TiffProcessor7",
-                                       "TiffProcessor8", "TiffProcessor9",  "TiffProcessor10", "TiffProcessor11",
-                                       "TiffProcessor13", "TiffProcessor14"};
+        static const char* frames[] = {
+            "TiffProcessor5", "TiffProcessor12", "TiffProcessor6",  "TiffProcessor7",  "TiffProcessor8",
+            "TiffProcessor9", "TiffProcessor10", "TiffProcessor11", "TiffProcessor13", "TiffProcessor14"};
         return frames[k - 1];
     }
 };
@@ -144,7 +146,8 @@ TEST_F(TemplateWindowsTest, ImportWithPhotosFitsTheNewSlots) {
     for (int row = 0; row < slots.count(); ++row) {
         EXPECT_NE(slots.subItem(row, 4), "0") << row;
         EXPECT_EQ(slots.subItem(row, 5), "1") << row;
-        const QImage picture(TemplateFolder(project, slots.caption(row).toInt()) + "/" + slots.subItem(row, 0));
+        const QImage picture(TemplateFolder(project, slots.caption(row).toInt()) + "/" +
+                             slots.subItem(row, 0));
         EXPECT_FALSE(picture.isNull()) << slots.subItem(row, 0).toStdString();
     }
     // One step per package and one per fitted slot.
@@ -230,8 +233,9 @@ TEST_F(TemplateWindowsTest, RemoveAllAsksAndIsAnsweredBothWays) {
     dialogs.answer = nullptr;
     Click(Find(form1(), "suiButton42"));
     EXPECT_EQ(dialogs.messages.size(), 2);
-    for (const TextTable* t : {&project.moban_suiListView, &project.zhaopian_suiListView, &project.yinyue_suiListView,
-                               &project.lrc_suiListView, &project.zhaopiandaxiao_suiListView})
+    for (const TextTable* t :
+         {&project.moban_suiListView, &project.zhaopian_suiListView, &project.yinyue_suiListView,
+          &project.lrc_suiListView, &project.zhaopiandaxiao_suiListView})
         EXPECT_TRUE(t->isEmpty());
     EXPECT_EQ(project.templateCount, 0);
     EXPECT_TRUE(summaryShows(0));
@@ -255,7 +259,9 @@ TEST_F(TemplateWindowsTest, TwelveTemplatesArePagedWithBothEdgeMessages) {
     QWidget* panel6 = Find(form1(), "Panel6");
     EXPECT_TRUE(panel6->isVisible());
     EXPECT_FALSE(summary()->isVisible());
-    auto edit = [&](int k) { return Find<QLineEdit>(panel6, QString("suiEdit%1").arg(k).toLatin1())->text(); };
+    auto edit = [&](int k) {
+        return Find<QLineEdit>(panel6, QString("suiEdit%1").arg(k).toLatin1())->text();
+    };
     auto picture = [&](int k) { return Find(panel6, QString("Image%1").arg(k + 2).toLatin1())->isVisible(); };
     for (int k = 1; k <= 10; ++k) {
         EXPECT_EQ(edit(k), QString::number(k));

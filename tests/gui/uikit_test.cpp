@@ -26,7 +26,8 @@ TEST(TableListViewTest, FollowsTableChangesAndWritesSelectionBack) {
     ASSERT_TRUE(WaitFor([&] { return view.topLevelItemCount() == 2; }, 2000));
     EXPECT_EQ(view.topLevelItem(1)->text(1), QStringLiteral("png"));
 
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualItemRect(view.topLevelItem(1)).center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.visualItemRect(view.topLevelItem(1)).center());
     EXPECT_EQ(table.selected(), 1);
 
     // Refilling keeps the table's selection and does not overwrite it.
@@ -41,7 +42,8 @@ class ProgressWindowTest : public ShellFixture {};
 
 class TwoStepWindow : public ProgressWindow {
   public:
-    explicit TwoStepWindow(ShellContext& c) : ProgressWindow(c, QStringLiteral("导入"), QSize(400, 200), QStringLiteral("请稍候")) {
+    explicit TwoStepWindow(ShellContext& c)
+        : ProgressWindow(c, QStringLiteral("导入"), QSize(400, 200), QStringLiteral("请稍候")) {
         second = addJobTimer("Timer2", 1, [this] {
             host().advance();
             finishJob();
@@ -69,12 +71,15 @@ TEST_F(ProgressWindowTest, TimerStepsRunAfterShowAndTheWindowClosesItself) {
 }
 
 TEST(FileFilterTest, MatchesExtensionsInAnyLetterCase) {
-    const QString filter = AnyCaseFilter(QStringLiteral("导入照片"), {QStringLiteral("jpg"), QStringLiteral("png")});
+    const QString filter =
+        AnyCaseFilter(QStringLiteral("导入照片"), {QStringLiteral("jpg"), QStringLiteral("png")});
     EXPECT_TRUE(filter.startsWith(QStringLiteral("导入照片 (")));
     const QString inner = filter.section(QLatin1Char('('), 1).chopped(1);
     auto matches = [&](const QString& name) {
         for (const QString& glob : inner.split(QLatin1Char(' ')))
-            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob)).match(name).hasMatch())
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob))
+                    .match(name)
+                    .hasMatch())
                 return true;
         return false;
     };

@@ -65,7 +65,8 @@ TEST_F(PhotoLimits, LargeGenuinePhotosAreImported) {
     tiff.fill(QColor(90, 200, 60));
     const QString dir = drive.drive() + QStringLiteral("/photos/");
     QDir().mkpath(dir);
-    const QStringList files{WritePicture(dir + "deep.png", deep, "png"), WritePicture(dir + "wide.png", wide, "png"),
+    const QStringList files{WritePicture(dir + "deep.png", deep, "png"),
+                            WritePicture(dir + "wide.png", wide, "png"),
                             WritePicture(dir + "deep.tif", tiff, "tiff")};
     deep = wide = tiff = QImage();
     for (const QString& f : files)

@@ -1,5 +1,4 @@
 #include "mcl_test_support.h"
-
 #include "platform/mcl_encoder.h"
 
 #include <QFile>
@@ -127,7 +126,8 @@ TEST_F(MclConvertTest, ReadsEachEntryAfterTheVideoFunctionOfThePreviousOneAndRep
 TEST_F(MclConvertTest, PicturesInMemoryNeedNoFileAndANullPictureIsAPictureError) {
     ConvertJob job;
     for (int n = 0; n < 3; ++n)
-        job.inMemory.push_back(NumberedPicture(352, 288, n).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        job.inMemory.push_back(
+            NumberedPicture(352, 288, n).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     job.inMemory.push_back(QImage()); // entry 3, 7 ...: nothing to show
     job.pictures.assign(8, path("never-written.bmp").toStdString());
     job.preset = std::make_pair(kMclPresetVcd, kMclStandardPal);
@@ -183,8 +183,7 @@ TEST_F(MclConvertTest, AnEncoderWhoseHeaderCannotBeWrittenLeavesNoFile) {
         const char* muxer;
         bool created;
     } cases[] = {
-        {"avi", true},
-        {"wav", false}, // a WAVE file holds exactly one audio stream, never video
+        {"avi", true}, {"wav", false}, // a WAVE file holds exactly one audio stream, never video
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.muxer);

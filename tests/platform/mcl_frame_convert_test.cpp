@@ -13,7 +13,8 @@ namespace {
 struct Yuv {
     int width, height;
     std::vector<std::uint8_t> y, u, v;
-    Yuv(int w, int h) : width(w), height(h), y(std::size_t(w) * h), u(std::size_t(w / 2) * (h / 2)), v(u.size()) {}
+    Yuv(int w, int h)
+        : width(w), height(h), y(std::size_t(w) * h), u(std::size_t(w / 2) * (h / 2)), v(u.size()) {}
     bool convert(MclFrameConverter& c, const QImage& picture, bool fourThree) {
         std::uint8_t* planes[3] = {y.data(), u.data(), v.data()};
         const int strides[3] = {width, width / 2, width / 2};
@@ -30,7 +31,8 @@ QImage Detailed(int w, int h) {
     g.setColorAt(1, QColor(240, 200, 40));
     p.fillRect(img.rect(), g);
     for (int i = 0; i < 30; ++i)
-        p.fillRect(QRect((i * 37) % w, (i * 23) % h, w / 12, h / 15), QColor::fromHsv((i * 53) % 360, 200, 230));
+        p.fillRect(QRect((i * 37) % w, (i * 23) % h, w / 12, h / 15),
+                   QColor::fromHsv((i * 53) % 360, 200, 230));
     return img;
 }
 

@@ -78,7 +78,8 @@ TEST(MclJoinedSongs, LayoutAndRateChangesInsideASongKeepPitchAndLength) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString first = dir.filePath(QString("a%1.mp3").arg(n)), second = dir.filePath(QString("b%1.mp3").arg(n));
+        const QString first = dir.filePath(QString("a%1.mp3").arg(n)),
+                      second = dir.filePath(QString("b%1.mp3").arg(n));
         ASSERT_TRUE(MakeMp3Part(first, c.rate1, c.channels1, 1.0));
         ASSERT_TRUE(MakeMp3Part(second, c.rate2, c.channels2, 1.0));
         const QString joined = dir.filePath(QString("joined%1.mp3").arg(n));
@@ -90,8 +91,9 @@ TEST(MclJoinedSongs, LayoutAndRateChangesInsideASongKeepPitchAndLength) {
             job.songs = {joined.toStdString()};
             if (QString(format) == "vcd")
                 job.preset = std::make_pair(kMclPresetVcd, kMclStandardPal);
-            job.output = dir.filePath(QString("out%1.%2").arg(n).arg(format == QString("vcd") ? "mpg" : "avi"))
-                             .toStdString();
+            job.output =
+                dir.filePath(QString("out%1.%2").arg(n).arg(format == QString("vcd") ? "mpg" : "avi"))
+                    .toStdString();
             const ConvertRecord rec = Convert(job);
             ASSERT_EQ(rec.error, kMclErrorNone) << rec.errorText;
             const QString out = QString::fromStdString(job.output);

@@ -18,8 +18,8 @@ QByteArray Root(const QByteArray& layers, const QByteArray& assets = "[]", const
 
 // One shape layer with these shapes.
 QByteArray Movie(const QByteArray& shapes, const QByteArray& assets = "[]", const QByteArray& op = "10") {
-    return Root(R"([{"ty":4,"ind":1,"ip":0,"op":)" + op + R"(,"st":0,"ks":{},"shapes":)" + shapes + "}]", assets,
-                op);
+    return Root(R"([{"ty":4,"ind":1,"ip":0,"op":)" + op + R"(,"st":0,"ks":{},"shapes":)" + shapes + "}]",
+                assets, op);
 }
 
 QByteArray PrecompLayer(char ref, int index = 1) {
@@ -37,8 +37,9 @@ quint32 Crc32(const QByteArray& bytes) {
     return ~c;
 }
 
-const QByteArray kRect = R"({"ty":"rc","d":1,"p":{"a":0,"k":[10,10]},"s":{"a":0,"k":[5,5]},"r":{"a":0,"k":0}},)"
-                         R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}})";
+const QByteArray kRect =
+    R"({"ty":"rc","d":1,"p":{"a":0,"k":[10,10]},"s":{"a":0,"k":[5,5]},"r":{"a":0,"k":0}},)"
+    R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}})";
 
 QByteArray Repeater(const QByteArray& copies) {
     return R"({"ty":"rp","c":)" + copies +
@@ -86,20 +87,23 @@ TEST(MovieBounds, WorkCopiesAndFramesAreBoundedBeforeRlottieBuildsTheMovie) {
     }
     assets += R"({"id":"f","layers":[]}])";
     const QByteArray fanoutMovie = Root("[" + PrecompLayer('a') + "]", assets);
-    const QByteArray cycle = Root("[" + PrecompLayer('a') + "]", R"([{"id":"a","layers":[)" + PrecompLayer('a') + "]}]");
+    const QByteArray cycle =
+        Root("[" + PrecompLayer('a') + "]", R"([{"id":"a","layers":[)" + PrecompLayer('a') + "]}]");
 
     struct Case {
         const char* name;
         QByteArray json;
         const char* refusal; // nullptr: the movie loads
     } cases[] = {
-        {"a repeater of 10^9 copies", Movie("[" + kRect + "," + Repeater(R"({"a":0,"k":1e9})") + "]"), "repeater"},
+        {"a repeater of 10^9 copies", Movie("[" + kRect + "," + Repeater(R"({"a":0,"k":1e9})") + "]"),
+         "repeater"},
         {"an animated repeater reaching 2*10^9",
-         Movie("[" + kRect + "," + Repeater(R"({"a":1,"k":[{"t":0,"s":[2],"e":[2e9]},{"t":10,"s":[2e9]}]})") + "]"),
+         Movie("[" + kRect + "," + Repeater(R"({"a":1,"k":[{"t":0,"s":[2],"e":[2e9]},{"t":10,"s":[2e9]}]})") +
+               "]"),
          "repeater"},
         {"three nested repeaters of 1000",
-         Movie(R"([{"ty":"gr","it":[{"ty":"gr","it":[)" + kRect + "," + Repeater(R"({"a":0,"k":1000})") + "]}," +
-               Repeater(R"({"a":0,"k":1000})") + "]}," + Repeater(R"({"a":0,"k":1000})") + "]"),
+         Movie(R"([{"ty":"gr","it":[{"ty":"gr","it":[)" + kRect + "," + Repeater(R"({"a":0,"k":1000})") +
+               "]}," + Repeater(R"({"a":0,"k":1000})") + "]}," + Repeater(R"({"a":0,"k":1000})") + "]"),
          "more work"},
         {"a star of 10^9 points",
          Movie(R"([{"ty":"sr","sy":1,"d":1,"pt":{"a":0,"k":1e9},"p":{"a":0,"k":[20,20]},"r":{"a":0,"k":0},)"
@@ -128,7 +132,8 @@ TEST(MovieBounds, WorkCopiesAndFramesAreBoundedBeforeRlottieBuildsTheMovie) {
         EXPECT_FALSE(prepared);
         EXPECT_TRUE(problem.contains(QLatin1String(c.refusal))) << problem.toStdString();
         EXPECT_FALSE(loaded);
-        EXPECT_TRUE(player.errorString().contains(QLatin1String(c.refusal))) << player.errorString().toStdString();
+        EXPECT_TRUE(player.errorString().contains(QLatin1String(c.refusal)))
+            << player.errorString().toStdString();
     }
 }
 
@@ -150,13 +155,14 @@ TEST(MovieBounds, PicturesStayInTheMovieFolderAndWithinThePixelBound) {
         {"../ out of the folder", R"({"id":"i","w":40,"h":40,"u":"../","p":"secret.png","e":0})", "outside"},
         {"an absolute path", R"({"id":"i","w":40,"h":40,"u":"/","p":"etc/hostname","e":0})", "outside"},
         {"a link out of the folder", R"({"id":"i","w":40,"h":40,"u":"","p":"link.png","e":0})", "outside"},
-        {"a small file claiming 30000 x 30000", R"({"id":"i","w":40,"h":40,"u":"","p":"bomb.png","e":0})", "pixels"},
-        {"an embedded picture claiming 30000 x 30000", R"({"id":"i","w":40,"h":40,"u":"","p":")" + bomb + R"(","e":1})",
+        {"a small file claiming 30000 x 30000", R"({"id":"i","w":40,"h":40,"u":"","p":"bomb.png","e":0})",
          "pixels"},
+        {"an embedded picture claiming 30000 x 30000",
+         R"({"id":"i","w":40,"h":40,"u":"","p":")" + bomb + R"(","e":1})", "pixels"},
         {"a declared size beyond the stage bound", R"({"id":"i","w":1e6,"h":40,"u":"","p":"zp2.jpg","e":0})",
          "declares"},
-        {"declared slot photos beyond the pixel bound", R"({"id":"i","w":16000,"h":16000,"u":"","p":"zp3.jpg","e":0})",
-         "pixels"},
+        {"declared slot photos beyond the pixel bound",
+         R"({"id":"i","w":16000,"h":16000,"u":"","p":"zp3.jpg","e":0})", "pixels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +173,8 @@ TEST(MovieBounds, PicturesStayInTheMovieFolderAndWithinThePixelBound) {
             continue;
         }
         EXPECT_FALSE(loaded);
-        EXPECT_TRUE(player.errorString().contains(QLatin1String(c.refusal))) << player.errorString().toStdString();
+        EXPECT_TRUE(player.errorString().contains(QLatin1String(c.refusal)))
+            << player.errorString().toStdString();
     }
 }
 

@@ -9,9 +9,9 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace lumivex {
@@ -179,8 +179,8 @@ TEST(MoviePlayer, DrawsEveryImageAssetAtItsDeclaredSize) {
         } else {
             ASSERT_TRUE(photo.save(dir.filePath("zp1.jpg"), "JPEG", 95));
         }
-        const QString path = writeMovie(dir, "tp01.dll",
-                                        lt::Movie(352, 288, 10, {lt::ImageLayer(1, "p1", 10, 76, 69)}, {asset}));
+        const QString path = writeMovie(
+            dir, "tp01.dll", lt::Movie(352, 288, 10, {lt::ImageLayer(1, "p1", 10, 76, 69)}, {asset}));
         MoviePlayer player;
         ASSERT_TRUE(player.setMovie(path)) << player.errorString().toStdString();
         player.setSize(QSize(704, 576));
@@ -197,8 +197,8 @@ TEST(MoviePlayer, PlayersShareALoadWithoutReadingItAgain) {
     ASSERT_TRUE(test::QuartersPicture({331, 248}).save(dir.filePath("zp1.jpg"), "JPEG", 95));
     const QJsonArray layers{lt::ImageLayer(2, "p1", 10, 76, 69),
                             lt::ColourLayer(1, kFrameColours, 4, 0, 0, 352, 288)};
-    const QString path =
-        writeMovie(dir, "tp01.dll", lt::Movie(352, 288, 4, layers, {lt::ImageAsset("p1", "zp1.jpg", 200, 150)}));
+    const QString path = writeMovie(
+        dir, "tp01.dll", lt::Movie(352, 288, 4, layers, {lt::ImageAsset("p1", "zp1.jpg", 200, 150)}));
     MoviePlayer owner;
     owner.setShareLoads(true);
     owner.setSize(QSize(704, 576));

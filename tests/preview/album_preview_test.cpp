@@ -20,15 +20,15 @@ TEST(AlbumPreviewSize, FitsEveryMovieInsideTheFrame) {
         bool fullScreen;
         QSize expected;
     } cases[] = {
-        {{352, 288}, true, {476, 390}},  // TV sizes fill the frame with "满屏"
-        {{720, 576}, true, {476, 390}},
-        {{352, 288}, false, {352, 288}}, // "居中": its own size when it fits
-        {{720, 576}, false, {476, 380}}, // too big: scaled down, proportions kept
-        {{640, 480}, true, {476, 357}},  // any other size fits inside, never clipped
-        {{1920, 1080}, true, {476, 267}},
-        {{200, 400}, false, {194, 389}},
-        {{200, 100}, true, {476, 238}},
-        {{200, 100}, false, {200, 100}},
+        {{352, 288}, true, {476, 390}},   // TV sizes fill the frame with "满屏"
+        {{720, 576}, true, {476, 390}},   //
+        {{352, 288}, false, {352, 288}},  // "居中": own size when it fits
+        {{720, 576}, false, {476, 380}},  // too big: scaled down, proportions kept
+        {{640, 480}, true, {476, 357}},   // any other size fits inside, never clipped
+        {{1920, 1080}, true, {476, 267}}, //
+        {{200, 400}, false, {194, 389}},  //
+        {{200, 100}, true, {476, 238}},   //
+        {{200, 100}, false, {200, 100}},  //
     };
     for (const Case& c : cases) {
         const QSize got = AlbumPreview::ControlSize(c.movie, c.fullScreen);
@@ -53,8 +53,8 @@ class AlbumPreviewTicks : public ::testing::Test {
 };
 
 TEST_F(AlbumPreviewTicks, EndsAtTheLastFramesOrWhenTheMovieLooped) {
-    project.form1.suiListView1.append({QStringLiteral("a"), QStringLiteral("Orvane模板"), QStringLiteral("00:04"),
-                                       QStringLiteral("1")});
+    project.form1.suiListView1.append(
+        {QStringLiteral("a"), QStringLiteral("Orvane模板"), QStringLiteral("00:04"), QStringLiteral("1")});
     struct Case {
         int frames;
         QList<int> seen; // frames shown at successive ticks
@@ -81,8 +81,8 @@ TEST_F(AlbumPreviewTicks, EndsAtTheLastFramesOrWhenTheMovieLooped) {
 }
 
 TEST_F(AlbumPreviewTicks, TimeDisplayShowsElapsedAndTotal) {
-    project.form1.suiListView1.append({QStringLiteral("a"), QStringLiteral("Orvane模板"), QStringLiteral("00:12"),
-                                       QStringLiteral("1")});
+    project.form1.suiListView1.append(
+        {QStringLiteral("a"), QStringLiteral("Orvane模板"), QStringLiteral("00:12"), QStringLiteral("1")});
     load(300);
     player.setFrameNum(50);
     preview.ClockTick();
@@ -111,9 +111,9 @@ TEST_F(AlbumPreviewTicks, ChecksInOrderWithTheirMessages) {
     EXPECT_EQ(message(), QStringLiteral("没有导入照片,不能播放效果"));
     project.daoruzhaopian_suiListView.append({QStringLiteral("p")});
     EXPECT_EQ(message(), none); // an empty slot list counts as complete
-    project.zhaopiandaxiao_suiListView.append({QStringLiteral("1"), QStringLiteral("zp1.jpg"), QStringLiteral("jpg"),
-                                               QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("1"),
-                                               QStringLiteral("0")});
+    project.zhaopiandaxiao_suiListView.append(
+        {QStringLiteral("1"), QStringLiteral("zp1.jpg"), QStringLiteral("jpg"), QStringLiteral("10"),
+         QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("0")});
     EXPECT_EQ(message(), QStringLiteral("照片剪辑没有完成,不能播放效果"));
     project.zhaopiandaxiao_suiListView.setSubItem(0, 5, QStringLiteral("1"));
     EXPECT_EQ(message(), none);

@@ -266,7 +266,8 @@ TEST(RenderAlbum, TvShapedStageFillsTheDiscFrameOtherShapesAreLetterboxedAtBothQ
         const QImage& f = frames[0];
         ASSERT_EQ(f.size(), QSize(720, 576));
         // 16:9 in a 4:3 frame: 432 of 576 rows, bars of 72 above and below.
-        const QColor top = f.pixelColor(360, 30), middle = f.pixelColor(8, 288), bottom = f.pixelColor(360, 560);
+        const QColor top = f.pixelColor(360, 30), middle = f.pixelColor(8, 288),
+                     bottom = f.pixelColor(360, 560);
         EXPECT_GT(middle.red(), 150);
         EXPECT_EQ(top.red() < 40, c.letterboxed);
         EXPECT_EQ(bottom.red() < 40, c.letterboxed);

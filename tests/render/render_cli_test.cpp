@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -58,8 +58,10 @@ struct RenderProcess {
 };
 
 QStringList Args(const QString& package, const QString& photo, const QString& output) {
-    return {QStringLiteral("--template"), package, QStringLiteral("--photo"), photo, QStringLiteral("--format"),
-            QStringLiteral("AVI"), QStringLiteral("-o"), output};
+    return {QStringLiteral("--template"), package,
+            QStringLiteral("--photo"),    photo,
+            QStringLiteral("--format"),   QStringLiteral("AVI"),
+            QStringLiteral("-o"),         output};
 }
 
 QString Package(const QString& dir, const QString& name, int frames, const QColor& colour) {
@@ -112,7 +114,8 @@ TEST(RenderCli, TwoRendersNeverShareOneDataTree) {
     }
     {
         // Two instances: each run takes its own, and each album has its own frames.
-        ASSERT_TRUE(CopyTree(drive.drive() + QStringLiteral("/mp_pic1"), drive.drive() + QStringLiteral("/mp_pic2")));
+        ASSERT_TRUE(
+            CopyTree(drive.drive() + QStringLiteral("/mp_pic1"), drive.drive() + QStringLiteral("/mp_pic2")));
         RenderProcess first(drive.drive(), Args(blue, photo, work.filePath(QStringLiteral("three"))));
         QByteArray seen;
         ASSERT_TRUE(first.waitForOutput(QStringLiteral("Starting conversion..."), seen));
@@ -124,7 +127,8 @@ TEST(RenderCli, TwoRendersNeverShareOneDataTree) {
         EXPECT_TRUE(second.process.readAllStandardOutput().contains("mp_pic2"));
         ::kill(pid_t(first.process.processId()), SIGCONT);
         EXPECT_EQ(first.finish(&err), 0) << err.toStdString();
-        const QString three = work.filePath(QStringLiteral("three.avi")), four = work.filePath(QStringLiteral("four.avi"));
+        const QString three = work.filePath(QStringLiteral("three.avi")),
+                      four = work.filePath(QStringLiteral("four.avi"));
         EXPECT_EQ(ProbeVideoFrames(three), 750);
         EXPECT_EQ(ProbeVideoFrames(four), 60);
         EXPECT_GT(Corner(three, 700).blue(), 150);
@@ -150,8 +154,9 @@ TEST(RenderCli, ASignalStopsTheRenderLikeTheStopButton) {
         ASSERT_EQ(::kill(pid_t(render.process.processId()), signal), 0);
         QString err;
         EXPECT_EQ(render.finish(&err), 128 + signal) << err.toStdString();
-        const QRegularExpression said(QStringLiteral("Stopped after (\\d+) of 20000 frames. The unfinished album "
-                                                     "is kept in (\\S+)\\."));
+        const QRegularExpression said(
+            QStringLiteral("Stopped after (\\d+) of 20000 frames. The unfinished album "
+                           "is kept in (\\S+)\\."));
         const QRegularExpressionMatch m = said.match(err);
         ASSERT_TRUE(m.hasMatch()) << err.toStdString();
         const int written = m.captured(1).toInt();
@@ -176,11 +181,13 @@ TEST(RenderCli, ColonsInRelativeNamesWorkAndARefusedPackageIsNamedWithItsReason)
                          {QStringLiteral("--template"), QStringLiteral("bad.mpg"), QStringLiteral("good.mpg"),
                           QStringLiteral("--photo"), QStringLiteral("p.jpg"), QStringLiteral("--music"),
                           QStringLiteral("x:tune.mp3"), QStringLiteral("--length"), QStringLiteral("music"),
-                          QStringLiteral("--format"), QStringLiteral("AVI"), QStringLiteral("-o"), QStringLiteral("y:album")},
+                          QStringLiteral("--format"), QStringLiteral("AVI"), QStringLiteral("-o"),
+                          QStringLiteral("y:album")},
                          work.path());
     QString err;
     EXPECT_EQ(render.finish(&err), 0) << err.toStdString();
-    EXPECT_TRUE(err.contains(work.filePath(QStringLiteral("bad.mpg")) + QStringLiteral(": the package is shorter")))
+    EXPECT_TRUE(
+        err.contains(work.filePath(QStringLiteral("bad.mpg")) + QStringLiteral(": the package is shorter")))
         << err.toStdString();
     const QString album = work.filePath(QStringLiteral("y:album.avi"));
     EXPECT_EQ(ProbeVideoFrames(album), 25);
@@ -201,8 +208,8 @@ TEST(RenderCli, NoAlbumMadeExitsWithAFailureAndSaysWhy) {
         QString said;
     } cases[] = {
         {"music length without songs", base + music, QStringLiteral("No album was made")},
-        {"music length with an unreadable song", base + music + QStringList{QStringLiteral("--music"), notSong},
-         QStringLiteral("No album was made")},
+        {"music length with an unreadable song",
+         base + music + QStringList{QStringLiteral("--music"), notSong}, QStringLiteral("No album was made")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

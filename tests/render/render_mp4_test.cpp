@@ -43,7 +43,12 @@ QJsonObject Streams(const QString& file, const char* kind) {
                 QString::fromLatin1(kind), QStringLiteral("-show_streams"), QStringLiteral("-of"),
                 QStringLiteral("json"), file},
                &out);
-    return QJsonDocument::fromJson(out.toUtf8()).object().value(QStringLiteral("streams")).toArray().at(0).toObject();
+    return QJsonDocument::fromJson(out.toUtf8())
+        .object()
+        .value(QStringLiteral("streams"))
+        .toArray()
+        .at(0)
+        .toObject();
 }
 
 class RenderMp4 : public ::testing::TestWithParam<Mp4Case> {};
@@ -70,7 +75,8 @@ TEST_P(RenderMp4, H264HighAndAacAtTheOutputSizeDrawnThereWithTheIndexFirst) {
     project.qualitySetting = c.quality;
 
     RenderJob job(project, host);
-    const RenderJob::Result r = job.run(QStringLiteral("MP4"), work.filePath(QStringLiteral("album")), c.lines);
+    const RenderJob::Result r =
+        job.run(QStringLiteral("MP4"), work.filePath(QStringLiteral("album")), c.lines);
     ASSERT_TRUE(r.ok()) << r.error.toStdString() << "\n"
                         << job.session().lstProgress.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.outputPath, work.filePath(QStringLiteral("album.mp4")));

@@ -103,11 +103,11 @@ TEST(RenderOutput, AnOutputThatIsAnInputIsRefusedAndLeftAsItWas) {
         QString chosen;
         QString input; // the file that must stay as it was
     } cases[] = {
-        {"VCD", package.chopped(4), package},                      // the extension makes it the package
-        {"DVD", package, package},                                 // named with its extension
-        {"SVCD", song.chopped(4), song},                           // a song that is an .mpg
-        {"AVI", a.path(QStringLiteral("sub/../words")), lyric},    // "../" to the lyric file
-        {"AVI", photoLink, photo},                                 // a link to a photo
+        {"VCD", package.chopped(4), package},                   // the extension makes it the package
+        {"DVD", package, package},                              // named with its extension
+        {"SVCD", song.chopped(4), song},                        // a song that is an .mpg
+        {"AVI", a.path(QStringLiteral("sub/../words")), lyric}, // "../" to the lyric file
+        {"AVI", photoLink, photo},                              // a link to a photo
         {"AVI", a.drive.dataRoot() + QStringLiteral("vardex/dc/l_n/l_n.bmp"), QString()}, // working tree
     };
     for (const Case& c : cases) {
@@ -185,7 +185,8 @@ TEST(DataRootLock, OneRunPerDataTree) {
     EXPECT_EQ(first.form1.Edit3, drive.dataRoot());
 
     // The second run is told at once, before anything of the first is cleaned.
-    const QString frameFile = TempDrive::writeFile(drive.dataRoot() + QStringLiteral("vardex/dc/l_n/l_n.bmp"), "x");
+    const QString frameFile =
+        TempDrive::writeFile(drive.dataRoot() + QStringLiteral("vardex/dc/l_n/l_n.bmp"), "x");
     const std::optional<QString> error = RunStartup(second, drive.drive());
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(QStringLiteral("in use by another Lumivex run"))) << error->toStdString();

@@ -29,7 +29,8 @@ class LineRecorder : public RecordingJobHost {
         if (!job)
             return;
         const RenderSession& s = job->session();
-        const QString line = const_cast<RenderSession&>(s).ShockwaveFlash1.getVariable(QStringLiteral("LRC_geci"));
+        const QString line =
+            const_cast<RenderSession&>(s).ShockwaveFlash1.getVariable(QStringLiteral("LRC_geci"));
         const int frame = s.Edit5.toInt();
         if (!line.isEmpty() && !firstFrame.contains(line) && s.timer1Enabled)
             firstFrame.insert(line, frame);
@@ -49,7 +50,8 @@ TEST(SongClock, FourSongsOfOneAndAHalfSecondsMakeSixSecondsAndKeepTheirLyricsInT
     ImportPhotos(project, {MakePhoto(work.filePath(QStringLiteral("p.jpg")), 320, 240, Qt::yellow)}, host);
     MusicPlayer player;
     for (int k = 1; k <= 4; ++k) {
-        ASSERT_TRUE(AddMusic(project, player, MakeTone(work.filePath(QStringLiteral("s%1.mp3").arg(k)), 1.5, 300 + 100 * k),
+        ASSERT_TRUE(AddMusic(project, player,
+                             MakeTone(work.filePath(QStringLiteral("s%1.mp3").arg(k)), 1.5, 300 + 100 * k),
                              host));
         AddLyric(project,
                  WriteText(work.filePath(QStringLiteral("s%1.lrc").arg(k)),

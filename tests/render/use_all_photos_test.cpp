@@ -71,7 +71,8 @@ TEST(UseAllPhotos, RendersAnAlbumWithASlotForEveryPhotoOnlyWhenAsked) {
             args << QStringLiteral("--use-all-photos");
         qputenv("LUMIVEX_DRIVE", drive.drive().toUtf8());
         QString out;
-        const int rc = RunProgram(QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-render"), args, &out, 300000);
+        const int rc =
+            RunProgram(QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-render"), args, &out, 300000);
         qunsetenv("LUMIVEX_DRIVE");
         ASSERT_EQ(rc, 0) << out.toStdString();
         EXPECT_EQ(ProbeVideoFrames(work.filePath(QStringLiteral("album.avi"))), 25);

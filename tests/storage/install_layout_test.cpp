@@ -16,7 +16,8 @@ TEST(InstallLayout, ABuildFindsItsDataBesideItsOwnFolder) {
     const QString bin = QCoreApplication::applicationDirPath();
     EXPECT_EQ(SuppliedDataFolder(), QDir::cleanPath(bin + QStringLiteral("/../data")));
     const QString root = BuiltInDataSource();
-    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/vardex/vaxo/l_s_2/l_s_2.dll")).isFile()) << root.toStdString();
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/vardex/vaxo/l_s_2/l_s_2.dll")).isFile())
+        << root.toStdString();
     EXPECT_NE(QDir::cleanPath(root), QDir::cleanPath(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/root")));
     EXPECT_EQ(ProgramFolder(QStringLiteral("/any/drive")), bin + QLatin1Char('/'));
 }

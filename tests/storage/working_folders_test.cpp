@@ -1,13 +1,12 @@
 #include "model/project.h"
-#include "storage/paths.h"
 #include "storage/data_install.h"
+#include "storage/paths.h"
 #include "storage/working_folders.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace lumivex;

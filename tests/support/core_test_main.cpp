@@ -1,5 +1,4 @@
 #include <QGuiApplication>
-
 #include <gtest/gtest.h>
 
 // Core tests draw text and pictures, which needs a GUI application (offscreen).

@@ -3,7 +3,6 @@
 #include "model/job_host.h"
 
 #include <QVector>
-
 #include <functional>
 
 namespace lumivex::test {
@@ -11,7 +10,7 @@ namespace lumivex::test {
 // Records every message and progress call; answers messages with `answer`
 // (default: button 1).
 class RecordingJobHost : public JobHost {
-public:
+  public:
     struct Message {
         QString caption, text;
         QStringList buttons;

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <stdexcept>
 
 namespace lumivex::test {
@@ -17,7 +16,8 @@ TempDrive::TempDrive(bool install) {
     QDir().mkpath(programFolder_);
     dataRoot_ = dir_.path() + QStringLiteral("/mp_pic1/mp_pic/");
     if (install) {
-        const InstallResult r = InstallDataTree(dir_.path(), QStringLiteral(LUMIVEX_DATA_ROOT_SOURCE), programFolder_);
+        const InstallResult r =
+            InstallDataTree(dir_.path(), QStringLiteral(LUMIVEX_DATA_ROOT_SOURCE), programFolder_);
         if (!r.error.isEmpty())
             throw std::runtime_error(r.error.toStdString());
         dataRoot_ = r.dataRoot;

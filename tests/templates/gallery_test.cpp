@@ -135,7 +135,8 @@ QStringList photosOfEveryShape(const QString& dir) {
     const QDir demo(QStringLiteral(LUMIVEX_BINARY_DIR "/data/demo/photos"));
     for (const QString& f : demo.entryList(QDir::Files, QDir::Name))
         files << demo.filePath(f);
-    for (const auto& [name, size] : {std::pair{"panorama.jpg", QSize(1800, 600)}, {"tiny.jpg", QSize(40, 30)}}) {
+    for (const auto& [name, size] :
+         {std::pair{"panorama.jpg", QSize(1800, 600)}, {"tiny.jpg", QSize(40, 30)}}) {
         const QString path = dir + "/" + name;
         EXPECT_TRUE(QuartersPicture(size).save(path, "JPG", 90));
         files << path;

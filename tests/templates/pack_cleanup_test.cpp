@@ -20,11 +20,18 @@ namespace {
 
 QString Source(const QString& dir, const QByteArray& movie, int frames) {
     WriteBytes(dir + "/movie.json", movie);
-    const QJsonObject manifest{{"name", "Clip"},       {"durationFrames", frames}, {"frameRate", 25},
-                               {"width", 352},         {"height", 288},            {"movie", "movie.json"},
-                               {"backgrounds", QJsonArray{}}, {"songs", QJsonArray{}}, {"lyrics", QJsonArray{}},
-                               {"slots", QJsonArray{QJsonObject{
-                                             {"name", "zp1.jpg"}, {"type", "jpg"}, {"width", 200}, {"height", 150}}}}};
+    const QJsonObject manifest{
+        {"name", "Clip"},
+        {"durationFrames", frames},
+        {"frameRate", 25},
+        {"width", 352},
+        {"height", 288},
+        {"movie", "movie.json"},
+        {"backgrounds", QJsonArray{}},
+        {"songs", QJsonArray{}},
+        {"lyrics", QJsonArray{}},
+        {"slots",
+         QJsonArray{QJsonObject{{"name", "zp1.jpg"}, {"type", "jpg"}, {"width", 200}, {"height", 150}}}}};
     WriteBytes(dir + "/template.json", QJsonDocument(manifest).toJson());
     return dir;
 }
@@ -40,7 +47,8 @@ QByteArray ShapeMovie(int frames, const QByteArray& extraShape = {}) {
 // Everything left under `root`.
 QStringList Left(const QString& root) {
     QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         out << it.next();
     return out;
@@ -54,7 +62,8 @@ struct Packer {
         // Qt's runtime folder would otherwise land in TMPDIR too.
         const QString runtime = tmpdir + QStringLiteral("-runtime");
         QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-pack"), args);

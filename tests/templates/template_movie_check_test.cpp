@@ -46,7 +46,10 @@ TEST(TemplateMovieCheck, ThePackageIsRefusedUnlessItsMovieCanBePlayedAsItSays) {
     } cases[] = {
         {"as many frames as its movie", 250, MovieBytes(250), {{"zp1.jpg", "jpg", 320, 240}}, nullptr},
         {"one frame more than its movie", 251, MovieBytes(250), {{"zp1.jpg", "jpg", 320, 240}}, nullptr},
-        {"999999999999999999 frames", 999999999999999999LL, MovieBytes(250), {{"zp1.jpg", "jpg", 320, 240}},
+        {"999999999999999999 frames",
+         999999999999999999LL,
+         MovieBytes(250),
+         {{"zp1.jpg", "jpg", 320, 240}},
          "the movie has 250"},
         {"2*10^9 frames", 2000000000, MovieBytes(250), {{"zp1.jpg", "jpg", 320, 240}}, "the movie has 250"},
         {"2*10^7 frames", 20000000, MovieBytes(250), {{"zp1.jpg", "jpg", 320, 240}}, "the movie has 250"},
@@ -60,8 +63,8 @@ TEST(TemplateMovieCheck, ThePackageIsRefusedUnlessItsMovieCanBePlayedAsItSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingJobHost host;
-        const QString package = Package(tmp.path(), QString::fromLatin1(c.name).replace(' ', '_'), c.claimed,
-                                        c.movie, c.slots);
+        const QString package =
+            Package(tmp.path(), QString::fromLatin1(c.name).replace(' ', '_'), c.claimed, c.movie, c.slots);
         const TemplateImportResult r = ImportTemplates(project, {package}, host);
         if (!c.reason) {
             ++expectedCount;
@@ -88,7 +91,8 @@ TEST(TemplateMovieCheck, ATemplateOfNoFramesDoesNotHideTheOnesAfterIt) {
     drive.prepare(project);
     RecordingJobHost host;
     const TemplateImportResult r = ImportTemplates(
-        project, {Package(tmp.path(), "empty", 0, MovieBytes(1)), Package(tmp.path(), "next", 50, MovieBytes(50))},
+        project,
+        {Package(tmp.path(), "empty", 0, MovieBytes(1)), Package(tmp.path(), "next", 50, MovieBytes(50))},
         host);
     EXPECT_EQ(r.imported, 1);
     ASSERT_EQ(project.moban_suiListView.count(), 1);
