@@ -13,14 +13,14 @@
 #include "app/main_window.h"
 #include "lyrics/lyric_selection.h"
 #include "model/project.h"
-#include "model/user_dialogs.h"
 #include "music/music_selection.h"
 #include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
 #include "platform/movie_player.h"
 #include "platform/movie_player_widget.h"
 #include "platform/music_player.h"
-#include "support/audio_fixtures.h"
+#include "support/media_tools.h"
+#include "support/recording_dialogs.h"
 #include "support/recording_job_host.h"
 #include "support/temp_drive.h"
 #include "support/test_photos.h"
@@ -58,16 +58,6 @@ long InvoluntarySwitches() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_nivcsw;
 }
-
-class SilentDialogs : public UserDialogs {
-  public:
-    int showMessage(const QString& caption, const QString& text, const QStringList&) override {
-        std::fprintf(stderr, "message: %s: %s\n", qPrintable(caption), qPrintable(text));
-        return 1;
-    }
-    QStringList getOpenFileNames(const QString&, const QString&) override { return {}; }
-    QString getSaveFileName(const QString&, const QString&) override { return {}; }
-};
 
 // Paints of the preview control: the frame each one showed and how long it took.
 class PaintWatch : public QObject {
@@ -197,7 +187,11 @@ int main(int argc, char** argv) {
     test::TempDrive drive;
     QTemporaryDir work;
     Project project;
-    SilentDialogs dialogs;
+    test::RecordingDialogs dialogs;
+    dialogs.answer = [](const test::RecordingDialogs::Message& m) {
+        std::fprintf(stderr, "message: %s: %s\n", qPrintable(m.caption), qPrintable(m.text));
+        return 1;
+    };
     MusicPlayer music;
     ShellContext context(project, dialogs);
     context.MediaPlayer1 = &music;
@@ -232,7 +226,7 @@ int main(int argc, char** argv) {
     }
     ImportPhotos(project, photos, host);
     const QString song = work.path() + QStringLiteral("/song.mp3");
-    test::MakeMp3(song, qint64(seconds + 2) * 44100);
+    test::MakeTone(song, {.samples = qint64(seconds + 2) * 44100, .channels = 1, .encoder = test::kVbrMp3});
     AddMusic(project, music, song, host);
     QByteArray lrc;
     for (int s = 0; s <= seconds + 2; ++s)

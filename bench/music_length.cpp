@@ -5,7 +5,7 @@
 #include "model/job_host.h"
 #include "model/project.h"
 #include "platform/audio_length.h"
-#include "support/audio_fixtures.h"
+#include "support/media_tools.h"
 #include "support/temp_drive.h"
 
 #include <QCoreApplication>
@@ -48,9 +48,13 @@ int main(int argc, char** argv) {
     const qint64 samples = 300LL * 44100;
     const QString xing = dir.filePath(QStringLiteral("five_minutes.mp3"));
     const QString noXing = dir.filePath(QStringLiteral("five_minutes_noxing.mp3"));
-    test::MakeMp3(xing, samples, {}, test::VaryingSource());
-    test::MakeMp3(noXing, samples, {QStringLiteral("-write_xing"), QStringLiteral("0")},
-                  test::VaryingSource());
+    test::MakeTone(
+        xing, {.samples = samples, .channels = 1, .source = test::VaryingSource(), .encoder = test::kVbrMp3});
+    test::MakeTone(
+        noXing, {.samples = samples,
+                 .channels = 1,
+                 .source = test::VaryingSource(),
+                 .encoder = test::kVbrMp3 + QStringList{QStringLiteral("-write_xing"), QStringLiteral("0")}});
 
     const int runs = 7;
     for (const QString& file : {xing, noXing}) {

@@ -27,16 +27,10 @@ class AlbumFixture : public ShellFixture {
                         [this] { AssignAndFitPhotos(project, host); });
         form1()->RefreshSummaryLists();
     }
-    void addPhotos(int count) {
-        QStringList files;
-        for (int i = 0; i < count; ++i)
-            files << MakePhoto(path(QStringLiteral("photo%1.jpg").arg(i)), 320 + 40 * i, 240,
-                               QColor(240, 200, 40));
-        ImportPhotos(project, files, host);
-    }
+    void addPhotos(int count) { ImportPhotos(project, MakePhotos(work.path(), count), host); }
     // A song of `seconds` in use; returns its path.
     QString addSong(double seconds, const QString& name = QStringLiteral("song.mp3")) {
-        const QString file = MakeTone(path(name), seconds);
+        const QString file = MakeTone(path(name), {.seconds = seconds});
         EXPECT_TRUE(AddMusic(project, player, file, host));
         return file;
     }

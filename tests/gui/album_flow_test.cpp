@@ -13,7 +13,7 @@
 #include "platform/music_player.h"
 #include "render/render_window.h"
 #include "settings/settings_window.h"
-#include "support/audio_fixtures.h"
+#include "support/media_tools.h"
 #include "support/test_photos.h"
 
 #include <QAbstractButton>
@@ -50,7 +50,7 @@ class AlbumFlowTest : public AlbumFixture {
     QString timeText() { return Find<QLabel>(form1(), "Label_xianshishijian")->text(); }
     QString song(const char* name, double seconds) {
         const QString file = path(QString::fromLatin1(name));
-        MakeMp3(file, qint64(seconds * 44100));
+        MakeTone(file, {.samples = qint64(seconds * 44100), .channels = 1, .encoder = kVbrMp3});
         return file;
     }
 
@@ -155,9 +155,9 @@ class AlbumFlowTest : public AlbumFixture {
                renderBar()->value() > share * renderBar()->maximum();
     }
     QString run(const QString& program, const QStringList& args) {
-        QString out;
-        EXPECT_EQ(RunProgram(program, args, &out), 0) << program.toStdString() << ": " << out.toStdString();
-        return out;
+        const ToolResult r = RunTool(program, args);
+        EXPECT_EQ(r.exitCode, 0) << program.toStdString() << ": " << r.output.toStdString();
+        return r.output;
     }
 };
 
@@ -221,7 +221,7 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("时长: 00:05")))
         << dialogs.messages[0].text.toStdString();
-    const ProbeResult dvdProbe = Probe(dvd.outputPath);
+    const ProbeInfo dvdProbe = Probe(dvd.outputPath);
     EXPECT_EQ(dvdProbe.videoCodec, QStringLiteral("mpeg2video"));
     EXPECT_EQ(QSize(dvdProbe.width, dvdProbe.height), QSize(720, 576));
     EXPECT_EQ(dvdProbe.frameRate, QStringLiteral("25/1"));
@@ -240,7 +240,7 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     const RenderJob::Result vcd = render("Label15_anniumingcheng", path(QStringLiteral("album-vcd")));
     ASSERT_TRUE(vcd.ok()) << vcd.error.toStdString();
     ASSERT_EQ(dialogs.messages.size(), 1);
-    const ProbeResult vcdProbe = Probe(vcd.outputPath);
+    const ProbeInfo vcdProbe = Probe(vcd.outputPath);
     EXPECT_EQ(vcdProbe.videoCodec, QStringLiteral("mpeg1video"));
     EXPECT_EQ(QSize(vcdProbe.width, vcdProbe.height), QSize(352, 288));
     EXPECT_EQ(vcdProbe.audioCodec, QStringLiteral("mp2"));
@@ -277,9 +277,9 @@ TEST_F(AlbumFlowTest, StoppedRefusedAndEmptyRenders) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("已停止制作")))
         << dialogs.messages[0].text.toStdString();
-    const ProbeResult probe = Probe(half.partialPath);
+    const ProbeInfo probe = Probe(half.partialPath);
     EXPECT_EQ(probe.videoCodec, QStringLiteral("mpeg2video"));
-    EXPECT_GE(ProbeVideoFrames(half.partialPath), half.framesWritten - 2);
+    EXPECT_GE(CountFrames(half.partialPath), half.framesWritten - 2);
 
     // A template package in use, chosen in the save dialog, is refused and stays whole.
     const QByteArray package = ReadAll(Sample("Seaside"));

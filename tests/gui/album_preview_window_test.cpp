@@ -26,8 +26,8 @@ class AlbumPreviewWindowTest : public AlbumFixture {
         for (const char* name : {"suiListView1", "suiListView2", "suiListView3", "suiListView4",
                                  "Label17_1_qtjm", "Label10_2_qtjm"})
             out.push_back(w(name));
-        for (const auto& entry : TForm1::MenuEntries())
-            out.push_back(w(entry.label));
+        for (const char* label : kMenuLabels)
+            out.push_back(w(label));
         return out;
     }
     void expectIdle() {

@@ -71,7 +71,7 @@ TEST_F(MainWindowDropTest, AMixedDropImportsEveryKindInOrderAndNamesTheOthers) {
     const QString photo = MakePhoto(path(QStringLiteral("photo.jpg")), 400, 300, QColor(240, 200, 40));
     // A folder of one song and its lyrics, dropped as a folder.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("music"))));
-    const QString song = MakeTone(path(QStringLiteral("music/song.mp3")), 1.0);
+    const QString song = MakeTone(path(QStringLiteral("music/song.mp3")), {.seconds = 1.0});
     const QString lyric = WriteText(path(QStringLiteral("music/song.lrc")), "[00:00.10]line 0\n");
     const QString notes = WriteText(path(QStringLiteral("notes.txt")), "notes");
     const QString fake = WriteText(path(QStringLiteral("fake.jpg")), "not a picture");

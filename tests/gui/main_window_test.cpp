@@ -260,8 +260,10 @@ TEST_F(MainWindowTest, PhotoStripNumbersThumbnailsAndKeepsOnlyTheHoveredFlag) {
                                                       {"Image26", 13}, {"Image39", 14}, {"Image27", 26}};
     for (const auto& [name, number] : spotChecks)
         EXPECT_STREQ(names[static_cast<size_t>(number - 1)], name);
+    for (int n = 1; n <= 26; ++n)
+        EXPECT_STREQ(names[static_cast<size_t>(n - 1)], kPhotoStripBoxes[n - 1]) << n;
     for (int n = 1; n <= 26; ++n) {
-        QWidget* box = Find(form1(), names[static_cast<size_t>(n - 1)]);
+        QWidget* box = Find(form1(), kPhotoStripBoxes[n - 1]);
         EXPECT_EQ(box->size(), QSize(57, 50));
         EXPECT_EQ(box->y() < Find(form1(), "Image39")->y(), n <= 13) << n;
     }
@@ -297,9 +299,11 @@ TEST(Fonts, HeitiFallsBackToACjkFaceThatHasEveryCaptionGlyph) {
         << QFontInfo(font).family().toStdString();
     QString texts = QStringLiteral(
         "《Lumivex》退出软件您是否真的想要退出软件?是否最小化软件播放停止查看模板删除模板全删模板"
-        "系统设置低质量高质量模版长度歌曲长度软件简介访问主页");
-    for (const TForm1::MenuEntry& e : TForm1::MenuEntries())
-        texts += QString::fromUtf8(e.caption) + QString::fromUtf8(e.hint);
+        "系统设置低质量高质量模版长度歌曲长度软件简介访问主页"
+        "导入模板支持多个模板文件同时导入导入照片支持多个照片文件同时导入导入音乐支持多个音乐文件同时导入"
+        "导入歌词支持多个歌词文件同时导入同步效果支持二种同步效果画面质量支持画面质量设置"
+        "制作 AVI输出AVI格式的相册制作 VCD输出VCD格式的相册制作SVCD输出SVCD格式的相册"
+        "制作 DVD输出DVD格式的相册制作 MP4输出MP4格式的相册");
     texts += TForm17::IntroText();
     const QFontMetrics metrics(font);
     for (const QChar c : texts)

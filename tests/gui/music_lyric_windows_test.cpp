@@ -11,7 +11,7 @@
 #include "render/render_job.h"
 #include "render_fixtures.h"
 #include "shell_fixture.h"
-#include "support/audio_fixtures.h"
+#include "support/media_tools.h"
 #include "support/recording_job_host.h"
 #include "templates/template_import.h"
 #include "uikit/table_list_view.h"
@@ -60,7 +60,7 @@ class MusicLyricWindowsTest : public ShellFixture {
     // An MP3 of `seconds` at 44.1 kHz.
     QString song(const QString& name, double seconds) {
         const QString file = path(name);
-        MakeMp3(file, qint64(seconds * 44100), {});
+        MakeTone(file, {.samples = qint64(seconds * 44100), .channels = 1, .encoder = kVbrMp3});
         return file;
     }
     QString lrc(const QString& name, const QByteArray& bytes) {

@@ -81,9 +81,7 @@ class PhotoWindowsTest : public ShellFixture {
     QStringList thumbFolder() const {
         return QDir(drive.dataRoot() + QStringLiteral("vardex/vaxo/pic")).entryList(QDir::Files, QDir::Name);
     }
-    QLabel* stripBox(int k) {
-        return Find<QLabel>(form1(), TForm1::ThumbnailNames()[static_cast<size_t>(k - 1)]);
-    }
+    QLabel* stripBox(int k) { return Find<QLabel>(form1(), kPhotoStripBoxes[k - 1]); }
     bool boxShowsPicture(int k) {
         QLabel* box = stripBox(k);
         return box && !box->pixmap().isNull();

@@ -89,7 +89,7 @@ TEST_F(RenderWindowTest, RendersWithBarLogAndResultMessage) {
               (QStringList{QStringLiteral("打开文件夹"), QStringLiteral("确定")}));
     ASSERT_EQ(urls.size(), 1u); // button 1: the folder opens
     EXPECT_EQ(urls[0], QUrl::fromLocalFile(work.path()));
-    const ProbeResult probe = Probe(out);
+    const ProbeInfo probe = Probe(out);
     EXPECT_EQ(probe.videoCodec, QStringLiteral("mpeg1video"));
     EXPECT_NEAR(probe.duration, 2.0, 0.2);
 }
@@ -126,14 +126,13 @@ TEST_F(RenderWindowTest, Mp4EntryUnderDvdRendersAtTheQualitysLinesWithTheIndexFi
         const QString out = name + QStringLiteral(".mp4");
         EXPECT_TRUE(dialogs.messages[0].text.contains(out));
 
-        QString probed;
-        ASSERT_EQ(RunProgram(QStringLiteral("ffprobe"),
-                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                              QStringLiteral(
-                                  "format=format_name:stream=codec_name,profile,width,height,sample_rate"),
-                              QStringLiteral("-of"), QStringLiteral("compact=nokey=1"), out},
-                             &probed),
-                  0);
+        const ToolResult probe =
+            RunTool(QStringLiteral("ffprobe"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                     QStringLiteral("format=format_name:stream=codec_name,profile,width,height,sample_rate"),
+                     QStringLiteral("-of"), QStringLiteral("compact=nokey=1"), out});
+        ASSERT_EQ(probe.exitCode, 0);
+        const QString probed = probe.output;
         const QStringList lines = probed.trimmed().split(QLatin1Char('\n'));
         EXPECT_TRUE(lines.contains(QStringLiteral("stream|h264|High|%1|%2").arg(c.width).arg(c.height)))
             << probed.toStdString();
@@ -144,7 +143,7 @@ TEST_F(RenderWindowTest, Mp4EntryUnderDvdRendersAtTheQualitysLinesWithTheIndexFi
         EXPECT_EQ(boxes.first(), QStringLiteral("ftyp"));
         EXPECT_GE(boxes.indexOf(QStringLiteral("moov")), 0) << boxes.join(' ').toStdString();
         EXPECT_LT(boxes.indexOf(QStringLiteral("moov")), boxes.indexOf(QStringLiteral("mdat")));
-        EXPECT_EQ(ProbeVideoFrames(out), 25);
+        EXPECT_EQ(CountFrames(out), 25);
     }
 }
 
@@ -201,9 +200,9 @@ TEST_F(RenderWindowTest, TitleBarCloseDuringARenderStopsIt) {
     EXPECT_TRUE(dialogs.messages[0].text.contains(r.partialPath));
     EXPECT_GT(r.framesWritten, 30);
     EXPECT_LT(r.framesWritten, 250);
-    const ProbeResult probe = Probe(r.partialPath);
+    const ProbeInfo probe = Probe(r.partialPath);
     EXPECT_EQ(probe.videoCodec, QStringLiteral("mpeg2video"));
-    EXPECT_GT(ProbeVideoFrames(r.partialPath), 30);
+    EXPECT_GT(CountFrames(r.partialPath), 30);
 }
 
 TEST_F(RenderWindowTest, StopBeforeTheDispatchTickMakesNoFile) {

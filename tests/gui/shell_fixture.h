@@ -21,6 +21,18 @@
 
 namespace lumivex::test {
 
+// The main window's photo strip boxes, thumbnail 1 to 26: the top row right to left in fours,
+// then the bottom row.
+inline constexpr const char* kPhotoStripBoxes[26] = {
+    "Image14", "Image15", "Image16", "Image17", "Image21", "Image20", "Image19", "Image18", "Image25",
+    "Image24", "Image23", "Image22", "Image26", "Image39", "Image38", "Image37", "Image36", "Image35",
+    "Image34", "Image33", "Image32", "Image31", "Image30", "Image29", "Image28", "Image27"};
+// The main window's right-hand menu entries (their labels' objectNames), top to bottom.
+inline constexpr const char* kMenuLabels[11] = {
+    "Label1_anniumingcheng",  "Label7_anniumingcheng",  "Label8_anniumingcheng",  "Label4_anniumingcheng",
+    "Label6_anniumingcheng",  "Label11_anniumingcheng", "Label16_anniumingcheng", "Label15_anniumingcheng",
+    "Label14_anniumingcheng", "Label13_anniumingcheng", "Label18_anniumingcheng"};
+
 // Waits (processing events) until `done` holds or `ms` pass; returns whether it held.
 inline bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
     QElapsedTimer t;

@@ -2,7 +2,7 @@
 #include "music/music_import.h"
 #include "music/music_selection.h"
 #include "platform/music_player.h"
-#include "support/audio_fixtures.h"
+#include "support/media_tools.h"
 #include "support/recording_job_host.h"
 
 #include <QDir>
@@ -20,8 +20,10 @@ class MusicImport : public ::testing::Test {
     static void SetUpTestSuite() {
         dir = new QTemporaryDir;
         // 59.999 s and 0.5 s (exact sample counts at 44.1 kHz).
-        MakeMp3(dir->filePath(QStringLiteral("long.mp3")), 2645956);
-        MakeMp3(dir->filePath(QStringLiteral("half.mp3")), 22050);
+        MakeTone(dir->filePath(QStringLiteral("long.mp3")),
+                 {.samples = 2645956, .channels = 1, .encoder = kVbrMp3});
+        MakeTone(dir->filePath(QStringLiteral("half.mp3")),
+                 {.samples = 22050, .channels = 1, .encoder = kVbrMp3});
     }
     static void TearDownTestSuite() {
         delete dir;

@@ -1,12 +1,11 @@
 #include "platform/audio_length.h"
 #include "platform/music_player.h"
-#include "support/audio_fixtures.h"
+#include "support/media_tools.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,7 +21,7 @@ class MusicFiles : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir = new QTemporaryDir;
-        MakeMp3(path("tone5.mp3"), 5 * 44100);
+        MakeTone(path("tone5.mp3"), {.samples = 5 * 44100, .channels = 1, .encoder = kVbrMp3});
     }
     static void TearDownTestSuite() {
         delete dir;
@@ -50,9 +49,13 @@ TEST_F(MusicFiles, LengthIsTheDecodedLengthForAwkwardFiles) {
     // With the encoder's header (gapless trimming), without it (VBR with no
     // frame count: the container can only estimate), and behind a 1 MB cover.
     const qint64 samples = 12 * 44100 + 321;
-    MakeMp3(path("vbr.mp3"), samples, {}, VaryingSource());
-    MakeMp3(path("vbr_noxing.mp3"), samples, {QStringLiteral("-write_xing"), QStringLiteral("0")},
-            VaryingSource());
+    MakeTone(path("vbr.mp3"),
+             {.samples = samples, .channels = 1, .source = VaryingSource(), .encoder = kVbrMp3});
+    MakeTone(path("vbr_noxing.mp3"),
+             {.samples = samples,
+              .channels = 1,
+              .source = VaryingSource(),
+              .encoder = kVbrMp3 + QStringList{QStringLiteral("-write_xing"), QStringLiteral("0")}});
 
     QImage noise(600, 600, QImage::Format_RGB32);
     QRandomGenerator rng(7);
@@ -61,12 +64,11 @@ TEST_F(MusicFiles, LengthIsTheDecodedLengthForAwkwardFiles) {
             noise.setPixel(x, y, rng.generate() | 0xff000000u);
     ASSERT_TRUE(noise.save(path("cover.png")));
     ASSERT_GT(QFile(path("cover.png")).size(), 1000 * 1000);
-    QProcess tag;
-    tag.start(QStringLiteral("ffmpeg"),
-              {"-v", "error", "-y", "-i", path("vbr.mp3"), "-i", path("cover.png"), "-map", "0", "-map", "1",
-               "-c", "copy", "-id3v2_version", "3", "-disposition:v", "attached_pic", path("cover.mp3")});
-    ASSERT_TRUE(tag.waitForFinished(60000));
-    ASSERT_EQ(tag.exitCode(), 0) << tag.readAllStandardError().toStdString();
+    const ToolResult tag = RunTool(QStringLiteral("ffmpeg"),
+                                   {"-v", "error", "-y", "-i", path("vbr.mp3"), "-i", path("cover.png"),
+                                    "-map", "0", "-map", "1", "-c", "copy", "-id3v2_version", "3",
+                                    "-disposition:v", "attached_pic", path("cover.mp3")});
+    ASSERT_EQ(tag.exitCode, 0) << tag.errorText.toStdString();
     ASSERT_GT(QFile(path("cover.mp3")).size(), 1000 * 1000);
 
     for (const char* name : {"vbr.mp3", "vbr_noxing.mp3", "cover.mp3", "tone5.mp3"})

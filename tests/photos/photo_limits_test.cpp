@@ -25,36 +25,6 @@ QString WritePicture(const QString& path, const QImage& image, const char* forma
     return path;
 }
 
-// A PNG header that claims w x h pixels, with almost no data behind it.
-QByteArray ClaimingPng(quint32 w, quint32 h) {
-    const auto crc = [](const QByteArray& bytes) {
-        quint32 c = 0xFFFFFFFFu;
-        for (const char b : bytes) {
-            c ^= quint8(b);
-            for (int k = 0; k < 8; ++k)
-                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-        }
-        return ~c;
-    };
-    const auto be = [](QByteArray& out, quint32 v) {
-        for (int i = 3; i >= 0; --i)
-            out += char(v >> (8 * i));
-    };
-    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
-        QByteArray out;
-        be(out, quint32(data.size()));
-        out += type + data;
-        be(out, crc(type + data));
-        return out;
-    };
-    QByteArray ihdr;
-    be(ihdr, w);
-    be(ihdr, h);
-    ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray(8, 0)) +
-           chunk("IEND", {});
-}
-
 TEST_F(PhotoLimits, LargeGenuinePhotosAreImported) {
     addTemplate({"zp1.png:png:320:240"});
     QImage deep(6000, 4000, QImage::Format_RGBA64);

@@ -4,6 +4,7 @@
 #include "storage/paths.h"
 #include "support/recording_job_host.h"
 #include "support/temp_drive.h"
+#include "support/template_rows.h"
 #include "support/test_photos.h"
 
 #include <QDir>
@@ -18,18 +19,7 @@ class PhotoFixture : public ::testing::Test {
     void SetUp() override { drive.prepare(project); }
 
     // Adds a template row, its folder and its slots ("name:type:width:height").
-    int addTemplate(const QStringList& slots) {
-        const int n = project.moban_suiListView.count() + 1;
-        project.moban_suiListView.append({QString::number(n), QStringLiteral("t%1").arg(n)});
-        project.templateCount = n;
-        QDir().mkpath(TemplateFolder(project, n));
-        for (const QString& slot : slots) {
-            const QStringList f = slot.split(QLatin1Char(':'));
-            project.zhaopiandaxiao_suiListView.append(
-                {QString::number(n), f[0], f[1], f[2], f[3], QStringLiteral("0"), QStringLiteral("0")});
-        }
-        return n;
-    }
+    int addTemplate(const QStringList& slots) { return AddTemplateWithSlots(project, slots); }
     QString photo(const QString& name, const QByteArray& bytes) {
         return TempDrive::writeFile(drive.drive() + QStringLiteral("/photos/") + name, bytes);
     }

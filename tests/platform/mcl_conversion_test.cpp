@@ -22,7 +22,7 @@ class MclConvertTest : public ::testing::Test {
         return p.toStdString();
     }
     std::string tone(const QString& name, double seconds, int rate, int frequency = 440) {
-        EXPECT_TRUE(MakeTone(path(name), seconds, rate, frequency));
+        MakeTone(path(name), {.seconds = seconds, .rate = rate, .frequency = frequency, .channels = 2});
         return path(name).toStdString();
     }
     QTemporaryDir dir_;
@@ -30,12 +30,9 @@ class MclConvertTest : public ::testing::Test {
 
 // Decoded mono 8 kHz loudness in 10 ms windows.
 std::vector<double> Loudness(const QString& file) {
-    QProcess p;
-    p.start("ffmpeg", {"-v", "error", "-i", file, "-vn", "-f", "s16le", "-ac", "1", "-ar", "8000", "-"});
-    p.waitForFinished(60000);
-    const QByteArray pcm = p.readAllStandardOutput();
-    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
-    const int n = int(pcm.size() / 2);
+    const std::vector<qint16> pcm = DecodeMono8k(file);
+    const qint16* s = pcm.data();
+    const int n = int(pcm.size());
     std::vector<double> windows;
     for (int i = 0; i + 80 <= n; i += 80) {
         double sum = 0;
@@ -275,11 +272,9 @@ TEST_F(MclConvertTest, WithoutSongsAPresetStillCarriesItsAudio) {
     EXPECT_EQ(CountFrames(QString::fromStdString(job.output)), 12); // 0.4 s at 29.97
 
     // 16:9 in a 4:3 display of 480x480: 360 picture rows between 60-row black bars.
-    QProcess p;
-    p.start("ffmpeg", {"-v", "error", "-i", QString::fromStdString(job.output), "-frames:v", "1", "-f",
-                       "rawvideo", "-pix_fmt", "gray", "-"});
-    p.waitForFinished(60000);
-    const QByteArray luma = p.readAllStandardOutput();
+    const QByteArray luma = RunTool("ffmpeg", {"-v", "error", "-i", QString::fromStdString(job.output),
+                                               "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"})
+                                .stdOut;
     ASSERT_EQ(luma.size(), 480 * 480);
     auto row = [&](int y) {
         int sum = 0;

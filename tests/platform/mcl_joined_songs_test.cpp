@@ -12,13 +12,8 @@ using namespace lumivex::test;
 
 namespace {
 
-// A 440 Hz MP3 of `seconds` with `channels` channels at `rate`.
-bool MakeMp3Part(const QString& path, int rate, int channels, double seconds) {
-    return RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                              QString("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
-                              "-ac", QString::number(channels), "-c:a", "libmp3lame", "-b:a", "128k", path})
-               .exitCode == 0;
-}
+// A 440 Hz MP3 at a constant bit rate, as most joined songs are.
+const QStringList kMp3At128k{"-c:a", "libmp3lame", "-b:a", "128k"};
 
 bool Join(const QStringList& parts, const QString& path) {
     QFile out(path);
@@ -31,16 +26,6 @@ bool Join(const QStringList& parts, const QString& path) {
         out.write(in.readAll());
     }
     return true;
-}
-
-// The output's sound as mono 8 kHz samples.
-std::vector<qint16> DecodeMono8k(const QString& file) {
-    QProcess p;
-    p.start("ffmpeg", {"-v", "error", "-i", file, "-vn", "-f", "s16le", "-ac", "1", "-ar", "8000", "-"});
-    p.waitForFinished(60000);
-    const QByteArray pcm = p.readAllStandardOutput();
-    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
-    return std::vector<qint16>(s, s + pcm.size() / 2);
 }
 
 // Pitch between two times, from the zero crossings of the tone.
@@ -80,8 +65,8 @@ TEST(MclJoinedSongs, LayoutAndRateChangesInsideASongKeepPitchAndLength) {
         SCOPED_TRACE(c.name);
         const QString first = dir.filePath(QString("a%1.mp3").arg(n)),
                       second = dir.filePath(QString("b%1.mp3").arg(n));
-        ASSERT_TRUE(MakeMp3Part(first, c.rate1, c.channels1, 1.0));
-        ASSERT_TRUE(MakeMp3Part(second, c.rate2, c.channels2, 1.0));
+        MakeTone(first, {.seconds = 1.0, .rate = c.rate1, .channels = c.channels1, .encoder = kMp3At128k});
+        MakeTone(second, {.seconds = 1.0, .rate = c.rate2, .channels = c.channels2, .encoder = kMp3At128k});
         const QString joined = dir.filePath(QString("joined%1.mp3").arg(n));
         ASSERT_TRUE(Join({first, second}, joined));
         for (const char* format : {"vcd", "avi"}) {

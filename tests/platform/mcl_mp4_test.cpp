@@ -20,7 +20,7 @@ TEST(MclMp4, AbortFinishesAFastStartFileAndOtherShapesAreBoxed) {
     square.fill(Qt::white);
     ASSERT_TRUE(square.save(other));
     const QString song = dir.filePath("song.mp3");
-    ASSERT_TRUE(MakeTone(song, 5.0, 44100));
+    MakeTone(song, {.seconds = 5.0, .rate = 44100, .channels = 2});
 
     ConvertJob job;
     job.pictures.assign(30, first.toStdString());
@@ -47,11 +47,10 @@ TEST(MclMp4, AbortFinishesAFastStartFileAndOtherShapesAreBoxed) {
     EXPECT_EQ(DecodeErrors(out), "");
 
     // The last frame shows the square picture pillarboxed: white centre, black sides.
-    QProcess p;
-    p.start("ffmpeg", {"-v", "error", "-sseof", "-0.1", "-i", out, "-frames:v", "1", "-f", "image2pipe",
-                       "-vcodec", "png", "-"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QImage last = QImage::fromData(p.readAllStandardOutput(), "PNG");
+    const ToolResult decoded = RunTool("ffmpeg", {"-v", "error", "-sseof", "-0.1", "-i", out, "-frames:v",
+                                                  "1", "-f", "image2pipe", "-vcodec", "png", "-"});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.errorText.toStdString();
+    const QImage last = QImage::fromData(decoded.stdOut, "PNG");
     ASSERT_FALSE(last.isNull());
     EXPECT_GT(qGray(last.pixel(640, 360)), 230);
     EXPECT_LT(qGray(last.pixel(100, 360)), 30);

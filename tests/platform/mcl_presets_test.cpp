@@ -41,7 +41,7 @@ class MclPresetOutput : public ::testing::TestWithParam<PresetCase> {
             pictures_.push_back(path.toStdString());
         }
         song_ = dir_->filePath("song.mp3").toStdString();
-        ASSERT_TRUE(MakeTone(QString::fromStdString(song_), 2.0, 44100));
+        MakeTone(QString::fromStdString(song_), {.seconds = 2.0, .rate = 44100, .channels = 2});
     }
     static void TearDownTestSuite() {
         delete dir_;

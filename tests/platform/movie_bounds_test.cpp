@@ -3,6 +3,7 @@
 #include "platform/movie_json_check.h"
 #include "platform/movie_player.h"
 #include "support/temp_drive.h"
+#include "support/test_photos.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,16 +28,6 @@ QByteArray PrecompLayer(char ref, int index = 1) {
            R"(","ip":0,"op":10,"st":0,"w":64,"h":40,"ks":{}})";
 }
 
-quint32 Crc32(const QByteArray& bytes) {
-    quint32 c = 0xFFFFFFFFu;
-    for (const char b : bytes) {
-        c ^= quint8(b);
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
 const QByteArray kRect =
     R"({"ty":"rc","d":1,"p":{"a":0,"k":[10,10]},"s":{"a":0,"k":[5,5]},"r":{"a":0,"k":0}},)"
     R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}})";
@@ -45,29 +36,6 @@ QByteArray Repeater(const QByteArray& copies) {
     return R"({"ty":"rp","c":)" + copies +
            R"(,"o":{"a":0,"k":0},"tr":{"ty":"tr","p":{"a":0,"k":[1,0]},"a":{"a":0,"k":[0,0]},)"
            R"("s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},"so":{"a":0,"k":100},"eo":{"a":0,"k":100}}})";
-}
-
-// A PNG header that claims w x h pixels, with almost no data behind it.
-QByteArray ClaimingPng(quint32 w, quint32 h) {
-    const auto chunk = [](const QByteArray& type, const QByteArray& data) {
-        QByteArray out;
-        const auto be = [&out](quint32 v) {
-            for (int i = 3; i >= 0; --i)
-                out += char(v >> (8 * i));
-        };
-        be(quint32(data.size()));
-        const QByteArray body = type + data;
-        out += body;
-        be(Crc32(body));
-        return out;
-    };
-    QByteArray ihdr;
-    for (quint32 v : {w, h})
-        for (int i = 3; i >= 0; --i)
-            ihdr += char(v >> (8 * i));
-    ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray(8, 0)) +
-           chunk("IEND", {});
 }
 
 QByteArray ImageMovie(const QByteArray& asset) {
@@ -140,11 +108,11 @@ TEST(MovieBounds, WorkCopiesAndFramesAreBoundedBeforeRlottieBuildsTheMovie) {
 TEST(MovieBounds, PicturesStayInTheMovieFolderAndWithinThePixelBound) {
     QTemporaryDir dir;
     const QString folder = dir.filePath("movie");
-    test::TempDrive::writeFile(folder + "/bg.png", ClaimingPng(40, 40));
-    test::TempDrive::writeFile(folder + "/bomb.png", ClaimingPng(30000, 30000));
-    test::TempDrive::writeFile(dir.filePath("secret.png"), ClaimingPng(40, 40));
+    test::TempDrive::writeFile(folder + "/bg.png", test::ClaimingPng(40, 40));
+    test::TempDrive::writeFile(folder + "/bomb.png", test::ClaimingPng(30000, 30000));
+    test::TempDrive::writeFile(dir.filePath("secret.png"), test::ClaimingPng(40, 40));
     ASSERT_TRUE(QFile::link(dir.filePath("secret.png"), folder + "/link.png"));
-    const QByteArray bomb = "data:image/png;base64," + ClaimingPng(30000, 30000).toBase64();
+    const QByteArray bomb = "data:image/png;base64," + test::ClaimingPng(30000, 30000).toBase64();
     struct Case {
         const char* name;
         QByteArray asset;

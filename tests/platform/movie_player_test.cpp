@@ -103,7 +103,11 @@ TEST(MoviePlayer, FrameNumShowsThatFrame) {
 TEST(MoviePlayer, PlayRunsAtTheFrameRateAndLoops) {
     QTemporaryDir dir;
     MoviePlayer player;
-    ASSERT_TRUE(player.setMovie(writeMovie(dir, "colours.dll", colourMovie())));
+    // The colour movie at 12.5 frames a second: a tick every 80 ms, not the usual 40.
+    const int frames = static_cast<int>(kFrameColours.size());
+    const QJsonObject movie =
+        lt::Movie(352, 288, frames, {lt::ColourLayer(1, kFrameColours, frames, 0, 0, 352, 288)}, {}, 12.5);
+    ASSERT_TRUE(player.setMovie(writeMovie(dir, "colours.dll", movie)));
     player.setFrameNum(3);
     QSignalSpy spy(&player, &MoviePlayer::frameChanged);
     player.play();
@@ -112,7 +116,7 @@ TEST(MoviePlayer, PlayRunsAtTheFrameRateAndLoops) {
     const auto* timer = player.findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
-    EXPECT_EQ(timer->interval(), qRound(1000.0 / player.frameRate()));
+    EXPECT_EQ(timer->interval(), 80);
     ASSERT_TRUE(spy.wait(5000));
     EXPECT_EQ(spy.first().first().toInt(), 0); // wrapped from the last frame
     player.stop();

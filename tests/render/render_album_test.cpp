@@ -23,25 +23,14 @@
 namespace lumivex::test {
 namespace {
 
-TinyTemplate Frames(int frames) {
+TinyTemplate Frames(int frames, const QString& name = QStringLiteral("tiny")) {
     TinyTemplate t;
+    t.name = name;
     t.frames = frames;
     return t;
 }
 
-struct Album {
-    TempDrive drive;
-    Project project;
-    RecordingJobHost host;
-    MusicPlayer player;
-    QTemporaryDir work;
-
-    Album() {
-        drive.prepare(project);
-        CleanWorkingFolders(drive.dataRoot());
-    }
-    QString path(const QString& name) const { return work.path() + QLatin1Char('/') + name; }
-
+struct Album : AlbumOnDrive<> {
     void addTemplates(const QList<TinyTemplate>& templates) {
         QStringList packages;
         for (const TinyTemplate& t : templates)
@@ -50,11 +39,7 @@ struct Album {
         ASSERT_EQ(project.moban_suiListView.count(), templates.size());
     }
     void addPhotos(int count) {
-        QStringList files;
-        for (int i = 0; i < count; ++i)
-            files << MakePhoto(path(QStringLiteral("photo%1.jpg").arg(i)), 320 + 40 * i, 240,
-                               QColor(240, 200, 40));
-        ImportPhotos(project, files, host);
+        ImportPhotos(project, MakePhotos(work.path(), count), host);
         ASSERT_EQ(project.daoruzhaopian_suiListView.count(), count);
     }
     void addSong(const QString& file) { ASSERT_TRUE(AddMusic(project, player, file, host)); }
@@ -92,7 +77,7 @@ TEST_P(RenderFormats, WritesAFileItsAuthoringToolAccepts) {
     t.frames = 30;
     a.addTemplates({t});
     a.addPhotos(1);
-    a.addSong(MakeTone(a.path(QStringLiteral("tone.mp3")), 2.0));
+    a.addSong(MakeTone(a.path(QStringLiteral("tone.mp3")), {.seconds = 2.0}));
     a.project.tvStandard = QString::fromLatin1(c.standard);
 
     QStringList log;
@@ -104,7 +89,7 @@ TEST_P(RenderFormats, WritesAFileItsAuthoringToolAccepts) {
     EXPECT_EQ(QFileInfo(file).suffix(),
               QString::fromLatin1(c.format) == QLatin1String("AVI") ? "avi" : "mpg");
 
-    const ProbeResult probe = Probe(file);
+    const ProbeInfo probe = Probe(file);
     EXPECT_EQ(probe.videoCodec, c.videoCodec);
     EXPECT_EQ(probe.width, c.width);
     EXPECT_EQ(probe.height, c.height);
@@ -112,33 +97,27 @@ TEST_P(RenderFormats, WritesAFileItsAuthoringToolAccepts) {
     EXPECT_EQ(probe.audioCodec, c.audioCodec);
     EXPECT_NEAR(probe.duration, 1.2, 0.15);
 
-    QString out;
+    ToolResult tool;
     const QString format = QString::fromLatin1(c.format);
     if (format == QLatin1String("DVD")) {
         const QString dvd = a.path(QStringLiteral("dvd"));
         qputenv("VIDEO_FORMAT", c.standard);
-        EXPECT_EQ(RunProgram(QStringLiteral("dvdauthor"),
-                             {QStringLiteral("-o"), dvd, QStringLiteral("-t"), file}, &out),
-                  0)
-            << out.toStdString();
-        EXPECT_FALSE(out.contains(QLatin1String("ERR:"))) << out.toStdString();
-        EXPECT_EQ(
-            RunProgram(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvd, QStringLiteral("-T")}, &out),
-            0)
-            << out.toStdString();
+        tool = RunTool(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvd, QStringLiteral("-t"), file});
+        EXPECT_EQ(tool.exitCode, 0) << tool.output.toStdString();
+        EXPECT_FALSE(tool.output.contains(QLatin1String("ERR:"))) << tool.output.toStdString();
+        tool = RunTool(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvd, QStringLiteral("-T")});
+        EXPECT_EQ(tool.exitCode, 0) << tool.output.toStdString();
         EXPECT_TRUE(QFileInfo::exists(dvd + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB")));
     } else if (format == QLatin1String("VCD") || format == QLatin1String("SVCD")) {
         const QString type = format == QLatin1String("VCD") ? QStringLiteral("vcd2") : QStringLiteral("svcd");
-        EXPECT_EQ(
-            RunProgram(QStringLiteral("vcdimager"),
+        tool = RunTool(QStringLiteral("vcdimager"),
                        {QStringLiteral("-t"), type, QStringLiteral("-c"), a.path(QStringLiteral("v.cue")),
-                        QStringLiteral("-b"), a.path(QStringLiteral("v.bin")), file},
-                       &out),
-            0)
-            << out.toStdString();
-        EXPECT_FALSE(out.contains(QLatin1String("error"), Qt::CaseInsensitive)) << out.toStdString();
+                        QStringLiteral("-b"), a.path(QStringLiteral("v.bin")), file});
+        EXPECT_EQ(tool.exitCode, 0) << tool.output.toStdString();
+        EXPECT_FALSE(tool.output.contains(QLatin1String("error"), Qt::CaseInsensitive))
+            << tool.output.toStdString();
     } else {
-        EXPECT_EQ(ProbeVideoFrames(file), 30);
+        EXPECT_EQ(CountFrames(file), 30);
     }
 }
 
@@ -157,27 +136,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RenderAlbum, TemplateLengthAndMusicLengthGiveTheFrameCount) {
     Album a;
-    TinyTemplate t1, t2;
-    t1.name = QStringLiteral("one");
-    t1.frames = 12;
-    t2.name = QStringLiteral("two");
-    t2.frames = 9;
-    a.addTemplates({t1, t2});
+    a.addTemplates({Frames(12, QStringLiteral("one")), Frames(9, QStringLiteral("two"))});
     a.addPhotos(1);
-    a.addSong(MakeTone(a.path(QStringLiteral("a.mp3")), 1.0));
-    a.addSong(MakeTone(a.path(QStringLiteral("b.mp3")), 2.0));
+    a.addSong(MakeTone(a.path(QStringLiteral("a.mp3")), {.seconds = 1.0}));
+    a.addSong(MakeTone(a.path(QStringLiteral("b.mp3")), {.seconds = 2.0}));
 
     a.project.lengthMode = 0;
     RenderJob::Result r = a.render(QStringLiteral("AVI"), QStringLiteral("templates"));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.frames, 21);
-    EXPECT_EQ(ProbeVideoFrames(r.outputPath), 21);
+    EXPECT_EQ(CountFrames(r.outputPath), 21);
 
     a.project.lengthMode = 1; // 1 s + 2 s of songs at 25 frames a second
     r = a.render(QStringLiteral("AVI"), QStringLiteral("music"));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.frames, 75);
-    EXPECT_EQ(ProbeVideoFrames(r.outputPath), 75);
+    EXPECT_EQ(CountFrames(r.outputPath), 75);
 }
 
 TEST(RenderAlbum, MusicLengthWithoutSongsHasNothingToConvert) {
@@ -211,7 +185,7 @@ TEST(RenderAlbum, TwoTemplatesPlayOneAfterTheOther) {
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Starting conversion...")));
     EXPECT_EQ(log.last(), QStringLiteral("Conversion ended."));
-    ASSERT_EQ(ProbeVideoFrames(r.outputPath), 20);
+    ASSERT_EQ(CountFrames(r.outputPath), 20);
 
     // Output frame 0 and 1 show the first movie frame; the second template starts at 11.
     const QList<int> indices{0, 5, 10, 11, 15, 19};
@@ -284,7 +258,7 @@ TEST(RenderAlbum, FramesDrawnAheadOnWorkerThreadsGiveTheSameFileAsOneThread) {
     red.background = QColor(210, 30, 30);
     a.addTemplates({blue, red});
     a.addPhotos(2);
-    a.addSong(MakeTone(a.path(QStringLiteral("s.mp3")), 2.0));
+    a.addSong(MakeTone(a.path(QStringLiteral("s.mp3")), {.seconds = 2.0}));
     a.addLyric(WriteText(a.path(QStringLiteral("s.lrc")), "[00:00.50]ONE\n[00:01.00]TWO TWO\n"));
     a.project.lengthMode = 1;
     for (const char* format : {"DVD", "AVI"}) {
@@ -334,7 +308,7 @@ TEST(RenderAlbum, TemplateSongIsCutOutOnceAndReused) {
     Album a;
     TinyTemplate t;
     t.frames = 25;
-    t.songFile = MakeTone(a.path(QStringLiteral("inside.mp3")), 1.0, 660);
+    t.songFile = MakeTone(a.path(QStringLiteral("inside.mp3")), {.seconds = 1.0, .frequency = 660});
     a.addTemplates({t});
     a.addPhotos(1);
     ASSERT_EQ(a.project.yinyue_suiListView.count(), 1);
@@ -355,7 +329,7 @@ TEST(RenderAlbum, TemplateSongIsCutOutOnceAndReused) {
     written.close();
 
     // The file is there now: a second render uses it as it is, even when it differs.
-    const QString other = MakeTone(a.path(QStringLiteral("other.mp3")), 0.5, 220);
+    const QString other = MakeTone(a.path(QStringLiteral("other.mp3")), {.seconds = 0.5, .frequency = 220});
     QFile::remove(cut);
     QFile::copy(other, cut);
     const QDateTime before = QFileInfo(cut).lastModified();
@@ -392,8 +366,8 @@ TEST(RenderAlbum, LyricLineShowsInItsSecondAndColourThenTheNextSongTakesOver) {
     t.background = QColor(0, 0, 0);
     a.addTemplates({t});
     a.addPhotos(1);
-    a.addSong(MakeTone(a.path(QStringLiteral("s1.mp3")), 3.0));
-    a.addSong(MakeTone(a.path(QStringLiteral("s2.mp3")), 3.0));
+    a.addSong(MakeTone(a.path(QStringLiteral("s1.mp3")), {.seconds = 3.0}));
+    a.addSong(MakeTone(a.path(QStringLiteral("s2.mp3")), {.seconds = 3.0}));
     ASSERT_EQ(a.project.form7.suiListView2.subItemInt(0, 2), 3);
     a.addLyric(WriteText(a.path(QStringLiteral("s1.lrc")), "[ti:one]\n[00:01.00]GREEN GREEN\n[00:02.00] \n"));
     a.addLyric(WriteText(a.path(QStringLiteral("s2.lrc")), "[00:01.50]RED RED RED\n"));
@@ -429,12 +403,7 @@ TEST(RenderAlbum, LyricLineShowsInItsSecondAndColourThenTheNextSongTakesOver) {
 
 TEST(RenderAlbum, TemplateThatCannotBeLoadedEndsTheRunCleanly) {
     Album a;
-    TinyTemplate t1, t2;
-    t1.name = QStringLiteral("first");
-    t1.frames = 10;
-    t2.name = QStringLiteral("second");
-    t2.frames = 10;
-    a.addTemplates({t1, t2});
+    a.addTemplates({Frames(10, QStringLiteral("first")), Frames(10, QStringLiteral("second"))});
     a.addPhotos(1);
     // The second package disappears before the render reaches it.
     ASSERT_TRUE(QFile::remove(a.project.moban_suiListView.subItem(1, 8)));
@@ -446,7 +415,7 @@ TEST(RenderAlbum, TemplateThatCannotBeLoadedEndsTheRunCleanly) {
     // What was made is a finished, playable file, kept under a name that says it is unfinished.
     EXPECT_FALSE(QFileInfo::exists(r.outputPath));
     EXPECT_TRUE(r.error.contains(r.partialPath)) << r.error.toStdString();
-    const int frames = ProbeVideoFrames(r.partialPath);
+    const int frames = CountFrames(r.partialPath);
     EXPECT_GE(frames, 10);
     EXPECT_LE(frames, 12);
 }

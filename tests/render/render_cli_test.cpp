@@ -20,8 +20,6 @@
 namespace lumivex::test {
 namespace {
 
-const QString kRender = QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-render");
-
 // A render process on `drive`; output and errors kept apart.
 struct RenderProcess {
     QProcess process;
@@ -32,7 +30,7 @@ struct RenderProcess {
         env.insert(QStringLiteral("LUMIVEX_DRIVE"), drive);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
-        process.start(kRender, args);
+        process.start(kRenderTool, args);
         process.waitForStarted();
     }
     // Waits until the standard output holds `text`; false when the process ended first.
@@ -109,7 +107,7 @@ TEST(RenderCli, TwoRendersNeverShareOneDataTree) {
         EXPECT_TRUE(err.contains(QStringLiteral("in use by another Lumivex run"))) << err.toStdString();
         ::kill(pid_t(first.process.processId()), SIGCONT);
         EXPECT_EQ(first.finish(&err), 0) << err.toStdString();
-        EXPECT_EQ(ProbeVideoFrames(work.filePath(QStringLiteral("one.avi"))), 750);
+        EXPECT_EQ(CountFrames(work.filePath(QStringLiteral("one.avi"))), 750);
         EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("two.avi"))));
     }
     {
@@ -129,8 +127,8 @@ TEST(RenderCli, TwoRendersNeverShareOneDataTree) {
         EXPECT_EQ(first.finish(&err), 0) << err.toStdString();
         const QString three = work.filePath(QStringLiteral("three.avi")),
                       four = work.filePath(QStringLiteral("four.avi"));
-        EXPECT_EQ(ProbeVideoFrames(three), 750);
-        EXPECT_EQ(ProbeVideoFrames(four), 60);
+        EXPECT_EQ(CountFrames(three), 750);
+        EXPECT_EQ(CountFrames(four), 60);
         EXPECT_GT(Corner(three, 700).blue(), 150);
         EXPECT_GT(Corner(four, 50).red(), 150);
     }
@@ -165,7 +163,7 @@ TEST(RenderCli, ASignalStopsTheRenderLikeTheStopButton) {
         EXPECT_EQ(m.captured(2), name + QStringLiteral(".unfinished.avi"));
         EXPECT_FALSE(QFileInfo::exists(name + QStringLiteral(".avi")));
         // The frames said are the frames there, and the file has its index: it plays.
-        EXPECT_EQ(ProbeVideoFrames(m.captured(2)), written);
+        EXPECT_EQ(CountFrames(m.captured(2)), written);
         EXPECT_NEAR(Probe(m.captured(2)).duration, written * 0.04, 0.05);
     }
 }
@@ -176,7 +174,7 @@ TEST(RenderCli, ColonsInRelativeNamesWorkAndARefusedPackageIsNamedWithItsReason)
     Package(work.path(), QStringLiteral("good"), 20, QColor(20, 40, 200));
     WriteText(work.filePath(QStringLiteral("bad.mpg")), "not a package");
     MakePhoto(work.filePath(QStringLiteral("p.jpg")), 320, 240, QColor(240, 200, 40));
-    MakeTone(work.filePath(QStringLiteral("x:tune.mp3")), 1.0);
+    MakeTone(work.filePath(QStringLiteral("x:tune.mp3")), {.seconds = 1.0});
     RenderProcess render(drive.drive(),
                          {QStringLiteral("--template"), QStringLiteral("bad.mpg"), QStringLiteral("good.mpg"),
                           QStringLiteral("--photo"), QStringLiteral("p.jpg"), QStringLiteral("--music"),
@@ -190,7 +188,7 @@ TEST(RenderCli, ColonsInRelativeNamesWorkAndARefusedPackageIsNamedWithItsReason)
         err.contains(work.filePath(QStringLiteral("bad.mpg")) + QStringLiteral(": the package is shorter")))
         << err.toStdString();
     const QString album = work.filePath(QStringLiteral("y:album.avi"));
-    EXPECT_EQ(ProbeVideoFrames(album), 25);
+    EXPECT_EQ(CountFrames(album), 25);
 }
 
 TEST(RenderCli, NoAlbumMadeExitsWithAFailureAndSaysWhy) {

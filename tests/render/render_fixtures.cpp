@@ -5,11 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <stdexcept>
 
 namespace lumivex::test {
@@ -68,6 +63,14 @@ QString MakeTemplatePackage(const QString& dir, const TinyTemplate& t) {
     return out;
 }
 
+QStringList MakePhotos(const QString& dir, int count) {
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << MakePhoto(dir + QStringLiteral("/photo%1.jpg").arg(i), 320 + 40 * i, 240,
+                           QColor(240, 200, 40));
+    return files;
+}
+
 QString MakePhoto(const QString& path, int w, int h, const QColor& colour) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(colour);
@@ -75,94 +78,6 @@ QString MakePhoto(const QString& path, int w, int h, const QColor& colour) {
     if (!img.save(path, "JPG", 95))
         throw std::runtime_error("cannot write " + path.toStdString());
     return path;
-}
-
-int RunProgram(const QString& program, const QStringList& args, QString* out, int timeoutMs) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForStarted() || !p.waitForFinished(timeoutMs))
-        return -1;
-    if (out)
-        *out = QString::fromUtf8(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-QString MakeTone(const QString& path, double seconds, int frequency) {
-    QDir().mkpath(QFileInfo(path).path());
-    QString out;
-    const int rc = RunProgram(
-        QStringLiteral("ffmpeg"),
-        {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-         QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2").arg(frequency).arg(seconds),
-         QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("64k"),
-         path},
-        &out);
-    if (rc != 0)
-        throw std::runtime_error("ffmpeg failed: " + out.toStdString());
-    return path;
-}
-
-ProbeResult Probe(const QString& file) {
-    QString out;
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-             QStringLiteral("stream=codec_type,codec_name,width,height,r_frame_rate:format=duration"),
-             QStringLiteral("-of"), QStringLiteral("json"), file});
-    p.waitForFinished(60000);
-    const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    ProbeResult r;
-    for (const QJsonValue& v : root.value(QStringLiteral("streams")).toArray()) {
-        const QJsonObject s = v.toObject();
-        const QString type = s.value(QStringLiteral("codec_type")).toString();
-        if (type == QLatin1String("video") && r.videoCodec.isEmpty()) {
-            r.videoCodec = s.value(QStringLiteral("codec_name")).toString();
-            r.width = s.value(QStringLiteral("width")).toInt();
-            r.height = s.value(QStringLiteral("height")).toInt();
-            r.frameRate = s.value(QStringLiteral("r_frame_rate")).toString();
-        } else if (type == QLatin1String("audio") && r.audioCodec.isEmpty()) {
-            r.audioCodec = s.value(QStringLiteral("codec_name")).toString();
-        }
-    }
-    r.duration = root.value(QStringLiteral("format"))
-                     .toObject()
-                     .value(QStringLiteral("duration"))
-                     .toString()
-                     .toDouble();
-    return r;
-}
-
-int ProbeVideoFrames(const QString& file) {
-    QString out;
-    RunProgram(QStringLiteral("ffprobe"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"),
-                QStringLiteral("default=nw=1:nk=1"), file},
-               &out);
-    bool ok = false;
-    const int n = out.trimmed().toInt(&ok);
-    return ok ? n : -1;
-}
-
-QList<QImage> ExtractFrames(const QString& file, const QList<int>& indices) {
-    QTemporaryDir dir;
-    QStringList select;
-    for (int i : indices)
-        select << QStringLiteral("eq(n\\,%1)").arg(i);
-    QString out;
-    RunProgram(QStringLiteral("ffmpeg"),
-               {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                QStringLiteral("-i"), file, QStringLiteral("-vf"),
-                QStringLiteral("select=") + select.join(QLatin1Char('+')), QStringLiteral("-vsync"),
-                QStringLiteral("0"), dir.path() + QStringLiteral("/f%03d.png")},
-               &out);
-    QList<QImage> frames;
-    for (int k = 0; k < indices.size(); ++k)
-        frames << QImage(dir.path() + QStringLiteral("/f%1.png").arg(k + 1, 3, 10, QLatin1Char('0')));
-    return frames;
 }
 
 } // namespace lumivex::test

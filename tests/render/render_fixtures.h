@@ -1,12 +1,18 @@
 #pragma once
 
 #include "model/project.h"
+#include "platform/music_player.h"
+#include "storage/working_folders.h"
+#include "support/media_tools.h"
+#include "support/recording_job_host.h"
+#include "support/temp_drive.h"
 
 #include <QColor>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <optional>
 
 namespace lumivex::test {
@@ -26,27 +32,25 @@ QString MakeTemplatePackage(const QString& dir, const TinyTemplate& t);
 
 // A JPG photo of w x h in one colour.
 QString MakePhoto(const QString& path, int w, int h, const QColor& colour);
+// `count` yellow JPG photos dir/photo<i>.jpg of (320 + 40 i) x 240.
+QStringList MakePhotos(const QString& dir, int count);
 
-// An MP3 tone of `seconds` made by the ffmpeg program.
-QString MakeTone(const QString& path, double seconds, int frequency = 440);
+// A project on a throw-away drive with clean working folders, its host, the song player and a
+// folder for the files a test makes.
+template <class Host = RecordingJobHost> struct AlbumOnDrive {
+    TempDrive drive;
+    Project project;
+    Host host;
+    MusicPlayer player;
+    QTemporaryDir work;
+
+    AlbumOnDrive() {
+        drive.prepare(project);
+        CleanWorkingFolders(drive.dataRoot());
+    }
+    QString path(const QString& name) const { return work.path() + QLatin1Char('/') + name; }
+};
 
 QString WriteText(const QString& path, const QByteArray& utf8);
-
-// Runs a program; its exit code (or -1 when it could not start), output in *out.
-int RunProgram(const QString& program, const QStringList& args, QString* out = nullptr,
-               int timeoutMs = 120000);
-
-// What ffprobe says about a file: the first video and audio stream and the duration.
-struct ProbeResult {
-    QString videoCodec, audioCodec, frameRate;
-    int width = 0, height = 0;
-    double duration = 0;
-};
-ProbeResult Probe(const QString& file);
-// Frames of the first video stream, counted by decoding.
-int ProbeVideoFrames(const QString& file);
-
-// The pictures of output frames `indices` (0-based, ascending) as decoded by the ffmpeg program.
-QList<QImage> ExtractFrames(const QString& file, const QList<int>& indices);
 
 } // namespace lumivex::test

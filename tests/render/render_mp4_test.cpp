@@ -37,13 +37,12 @@ void PrintTo(const Mp4Case& c, std::ostream* os) {
 }
 
 QJsonObject Streams(const QString& file, const char* kind) {
-    QString out;
-    RunProgram(QStringLiteral("ffprobe"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                QString::fromLatin1(kind), QStringLiteral("-show_streams"), QStringLiteral("-of"),
-                QStringLiteral("json"), file},
-               &out);
-    return QJsonDocument::fromJson(out.toUtf8())
+    const ToolResult r =
+        RunTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QString::fromLatin1(kind), QStringLiteral("-show_streams"), QStringLiteral("-of"),
+                 QStringLiteral("json"), file});
+    return QJsonDocument::fromJson(r.stdOut)
         .object()
         .value(QStringLiteral("streams"))
         .toArray()
@@ -71,7 +70,8 @@ TEST_P(RenderMp4, H264HighAndAacAtTheOutputSizeDrawnThereWithTheIndexFirst) {
                     [&] { AssignAndFitPhotos(project, host); });
     ImportPhotos(project, {MakePhoto(work.filePath(QStringLiteral("p.jpg")), 400, 300, QColor(240, 200, 40))},
                  host);
-    ASSERT_TRUE(AddMusic(project, player, MakeTone(work.filePath(QStringLiteral("t.mp3")), 2.0), host));
+    ASSERT_TRUE(
+        AddMusic(project, player, MakeTone(work.filePath(QStringLiteral("t.mp3")), {.seconds = 2.0}), host));
     project.qualitySetting = c.quality;
 
     RenderJob job(project, host);
@@ -107,14 +107,8 @@ TEST_P(RenderMp4, H264HighAndAacAtTheOutputSizeDrawnThereWithTheIndexFirst) {
         << boxes.join(QLatin1Char(' ')).toStdString();
     EXPECT_LT(boxes.indexOf(QStringLiteral("moov")), boxes.indexOf(QStringLiteral("mdat")));
 
-    EXPECT_EQ(ProbeVideoFrames(file), c.frames);
-    QString errors;
-    EXPECT_EQ(RunProgram(QStringLiteral("ffmpeg"),
-                         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
-                          QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
-                         &errors),
-              0);
-    EXPECT_EQ(errors.trimmed(), QString());
+    EXPECT_EQ(CountFrames(file), c.frames);
+    EXPECT_EQ(DecodeErrors(file), QString()); // exits 0 and says nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(

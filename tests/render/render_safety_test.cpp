@@ -49,18 +49,7 @@ class StoppingHost : public RecordingJobHost {
     }
 };
 
-struct Album {
-    TempDrive drive;
-    Project project;
-    StoppingHost host;
-    MusicPlayer player;
-    QTemporaryDir work;
-
-    Album() {
-        drive.prepare(project);
-        CleanWorkingFolders(drive.dataRoot());
-    }
-    QString path(const QString& name) const { return work.path() + QLatin1Char('/') + name; }
+struct Album : AlbumOnDrive<StoppingHost> {
     QString addTemplate(int frames, const QString& name = QStringLiteral("tiny")) {
         TinyTemplate t;
         t.name = name;
@@ -90,7 +79,7 @@ TEST(RenderOutput, AnOutputThatIsAnInputIsRefusedAndLeftAsItWas) {
     const QString photo = a.addPhoto();
     // A song that is an .mpg, and a lyric file reached through another folder.
     const QString song = a.path(QStringLiteral("tune.mpg"));
-    QFile::copy(MakeTone(a.path(QStringLiteral("tune.mp3")), 1.0), song);
+    QFile::copy(MakeTone(a.path(QStringLiteral("tune.mp3")), {.seconds = 1.0}), song);
     ASSERT_TRUE(AddMusic(a.project, a.player, song, a.host));
     const QString lyric = WriteText(a.path(QStringLiteral("words.avi")), "[00:01.00]la\n");
     AddLyric(a.project, lyric, a.host);
@@ -145,7 +134,7 @@ TEST(RenderOutput, TheAlbumTakesItsNameOnlyWhenEveryFrameIsWritten) {
     EXPECT_TRUE(r.error.contains(r.partialPath)) << r.error.toStdString();
     EXPECT_TRUE(r.error.contains(QStringLiteral("Stopped after %1 of 150 frames").arg(r.framesWritten)))
         << r.error.toStdString();
-    EXPECT_EQ(ProbeVideoFrames(r.partialPath), r.framesWritten);
+    EXPECT_EQ(CountFrames(r.partialPath), r.framesWritten);
     EXPECT_NEAR(Probe(r.partialPath).duration, r.framesWritten * 0.04, 0.05); // the index is there
 
     // A run to the end replaces the older file and leaves no unfinished one of its own.
@@ -153,7 +142,7 @@ TEST(RenderOutput, TheAlbumTakesItsNameOnlyWhenEveryFrameIsWritten) {
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.outputPath, album);
     EXPECT_EQ(r.framesWritten, 150);
-    EXPECT_EQ(ProbeVideoFrames(album), 150);
+    EXPECT_EQ(CountFrames(album), 150);
     EXPECT_EQ(Unfinished(a.work.path()), QStringList{QStringLiteral("album.unfinished.avi")});
 }
 

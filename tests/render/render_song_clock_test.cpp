@@ -51,7 +51,8 @@ TEST(SongClock, FourSongsOfOneAndAHalfSecondsMakeSixSecondsAndKeepTheirLyricsInT
     MusicPlayer player;
     for (int k = 1; k <= 4; ++k) {
         ASSERT_TRUE(AddMusic(project, player,
-                             MakeTone(work.filePath(QStringLiteral("s%1.mp3").arg(k)), 1.5, 300 + 100 * k),
+                             MakeTone(work.filePath(QStringLiteral("s%1.mp3").arg(k)),
+                                      {.seconds = 1.5, .frequency = 300 + 100 * k}),
                              host));
         AddLyric(project,
                  WriteText(work.filePath(QStringLiteral("s%1.lrc").arg(k)),

@@ -49,7 +49,7 @@ TEST(UseAllPhotos, RendersAnAlbumWithASlotForEveryPhotoOnlyWhenAsked) {
     QStringList photos;
     for (int i = 0; i < kPhotos; ++i)
         photos << MakePhoto(work.filePath(QStringLiteral("p%1.jpg").arg(i)), 160, 120, photoColour(i));
-    const QString song = MakeTone(work.filePath(QStringLiteral("song.mp3")), 1.0);
+    const QString song = MakeTone(work.filePath(QStringLiteral("song.mp3")), {.seconds = 1.0});
 
     struct Case {
         bool useAll;
@@ -69,13 +69,9 @@ TEST(UseAllPhotos, RendersAnAlbumWithASlotForEveryPhotoOnlyWhenAsked) {
              << QStringLiteral("AVI") << QStringLiteral("-o") << work.filePath(QStringLiteral("album"));
         if (c.useAll)
             args << QStringLiteral("--use-all-photos");
-        qputenv("LUMIVEX_DRIVE", drive.drive().toUtf8());
-        QString out;
-        const int rc =
-            RunProgram(QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-render"), args, &out, 300000);
-        qunsetenv("LUMIVEX_DRIVE");
-        ASSERT_EQ(rc, 0) << out.toStdString();
-        EXPECT_EQ(ProbeVideoFrames(work.filePath(QStringLiteral("album.avi"))), 25);
+        const ToolResult run = RunTool(kRenderTool, args, {QStringLiteral("LUMIVEX_DRIVE=") + drive.drive()});
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_EQ(CountFrames(work.filePath(QStringLiteral("album.avi"))), 25);
         int pictures = 0;
         EXPECT_EQ(photosInTemplateFolders(drive.dataRoot(), kPhotos, &pictures), c.expected);
         EXPECT_EQ(pictures, c.pictures);

@@ -1,21 +1,13 @@
 #pragma once
 
 #include "model/user_dialogs.h"
-
-#include <QVector>
-#include <functional>
+#include "support/message_recorder.h"
 
 namespace lumivex::test {
 
 // Records every dialog a window asks for and answers it without a person.
-class RecordingDialogs : public UserDialogs {
+class RecordingDialogs : public UserDialogs, public MessageRecorder {
   public:
-    struct Message {
-        QString caption, text;
-        QStringList buttons;
-    };
-    QVector<Message> messages;
-    std::function<int(const Message&)> answer; // default: button 1
     QStringList openAnswer;
     QString openCaption, openFilter; // of the last open dialog
     QString saveAnswer;
@@ -23,8 +15,7 @@ class RecordingDialogs : public UserDialogs {
     int openCalls = 0, saveCalls = 0;
 
     int showMessage(const QString& caption, const QString& text, const QStringList& buttons) override {
-        messages.append({caption, text, buttons});
-        return answer ? answer(messages.back()) : 1;
+        return record(caption, text, buttons);
     }
     QStringList getOpenFileNames(const QString& caption, const QString& filter) override {
         ++openCalls;

@@ -1,23 +1,15 @@
 #pragma once
 
 #include "model/job_host.h"
-
-#include <QVector>
-#include <functional>
+#include "support/message_recorder.h"
 
 namespace lumivex::test {
 
 // Records every message and progress call; answers messages with `answer`
 // (default: button 1).
-class RecordingJobHost : public JobHost {
+class RecordingJobHost : public JobHost, public MessageRecorder {
   public:
-    struct Message {
-        QString caption, text;
-        QStringList buttons;
-    };
-    QVector<Message> messages;
     int minimum = 0, maximum = 0, yields = 0;
-    std::function<int(const Message&)> answer;
 
     void setProgressRange(int min, int max) override {
         minimum = min;
@@ -26,8 +18,7 @@ class RecordingJobHost : public JobHost {
     void setProgress(int position) override { position_ = position; }
     void yield() override { ++yields; }
     int showMessage(const QString& caption, const QString& text, const QStringList& buttons) override {
-        messages.append({caption, text, buttons});
-        return answer ? answer(messages.back()) : 1;
+        return record(caption, text, buttons);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -175,6 +176,61 @@ QColor AverageColour(const QImage& image, QPoint centre, int radius) {
 bool Near(QColor a, QColor b, int tolerance) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+QByteArray ClaimingPng(quint32 w, quint32 h) {
+    const auto crc = [](const QByteArray& bytes) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char b : bytes) {
+            c ^= quint8(b);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    const auto be = [](QByteArray& out, quint32 v) {
+        for (int i = 3; i >= 0; --i)
+            out += char(v >> (8 * i));
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        QByteArray out;
+        be(out, quint32(data.size()));
+        out += type + data;
+        be(out, crc(type + data));
+        return out;
+    };
+    QByteArray ihdr;
+    be(ihdr, w);
+    be(ihdr, h);
+    ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray(8, 0)) +
+           chunk("IEND", {});
+}
+
+QImage CameraPhoto(int index) {
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 4000, 3000);
+    gradient.setColorAt(0, QColor::fromHsv((index * 37) % 360, 160, 230));
+    gradient.setColorAt(1, QColor::fromHsv((index * 37 + 150) % 360, 200, 90));
+    painter.fillRect(image.rect(), gradient);
+    QRandomGenerator random(quint32(index + 1));
+    for (int i = 0; i < 60; ++i) {
+        painter.setBrush(QColor::fromHsv(random.bounded(360), 180, 200, 160));
+        painter.drawEllipse(random.bounded(4000), random.bounded(3000), 200 + random.bounded(900),
+                            200 + random.bounded(900));
+    }
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = int(random.bounded(24u)) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255),
+                           qBound(0, qBlue(p) + n, 255));
+        }
+    }
+    return image;
 }
 
 } // namespace lumivex::test

@@ -39,4 +39,12 @@ QByteArray ReadAll(const QString& path);
 QColor AverageColour(const QImage& image, QPoint centre, int radius = 2);
 bool Near(QColor a, QColor b, int tolerance = 40);
 
+// A PNG header that claims w x h pixels, with almost no data behind it (how a decompression bomb
+// looks to a reader that trusts the header).
+QByteArray ClaimingPng(quint32 w, quint32 h);
+
+// A photo-like picture of 4000 x 3000: gradients, shapes and fine noise, so its JPEG is
+// camera-sized; `index` varies it.
+QImage CameraPhoto(int index);
+
 } // namespace lumivex::test

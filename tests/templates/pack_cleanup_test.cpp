@@ -1,6 +1,7 @@
 // The packer leaves no temporary folder behind, whatever ends it: a movie beyond the player's
 // bounds, or a signal while it renders the preview clip.
 #include "package_fixture.h"
+#include "support/media_tools.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -66,7 +67,7 @@ struct Packer {
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-pack"), args);
+        process.start(kPackTool, args);
         process.waitForStarted();
     }
     int finish(QString* err) {

@@ -1,10 +1,10 @@
 #include "package_fixture.h"
+#include "support/media_tools.h"
 #include "templates/package_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,11 +19,9 @@ struct ToolRun {
 };
 
 ToolRun pack(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-pack"), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const ToolResult r = RunTool(kPackTool, args);
+    EXPECT_NE(r.exitCode, -1) << "lumivex-pack did not finish";
+    return {r.exitCode, QString::fromUtf8(r.stdOut), r.errorText};
 }
 
 // A source folder with a manifest, as documented in docs/template_format.md.

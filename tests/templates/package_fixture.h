@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/project.h"
+#include "support/recording_job_host.h"
+#include "support/temp_drive.h"
 #include "templates/package_format.h"
 #include "templates/package_writer.h"
 
@@ -7,10 +10,23 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace lumivex::test {
+
+// A project on a throw-away drive, a folder for the packages made and a host that records.
+class TemplateProjectTest : public ::testing::Test {
+  protected:
+    TempDrive drive;
+    QTemporaryDir tmp;
+    Project project;
+    RecordingJobHost host;
+
+    void SetUp() override { drive.prepare(project); }
+};
 
 // Bytes that differ per file, so a wrong offset shows.
 inline QByteArray Payload(char seed, int size) {

@@ -14,15 +14,8 @@ using namespace lumivex::test;
 
 namespace {
 
-class TemplateImportTest : public ::testing::Test {
+class TemplateImportTest : public TemplateProjectTest {
   protected:
-    TempDrive drive;
-    QTemporaryDir tmp;
-    Project project;
-    RecordingJobHost host;
-
-    void SetUp() override { drive.prepare(project); }
-
     // A package named `name`.mpg with the given contents.
     QString package(const QString& name, int images, int songs, int lyrics,
                     QVector<TemplateSource::Slot> slots = {{"zp1.jpg", "jpg", 320, 240}},

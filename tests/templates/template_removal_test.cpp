@@ -15,15 +15,17 @@ using namespace lumivex::test;
 
 namespace {
 
-class TemplateRemovalTest : public ::testing::Test {
+class TemplateRemovalTest : public TemplateProjectTest {
   protected:
-    TempDrive drive;
-    QTemporaryDir tmp;
-    Project project;
-    RecordingJobHost host;
-
-    void SetUp() override { drive.prepare(project); }
-
+    // No template left: every list they fill is empty and the clock shows nothing.
+    void expectNoTemplates() {
+        EXPECT_EQ(project.templateCount, 0);
+        for (const TextTable* t :
+             {&project.moban_suiListView, &project.zhaopian_suiListView, &project.yinyue_suiListView,
+              &project.lrc_suiListView, &project.zhaopiandaxiao_suiListView, &project.form1.suiListView1})
+            EXPECT_TRUE(t->isEmpty());
+        EXPECT_EQ(project.form1.Label_xianshishijian, "00:00     00:00");
+    }
     QString package(const QString& name, int images, int songs, int lyrics, int slots, qint64 frames) {
         QVector<TemplateSource::Slot> s;
         for (int i = 1; i <= slots; ++i)
@@ -106,12 +108,7 @@ TEST_F(TemplateRemovalTest, RemovingTheFirstAndLastTemplates) {
 
     project.form1.suiListView1.setSelected(0);
     ASSERT_TRUE(RemoveSelectedTemplate(project, host));
-    EXPECT_EQ(project.templateCount, 0);
-    for (const TextTable* t :
-         {&project.moban_suiListView, &project.zhaopian_suiListView, &project.yinyue_suiListView,
-          &project.lrc_suiListView, &project.zhaopiandaxiao_suiListView, &project.form1.suiListView1})
-        EXPECT_TRUE(t->isEmpty());
-    EXPECT_EQ(project.form1.Label_xianshishijian, "00:00     00:00");
+    expectNoTemplates();
     EXPECT_FALSE(QFileInfo::exists(TemplateFolder(project, 1)));
 }
 
@@ -148,12 +145,7 @@ TEST_F(TemplateRemovalTest, RemoveAllAsksFirstAndClearsEveryList) {
 
     host.answer = {};
     EXPECT_TRUE(RemoveAllTemplates(project, host));
-    EXPECT_EQ(project.templateCount, 0);
-    for (const TextTable* t :
-         {&project.moban_suiListView, &project.zhaopian_suiListView, &project.yinyue_suiListView,
-          &project.lrc_suiListView, &project.zhaopiandaxiao_suiListView, &project.form1.suiListView1})
-        EXPECT_TRUE(t->isEmpty());
-    EXPECT_EQ(project.form1.Label_xianshishijian, "00:00     00:00");
+    expectNoTemplates();
 
     // Photos stay, and a new import starts again at number 1.
     ImportTemplates(project, {package("Again", 0, 0, 0, 1, 25)}, host);

@@ -1,0 +1,216 @@
+#include "support/media_tools.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace lumivex::test {
+
+ToolResult RunTool(const QString& program, const QStringList& args, const QStringList& extraEnv,
+                   int timeoutMs) {
+    QProcess p;
+    if (!extraEnv.isEmpty())
+        p.setEnvironment(QProcess::systemEnvironment() + extraEnv);
+    p.start(program, args);
+    ToolResult r;
+    if (!p.waitForStarted() || !p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.errorText = program + QStringLiteral(": did not start or did not finish");
+        r.output = r.errorText;
+        return r;
+    }
+    r.stdOut = p.readAllStandardOutput();
+    r.errorText = QString::fromUtf8(p.readAllStandardError());
+    r.output = QString::fromUtf8(r.stdOut) + r.errorText;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+QString MakeTone(const QString& path, const Tone& tone) {
+    QString source = tone.source;
+    if (source.isEmpty()) {
+        source = QStringLiteral("sine=frequency=%1:sample_rate=%2").arg(tone.frequency).arg(tone.rate);
+        if (tone.samples <= 0)
+            source += QStringLiteral(":duration=%1").arg(tone.seconds);
+    }
+    QStringList args{QStringLiteral("-v"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-y"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     source};
+    if (tone.samples > 0)
+        args << QStringLiteral("-af") << QStringLiteral("atrim=end_sample=%1").arg(tone.samples);
+    else if (!tone.source.isEmpty())
+        args << QStringLiteral("-t") << QString::number(tone.seconds);
+    if (tone.channels > 0)
+        args << QStringLiteral("-ac") << QString::number(tone.channels);
+    args << tone.encoder << path;
+    QDir().mkpath(QFileInfo(path).path());
+    const ToolResult r = RunTool(QStringLiteral("ffmpeg"), args);
+    if (r.exitCode != 0)
+        throw std::runtime_error(
+            ("ffmpeg " + args.join(QLatin1Char(' ')) + " failed: " + r.output).toStdString());
+    return path;
+}
+
+QString VaryingSource() {
+    return QStringLiteral(
+        "aevalsrc=exprs='0.4*sin(440*2*PI*t)+0.4*mod(floor(t)\\,2)*(random(0)-0.5)':s=44100");
+}
+
+ProbeInfo Probe(const QString& path) {
+    const ToolResult r =
+        RunTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                 QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), path});
+    const QJsonObject root = QJsonDocument::fromJson(r.stdOut).object();
+    ProbeInfo info;
+    for (const QJsonValue& v : root.value(QStringLiteral("streams")).toArray()) {
+        const QJsonObject s = v.toObject();
+        const QString type = s.value(QStringLiteral("codec_type")).toString();
+        if (type == QLatin1String("video") && info.video.isEmpty())
+            info.video = s;
+        else if (type == QLatin1String("audio") && info.audio.isEmpty())
+            info.audio = s;
+    }
+    info.format = root.value(QStringLiteral("format")).toObject();
+    info.videoCodec = info.video.value(QStringLiteral("codec_name")).toString();
+    info.audioCodec = info.audio.value(QStringLiteral("codec_name")).toString();
+    info.frameRate = info.video.value(QStringLiteral("r_frame_rate")).toString();
+    info.width = info.video.value(QStringLiteral("width")).toInt();
+    info.height = info.video.value(QStringLiteral("height")).toInt();
+    info.duration = info.format.value(QStringLiteral("duration")).toString().toDouble();
+    return info;
+}
+
+int CountFrames(const QString& path) {
+    const ToolResult r = RunTool(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+         QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    // First line, first field: the stream's count (later lines are other sections).
+    bool ok = false;
+    const int n = QString::fromUtf8(r.stdOut)
+                      .trimmed()
+                      .section(QLatin1Char('\n'), 0, 0)
+                      .section(QLatin1Char(','), 0, 0)
+                      .toInt(&ok);
+    return ok ? n : -1;
+}
+
+double DecodedDuration(const QString& path, const char* stream) {
+    const ToolResult r =
+        RunTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QString::fromLatin1(stream) + QStringLiteral(":0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("frame=best_effort_timestamp_time,pkt_duration_time"), QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), path});
+    std::vector<double> starts, lengths;
+    for (const QString& line : QString::fromUtf8(r.stdOut).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char(','));
+        if (f.size() >= 2) {
+            bool known = false;
+            const double t = f[0].toDouble(&known);
+            starts.push_back(known ? t : -1);   // "N/A": the last frames of a stream may carry no time
+            lengths.push_back(f[1].toDouble()); // 0 when the stream does not say
+        }
+    }
+    if (starts.empty())
+        return 0.0;
+    double spacing = 0;
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        if (double d = starts[i] - starts[i - 1];
+            starts[i - 1] >= 0 && d > 0 && (spacing == 0 || d < spacing))
+            spacing = d;
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        if (starts[i] < 0)
+            starts[i] = starts[i - 1] + spacing;
+    double end = 0;
+    for (std::size_t i = 0; i < starts.size(); ++i)
+        end = std::max(end, starts[i] + (lengths[i] > 0 ? lengths[i] : spacing));
+    return end - starts.front();
+}
+
+namespace {
+
+// ffprobe's answer for one audio entry, one line per frame or stream; throws when ffprobe fails.
+QByteArray ProbeAudioEntries(const QString& path, const QString& entries) {
+    const ToolResult r =
+        RunTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("a:0"), QStringLiteral("-show_entries"), entries, QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), path});
+    if (r.exitCode != 0)
+        throw std::runtime_error(("ffprobe " + path + " failed: " + r.output).toStdString());
+    return r.stdOut;
+}
+
+} // namespace
+
+std::optional<double> ProbeDecodedSeconds(const QString& path) {
+    const int rate = ProbeAudioEntries(path, QStringLiteral("stream=sample_rate")).trimmed().toInt();
+    qint64 samples = 0;
+    for (const QByteArray& line : ProbeAudioEntries(path, QStringLiteral("frame=nb_samples")).split('\n'))
+        samples += line.trimmed().toLongLong();
+    if (rate <= 0)
+        return std::nullopt;
+    return double(samples) / rate;
+}
+
+std::optional<double> ProbeFormatSeconds(const QString& path) {
+    const ToolResult r =
+        RunTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    if (r.exitCode != 0)
+        throw std::runtime_error(("ffprobe " + path + " failed: " + r.output).toStdString());
+    bool ok = false;
+    const double s = r.stdOut.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(s) : std::nullopt;
+}
+
+std::vector<qint16> DecodeMono8k(const QString& path) {
+    const QByteArray pcm =
+        RunTool(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                 QStringLiteral("-vn"), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
+                 QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("8000"), QStringLiteral("-")})
+            .stdOut;
+    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+    return std::vector<qint16>(s, s + pcm.size() / 2);
+}
+
+QString DecodeErrors(const QString& path) {
+    const ToolResult r = RunTool(QStringLiteral("ffmpeg"),
+                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                  QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    return r.exitCode == 0 ? r.output.trimmed() : "exit " + QString::number(r.exitCode) + ": " + r.output;
+}
+
+QList<QImage> ExtractFrames(const QString& path, const QList<int>& indices) {
+    QTemporaryDir dir;
+    QStringList select;
+    for (int i : indices)
+        select << QStringLiteral("eq(n\\,%1)").arg(i);
+    RunTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+             QStringLiteral("-i"), path, QStringLiteral("-vf"),
+             QStringLiteral("select=") + select.join(QLatin1Char('+')), QStringLiteral("-vsync"),
+             QStringLiteral("0"), dir.path() + QStringLiteral("/f%03d.png")});
+    QList<QImage> frames;
+    for (int k = 0; k < indices.size(); ++k)
+        frames << QImage(dir.path() + QStringLiteral("/f%1.png").arg(k + 1, 3, 10, QLatin1Char('0')));
+    return frames;
+}
+
+} // namespace lumivex::test
