@@ -55,29 +55,24 @@ void TForm1::RenderEntry(const QString& format) {
     TfrmMain* window = windows_->frmMain;
     const RenderJob::Result result = window->runJob(format, chosen);
     const QStringList folderButtons{QStringLiteral("打开文件夹"), QStringLiteral("确定")};
-    QString shown;
+    QString shown, text;
     if (result.ok()) {
         FramesToClock(p, result.frames);
         shown = result.outputPath;
-        if (host.showMessage(caption,
-                             QStringLiteral("相册制作完成。\n文件: %1\n时长: %2")
-                                 .arg(QDir::toNativeSeparators(shown), ClockText(p)),
-                             folderButtons) != 1)
-            return;
+        text = QStringLiteral("相册制作完成。\n文件: %1\n时长: %2");
     } else if (result.stopped && !result.partialPath.isEmpty()) {
         FramesToClock(p, result.framesWritten);
         shown = result.partialPath;
-        if (host.showMessage(caption,
-                             QStringLiteral("已停止制作。已制作的部分保存在:\n%1\n时长: %2")
-                                 .arg(QDir::toNativeSeparators(shown), ClockText(p)),
-                             folderButtons) != 1)
-            return;
+        text = QStringLiteral("已停止制作。已制作的部分保存在:\n%1\n时长: %2");
     } else if (result.stopped) {
         host.showMessage(caption, QStringLiteral("已停止制作,没有生成文件。"), ok);
         return;
     } else {
         return; // the render window has shown the error with its log
     }
+    if (host.showMessage(caption, text.arg(QDir::toNativeSeparators(shown), ClockText(p)), folderButtons) !=
+        1)
+        return;
     if (context_.openUrl)
         context_.openUrl(QUrl::fromLocalFile(QFileInfo(shown).absolutePath()));
 }

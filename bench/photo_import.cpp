@@ -10,7 +10,10 @@
 #include "model/table_columns.h"
 #include "photos/photo_fitting.h"
 #include "storage/paths.h"
+#include "support/bench_support.h"
 #include "support/temp_drive.h"
+#include "support/template_rows.h"
+#include "support/test_photos.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,9 +21,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -29,39 +29,6 @@
 using namespace lumivex;
 
 namespace {
-
-long peakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// A photo-like picture: gradients, shapes and fine noise, so the JPEG is camera-sized.
-QImage makePhoto(int index) {
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 4000, 3000);
-    gradient.setColorAt(0, QColor::fromHsv((index * 37) % 360, 160, 230));
-    gradient.setColorAt(1, QColor::fromHsv((index * 37 + 150) % 360, 200, 90));
-    painter.fillRect(image.rect(), gradient);
-    QRandomGenerator random(quint32(index + 1));
-    for (int i = 0; i < 60; ++i) {
-        painter.setBrush(QColor::fromHsv(random.bounded(360), 180, 200, 160));
-        painter.drawEllipse(random.bounded(4000), random.bounded(3000), 200 + random.bounded(900),
-                            200 + random.bounded(900));
-    }
-    painter.end();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int n = int(random.bounded(24u)) - 12;
-            const QRgb p = line[x];
-            line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255),
-                           qBound(0, qBlue(p) + n, 255));
-        }
-    }
-    return image;
-}
 
 QStringList photoFiles(const QString& folder) {
     QStringList files;
@@ -76,12 +43,7 @@ int runImport(const QString& folder) {
     test::TempDrive drive;
     Project project;
     drive.prepare(project);
-    project.moban_suiListView.append({QStringLiteral("1"), QStringLiteral("bench")});
-    QDir().mkpath(TemplateFolder(project, 1));
-    for (int i = 0; i < files.size(); ++i)
-        project.zhaopiandaxiao_suiListView.append(
-            {QStringLiteral("1"), QStringLiteral("zp%1.jpg").arg(i + 1), QStringLiteral("jpg"),
-             QStringLiteral("400"), QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("0")});
+    test::AddTemplateWithSlots(project, test::JpgSlots(int(files.size()), 400, 300));
     SilentJobHost host;
     QElapsedTimer timer;
     timer.start();
@@ -94,7 +56,7 @@ int runImport(const QString& folder) {
     for (int i = 0; i < project.zhaopiandaxiao_suiListView.count(); ++i)
         fitted += project.zhaopiandaxiao_suiListView.subItem(i, SlotColumn::Fitted) == QLatin1String("1");
     std::printf("import %d %d %.6f %.6f %ld\n", result.imported, fitted, thumbs / files.size(),
-                fitting / files.size(), peakKb());
+                fitting / files.size(), test::PeakKb());
     return 0;
 }
 
@@ -115,17 +77,12 @@ int runReference(const QString& folder) {
     }
     const double decodeSave = timer.nsecsElapsed() / 1e9;
     std::printf("reference %lld %.6f %.6f %ld\n", pixels, decode / files.size(), decodeSave / files.size(),
-                peakKb());
+                test::PeakKb());
     return 0;
 }
 
 QStringList runChild(const QString& mode, const QString& folder) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {mode, folder});
-    child.waitForFinished(-1);
-    const QString line = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
-    return line.split(QLatin1Char(' '));
+    return test::ChildWords({mode, folder});
 }
 
 } // namespace
@@ -146,7 +103,7 @@ int main(int argc, char** argv) {
             const QString path = args[2] + QStringLiteral("/photo%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'));
             QImageWriter writer(path, "jpeg");
             writer.setQuality(90);
-            writer.write(makePhoto(i));
+            writer.write(test::CameraPhoto(i));
             bytes += QFileInfo(path).size();
         }
         std::printf("%.1f\n", bytes / 1e6 / std::max(1, count));

@@ -6,10 +6,13 @@
 // would make at every file.
 // Usage: bench_photo_window [photos]   (default 50)
 #include "model/project.h"
-#include "model/user_dialogs.h"
+#include "model/table_columns.h"
 #include "photos/photo_fitting_window.h"
 #include "storage/paths.h"
+#include "support/recording_dialogs.h"
 #include "support/temp_drive.h"
+#include "support/template_rows.h"
+#include "support/test_photos.h"
 #include "uikit/shell_context.h"
 
 #include <QApplication>
@@ -17,9 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
-#include <QPainter>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -30,44 +31,6 @@
 using namespace lumivex;
 
 namespace {
-
-// A photo-like picture: gradients, shapes and fine noise, so the JPEG is camera-sized.
-QImage makePhoto(int index) {
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 4000, 3000);
-    gradient.setColorAt(0, QColor::fromHsv((index * 37) % 360, 160, 230));
-    gradient.setColorAt(1, QColor::fromHsv((index * 37 + 150) % 360, 200, 90));
-    painter.fillRect(image.rect(), gradient);
-    QRandomGenerator random(quint32(index + 1));
-    for (int i = 0; i < 60; ++i) {
-        painter.setBrush(QColor::fromHsv(random.bounded(360), 180, 200, 160));
-        painter.drawEllipse(random.bounded(4000), random.bounded(3000), 200 + random.bounded(900),
-                            200 + random.bounded(900));
-    }
-    painter.end();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int n = int(random.bounded(24u)) - 12;
-            const QRgb p = line[x];
-            line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255),
-                           qBound(0, qBlue(p) + n, 255));
-        }
-    }
-    return image;
-}
-
-class SilentDialogs : public UserDialogs {
-  public:
-    int messages = 0;
-    int showMessage(const QString&, const QString&, const QStringList&) override {
-        ++messages;
-        return 1;
-    }
-    QStringList getOpenFileNames(const QString&, const QString&) override { return {}; }
-    QString getSaveFileName(const QString&, const QString&) override { return {}; }
-};
 
 class PaintCounter : public QObject {
   public:
@@ -95,7 +58,7 @@ int main(int argc, char** argv) {
             folder.filePath(QStringLiteral("photo%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
         QImageWriter writer(path, "jpeg");
         writer.setQuality(90);
-        writer.write(makePhoto(i));
+        writer.write(test::CameraPhoto(i));
         files << path;
     }
     for (int i = distinct; i < count; ++i) {
@@ -116,13 +79,8 @@ int main(int argc, char** argv) {
     test::TempDrive drive;
     Project project;
     drive.prepare(project);
-    project.moban_suiListView.append({QStringLiteral("1"), QStringLiteral("bench")});
-    QDir().mkpath(TemplateFolder(project, 1));
-    for (int i = 0; i < count; ++i)
-        project.zhaopiandaxiao_suiListView.append(
-            {QStringLiteral("1"), QStringLiteral("zp%1.jpg").arg(i + 1), QStringLiteral("jpg"),
-             QStringLiteral("400"), QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("0")});
-    SilentDialogs dialogs;
+    test::AddTemplateWithSlots(project, test::JpgSlots(count, 400, 300));
+    test::RecordingDialogs dialogs;
     ShellContext context(project, dialogs);
     TForm5 window(context);
     PaintCounter paints;
@@ -150,12 +108,13 @@ int main(int argc, char** argv) {
 
     int fitted = 0;
     for (int i = 0; i < project.zhaopiandaxiao_suiListView.count(); ++i)
-        fitted += project.zhaopiandaxiao_suiListView.subItem(i, 5) == QLatin1String("1");
+        fitted += project.zhaopiandaxiao_suiListView.subItem(i, SlotColumn::Fitted) == QLatin1String("1");
     std::sort(gaps.begin(), gaps.end());
     const double longest = gaps.empty() ? totalS * 1000 : gaps.back();
     const double p95 = gaps.empty() ? longest : gaps[gaps.size() * 95 / 100];
     std::printf("imported %d, fitted %d slots, %d messages, %.2f s in all (%.3f s per photo)\n",
-                project.daoruzhaopian_suiListView.count(), fitted, dialogs.messages, totalS, totalS / count);
+                project.daoruzhaopian_suiListView.count(), fitted, int(dialogs.messages.size()), totalS,
+                totalS / count);
     std::printf("full decode of one photo      %8.1f ms (reference)\n", fullDecodeMs);
     std::printf("longest event-loop gap        %8.1f ms   %.3f x full decode\n", longest,
                 longest / fullDecodeMs);

@@ -28,6 +28,7 @@
 #include "render/render_job.h"
 #include "storage/paths.h"
 #include "storage/working_folders.h"
+#include "support/bench_support.h"
 #include "support/temp_drive.h"
 #include "templates/package_reader.h"
 #include "templates/template_import.h"
@@ -52,18 +53,6 @@ using namespace lumivex;
 namespace {
 
 const QString kBuild = QStringLiteral(LUMIVEX_BINARY_DIR);
-
-long PeakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 double ThreadCpuSeconds() {
     timespec t{};
@@ -98,29 +87,9 @@ QSize OutputSize(const MclOutputFormat& f, const QSize& stage) {
     return f.width > 0 ? QSize(f.width, f.height) : stage * 2;
 }
 
-// The demo album in a throw-away drive, as lumivex-render sets it up.
-struct DemoAlbum {
-    test::TempDrive drive;
-    Project project;
-    SilentJobHost host;
-    MusicPlayer player;
-
-    explicit DemoAlbum(int quality, const QString& photoFolder = QString()) {
-        drive.prepare(project);
-        CleanWorkingFolders(drive.dataRoot());
-        const QString demo = kBuild + QStringLiteral("/data/demo/");
-        const QString templates = kBuild + QStringLiteral("/data/templates/");
-        QStringList packages;
-        for (const char* name : {"Spring", "Seaside", "Lullaby", "Spring", "Seaside"})
-            packages << templates + QLatin1String(name) + QStringLiteral(".mpg");
-        ImportTemplates(project, packages, host, [this] { AssignAndFitPhotos(project, host); });
-        QStringList photos;
-        for (const QFileInfo& f : QDir(photoFolder.isEmpty() ? demo + QStringLiteral("photos") : photoFolder)
-                                      .entryInfoList(QDir::Files, QDir::Name))
-            photos << f.absoluteFilePath();
-        ImportPhotos(project, photos, host);
-        AddMusic(project, player, demo + QStringLiteral("song.mp3"), host);
-        AddLyric(project, demo + QStringLiteral("song.lrc"), host);
+// The demo album at a quality setting.
+struct DemoAlbum : test::DemoAlbum {
+    explicit DemoAlbum(int quality, const QString& photoFolder = QString()) : test::DemoAlbum(photoFolder) {
         project.qualitySetting = quality;
     }
 };
@@ -131,18 +100,18 @@ int RunRender(const QString& format, int quality) {
     QTemporaryDir out;
     RenderJob job(album.project, album.host);
     QElapsedTimer timer;
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = test::CpuSeconds();
     const double written0 = WrittenMb();
     timer.start();
     const RenderJob::Result r = job.run(format, out.path() + QStringLiteral("/album"));
     const double seconds = timer.nsecsElapsed() / 1e9;
-    const double cpu = CpuSeconds() - cpu0;
+    const double cpu = test::CpuSeconds() - cpu0;
     const double other = WrittenMb() - written0 - QFileInfo(r.outputPath).size() / (1024.0 * 1024.0);
     if (!r.ok()) {
         std::fprintf(stderr, "render failed: %s\n", qPrintable(r.error));
         return 1;
     }
-    std::printf("%d %.3f %.3f %ld %.1f\n", r.frames, seconds, cpu, PeakKb(), other);
+    std::printf("%d %.3f %.3f %ld %.1f\n", r.frames, seconds, cpu, test::PeakKb(), other);
     return 0;
 }
 
@@ -201,11 +170,11 @@ int RunEncoderAlone(const QString& format, int quality, int frames) {
     MclVideoSetFileName(h, out);
     MclAudioSetFileName(h, out);
     QElapsedTimer timer;
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = test::CpuSeconds();
     timer.start();
     MclConvert(h);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    const double cpu = CpuSeconds() - cpu0;
+    const double cpu = test::CpuSeconds() - cpu0;
     const int error = MclGetError(h);
     MclListFree(audio);
     MclFree(h);
@@ -213,7 +182,7 @@ int RunEncoderAlone(const QString& format, int quality, int frames) {
         std::fprintf(stderr, "encoder failed: %d\n", error);
         return 1;
     }
-    std::printf("%d %.3f %.3f %ld\n", frames, seconds, cpu, PeakKb());
+    std::printf("%d %.3f %.3f %ld\n", frames, seconds, cpu, test::PeakKb());
     return 0;
 }
 
@@ -394,14 +363,9 @@ struct Measure {
 };
 
 Measure Child(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), args);
-    p.waitForFinished(-1);
     Measure m;
-    const QStringList parts =
-        QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (p.exitCode() == 0 && !parts.isEmpty()) {
+    const QStringList parts = test::ChildWords(args);
+    if (!parts.isEmpty()) {
         for (const QString& part : parts)
             m.values.push_back(part.toDouble());
         m.ok = true;

@@ -20,6 +20,7 @@
 #include "render/render_job.h"
 #include "storage/paths.h"
 #include "storage/working_folders.h"
+#include "support/bench_support.h"
 #include "support/temp_drive.h"
 #include "templates/package_reader.h"
 #include "templates/template_import.h"
@@ -48,50 +49,13 @@ namespace {
 const QString kBuild = QStringLiteral(LUMIVEX_BINARY_DIR);
 constexpr int kPictures = 50;
 
-long PeakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 double CpuSeconds(const rusage& u) {
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-double OwnCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return CpuSeconds(usage);
-}
-
-struct DemoAlbum {
-    test::TempDrive drive;
-    Project project;
-    SilentJobHost host;
-    MusicPlayer player;
-
-    DemoAlbum() {
-        drive.prepare(project);
-        CleanWorkingFolders(drive.dataRoot());
-        const QString demo = kBuild + QStringLiteral("/data/demo/");
-        const QString templates = kBuild + QStringLiteral("/data/templates/");
-        QStringList packages;
-        for (const char* name : {"Spring", "Seaside", "Lullaby", "Spring", "Seaside"})
-            packages << templates + QLatin1String(name) + QStringLiteral(".mpg");
-        ImportTemplates(project, packages, host, [this] { AssignAndFitPhotos(project, host); });
-        QStringList photos;
-        for (const QFileInfo& f :
-             QDir(demo + QStringLiteral("photos")).entryInfoList(QDir::Files, QDir::Name))
-            photos << f.absoluteFilePath();
-        ImportPhotos(project, photos, host);
-        AddMusic(project, player, demo + QStringLiteral("song.mp3"), host);
-        AddLyric(project, demo + QStringLiteral("song.lrc"), host);
-    }
-};
-
 // Child: the whole render. Prints "frames seconds peakKb".
 int RunRender(int lines) {
-    DemoAlbum album;
+    test::DemoAlbum album;
     QTemporaryDir out;
     RenderJob job(album.project, album.host);
     QElapsedTimer timer;
@@ -102,14 +66,14 @@ int RunRender(int lines) {
         std::fprintf(stderr, "render failed: %s\n", qPrintable(r.error));
         return 1;
     }
-    std::printf("%d %.3f %ld %.3f\n", r.frames, seconds, PeakKb(), OwnCpuSeconds());
+    std::printf("%d %.3f %ld %.3f\n", r.frames, seconds, test::PeakKb(), test::CpuSeconds());
     return 0;
 }
 
 // Child: kPictures pictures of the first template, drawn at the output size, as BMP files
 // f0.bmp ... in `dir`. Prints "width height".
 int RunCapture(int lines, const QString& dir) {
-    DemoAlbum album;
+    test::DemoAlbum album;
     const TextTable& t = album.project.moban_suiListView;
     const QString movie = TemplateMoviePath(album.project, 1);
     CutEmbeddedFile(t.subItem(0, TemplateColumn::PackagePath),
@@ -166,7 +130,7 @@ int RunEncoderAlone(int lines, const QString& dir, int frames) {
         std::fprintf(stderr, "encoder failed: %d\n", error);
         return 1;
     }
-    std::printf("%d %.3f %ld %.3f\n", frames, seconds, PeakKb(), OwnCpuSeconds());
+    std::printf("%d %.3f %ld %.3f\n", frames, seconds, test::PeakKb(), test::CpuSeconds());
     return 0;
 }
 
@@ -178,18 +142,8 @@ struct Measure {
     bool ok = false;
 };
 
-QStringList ChildLine(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), args);
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-}
-
 Measure Child(const QStringList& args) {
-    const QStringList parts = ChildLine(args);
+    const QStringList parts = test::ChildWords(args);
     Measure m;
     if (parts.size() == 4) {
         m.frames = parts[0].toInt();
@@ -320,7 +274,7 @@ int main(int argc, char** argv) {
             continue;
         }
         QTemporaryDir dir;
-        if (ChildLine({QStringLiteral("--capture"), QString::number(lines), dir.path()}).size() != 2) {
+        if (test::ChildWords({QStringLiteral("--capture"), QString::number(lines), dir.path()}).size() != 2) {
             std::printf("%-5d capture failed\n", lines);
             continue;
         }

@@ -10,6 +10,7 @@
 #include "platform/movie_player_widget.h"
 #include "platform/music_player.h"
 #include "storage/paths.h"
+#include "uikit/named_button.h"
 #include "uikit/shell_context.h"
 
 #include <QButtonGroup>
@@ -50,14 +51,6 @@ constexpr int kXMin = 5, kXMax = 352, kYMin = 0, kYMax = 288, kSizeMin = 5, kSiz
 
 QString ColourText(int rgb) {
     return QStringLiteral("0x") + QString::number(rgb, 16).rightJustified(6, QLatin1Char('0')).toUpper();
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    b->setGeometry(geometry);
-    return b;
 }
 
 QButtonGroup* MakeOptions(QGroupBox* box, const Option* options, int count, int checkedIndex) {

@@ -6,6 +6,7 @@
 #include "model/project.h"
 #include "model/user_dialogs.h"
 #include "uikit/file_filter.h"
+#include "uikit/named_button.h"
 #include "uikit/shell_context.h"
 #include "uikit/table_list_view.h"
 
@@ -15,12 +16,9 @@ namespace lumivex {
 
 namespace {
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int top) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    b->setGeometry(665, top, 140, 32);
-    return b;
+// A button of the column on the right.
+QPushButton* SideButton(QWidget* parent, const char* name, const QString& text, int top) {
+    return MakeButton(parent, name, text, QRect(665, top, 140, 32));
 }
 
 } // namespace
@@ -33,12 +31,12 @@ TForm8::TForm8(ShellContext& context, QWidget* parent)
     suiListView2->setGeometry(20, 50, 625, 460);
     suiListView2->bind(&context.project.form8.suiListView2, {100, 350, 150});
 
-    suiButton1 = MakeButton(this, "suiButton1", QStringLiteral("添加歌词"), 56);
-    suiButton5 = MakeButton(this, "suiButton5", QStringLiteral("删除选中"), 98);
-    suiButton6 = MakeButton(this, "suiButton6", QStringLiteral("全部删除"), 140);
-    suiButton8 = MakeButton(this, "suiButton8", QStringLiteral("预览歌词"), 196);
-    suiButton10 = MakeButton(this, "suiButton10", QStringLiteral("调整歌词"), 238);
-    suiButton7 = MakeButton(this, "suiButton7", QStringLiteral("退出此窗口"), 294);
+    suiButton1 = SideButton(this, "suiButton1", QStringLiteral("添加歌词"), 56);
+    suiButton5 = SideButton(this, "suiButton5", QStringLiteral("删除选中"), 98);
+    suiButton6 = SideButton(this, "suiButton6", QStringLiteral("全部删除"), 140);
+    suiButton8 = SideButton(this, "suiButton8", QStringLiteral("预览歌词"), 196);
+    suiButton10 = SideButton(this, "suiButton10", QStringLiteral("调整歌词"), 238);
+    suiButton7 = SideButton(this, "suiButton7", QStringLiteral("退出此窗口"), 294);
 
     connect(suiButton1, &QPushButton::clicked, this, &TForm8::suiButton1Click);
     connect(suiButton5, &QPushButton::clicked, this, &TForm8::suiButton5Click);

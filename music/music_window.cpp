@@ -8,6 +8,7 @@
 #include "music/music_selection.h"
 #include "platform/music_player.h"
 #include "uikit/file_filter.h"
+#include "uikit/named_button.h"
 #include "uikit/shell_context.h"
 #include "uikit/table_list_view.h"
 
@@ -19,14 +20,6 @@
 namespace lumivex {
 
 namespace {
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    b->setGeometry(geometry);
-    return b;
-}
 
 QLineEdit* MakeClockField(QWidget* parent, const char* name, const QString& label, int top) {
     auto* caption = new QLabel(label, parent);
@@ -76,12 +69,7 @@ MusicPlayer& TForm7::player() const {
 }
 
 void TForm7::OpenWindow() {
-    setListButtonsEnabled(true);
-    if (!player().fileName().isEmpty())
-        player().stop();
-    Timer1->stop();
-    suiEdit1->setText(QStringLiteral("00:00"));
-    suiEdit2->setText(QStringLiteral("00:00"));
+    stopPlaying();
     exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/project.h"
 #include "music/clock.h"
+#include "uikit/named_button.h"
 #include "uikit/shell_context.h"
 #include "uikit/skin.h"
 #include "uikit/title_bar_widget.h"
@@ -19,13 +20,6 @@ namespace {
 constexpr QSize kSize(640, 300);
 constexpr QSize kSizeWithLog(640, 520);
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    b->setGeometry(geometry);
-    return b;
-}
 } // namespace
 
 TfrmMain::TfrmMain(ShellContext& context, QWidget* parent)

@@ -5,6 +5,7 @@
 //   lumivex-pack inspect PKG
 //   lumivex-pack extract PKG DIR
 #include "photos/photo_fitting.h"
+#include "platform/stop_signals.h"
 #include "render/template_preview_clip.h"
 #include "templates/package_reader.h"
 #include "templates/package_writer.h"
@@ -26,23 +27,6 @@
 using namespace lumivex;
 
 namespace {
-
-std::atomic<int> g_signal{0};
-
-void OnSignal(int number) {
-    g_signal = number;
-}
-
-// A signal ends the packer through its normal way out, so its temporary folders go with it;
-// a second one ends it at once.
-void CatchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int number : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(number, &action, nullptr);
-}
 
 QTextStream& err() {
     static QTextStream s(stderr);
@@ -126,15 +110,15 @@ int pack(const QStringList& args) {
         // A movie the player cannot render still makes a package, only without its clip.
         const QString clip = scratch.path() + QStringLiteral("/preview.mpg");
         QString why;
-        if (RenderPreviewClip(source, clip, &why, 250, [] { return g_signal != 0; }))
+        if (RenderPreviewClip(source, clip, &why, 250, [] { return StopSignal() != 0; }))
             preview = clip;
-        else if (g_signal == 0)
+        else if (StopSignal() == 0)
             err() << "lumivex-pack: no preview clip: " << why << "\n";
         err().flush();
     }
-    if (g_signal != 0) {
-        err() << "lumivex-pack: stopped by signal " << g_signal << "; nothing was written\n";
-        return 128 + g_signal;
+    if (StopSignal() != 0) {
+        err() << "lumivex-pack: stopped by signal " << StopSignal() << "; nothing was written\n";
+        return 128 + StopSignal();
     }
     if (!WritePackage(source, positional[1], preview, &error)) {
         err() << "lumivex-pack: " << error << "\n";
@@ -225,7 +209,8 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();
-    CatchStopSignals();
+    // A signal ends the packer through its normal way out, so its temporary folders go with it.
+    CatchStopSignals({SIGINT, SIGTERM, SIGHUP});
     const QString command = args[0];
     if (command == QLatin1String("pack"))
         return pack(args.mid(1));

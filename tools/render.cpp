@@ -10,6 +10,7 @@
 #include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
 #include "platform/music_player.h"
+#include "platform/stop_signals.h"
 #include "render/progress_log.h"
 #include "render/render_checks.h"
 #include "render/render_format.h"
@@ -32,23 +33,6 @@
 using namespace lumivex;
 
 namespace {
-
-std::atomic<int> g_signal{0};
-
-void OnSignal(int number) {
-    g_signal = number;
-}
-
-// SIGINT and SIGTERM stop the render as the stop button does, so the file is finished
-// properly; a second one ends the program at once.
-void CatchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 
 void Print(FILE* to, const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -81,7 +65,7 @@ class TerminalHost : public JobHost, public RenderLogSink {
         draw(false);
     }
     void yield() override {
-        if (g_signal != 0 && onInterrupt && !stopAsked_) {
+        if (StopSignal() != 0 && onInterrupt && !stopAsked_) {
             stopAsked_ = true;
             onInterrupt();
         }
@@ -254,7 +238,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    CatchStopSignals();
+    // SIGINT and SIGTERM stop the render as the stop button does, so the file is finished properly.
+    CatchStopSignals({SIGINT, SIGTERM});
     Project project;
     project.programFolder = ProgramFolder(DefaultDrive());
     if (const std::optional<QString> error = RunStartup(project, DefaultDrive())) {
@@ -286,10 +271,10 @@ int main(int argc, char** argv) {
     const auto interrupted = [] {
         Print(stderr,
               QStringLiteral("lumivex-render: stopped by signal %1 before the render; no album was made.\n")
-                  .arg(g_signal.load()));
-        return 128 + g_signal;
+                  .arg(StopSignal()));
+        return 128 + StopSignal();
     };
-    if (g_signal != 0)
+    if (StopSignal() != 0)
         return interrupted();
 
     if (!CheckRenderEntry(project, o.format, host))
@@ -301,7 +286,7 @@ int main(int argc, char** argv) {
     host.finish();
     if (!result.ok()) {
         Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(result.error));
-        return g_signal != 0 ? 128 + g_signal : 1;
+        return StopSignal() != 0 ? 128 + StopSignal() : 1;
     }
     Print(
         stdout,
