@@ -137,17 +137,29 @@ def floaters(m, count, colours, size, seed, upward=True, opacity=50, round_=True
 def paint(folder, name, w, h, c0, c1, extra=(), text=None, vertical=True, quality=4):
     """A gradient from c0 to c1 (hex RGB), optional geq/drawtext filters, light grain, vignette."""
     x1, y1 = (0, h) if vertical else (w, h)
+    # Fixed seeds: the same picture on every run, so the committed one can be checked against it.
     chain = (f"gradients=s={w}x{h}:c0=0x{c0}:c1=0x{c1}:x0=0:y0=0:x1={x1}:y1={y1}:nb_colors=2:d=1"
-             f":speed=0.00001,format=rgb24")
+             f":speed=0.00001:seed=1,format=rgb24")
     if extra:  # geq expressions "r=...:g=...:b=...", kept within 0..255 (geq does not clip)
         chain += ",geq=" + ":".join("%s='clip(%s,0,255)'" % (c, e) for c, e in extra)
     if text:
         for t, size, colour, y in text:
             chain += (f",drawtext=fontfile={FONT}:text='{t}':fontsize={size}:fontcolor={colour}"
                       f":x=(w-tw)/2:y={y}:shadowcolor=black@0.35:shadowx=2:shadowy=2")
-    chain += ",noise=alls=2:allf=u,vignette=PI/5"
+    chain += ",noise=alls=2:allf=u:all_seed=1,vignette=PI/5"
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", chain, "-frames:v", "1",
                     "-q:v", str(quality), os.path.join(folder, name)], check=True)
+
+
+def slot_photo(m, i, size, **kw):
+    """photo() for slot i + 1: asset p<i+1> showing zp<i+1>.jpg."""
+    photo(m, "p%d" % (i + 1), "zp%d.jpg" % (i + 1), size, **kw)
+
+
+def finish(folder, m, name, slots):
+    """The black dip over the movie, then the source folder with its one background."""
+    dip(m)
+    write_source(folder, manifest(name, m, [("bg1", "jpg", "bg1.jpg")], slots), m)
 
 
 def source(name, w, h, frames):
@@ -178,8 +190,7 @@ def opening(pictures):
           scale=[(DIP, 80, "out"), (60, 97, "soft"), (f - 50, 102, "in"), (f - DIP, 105)],
           rot=[(DIP, -3, "out"), (60, 0), (f - DIP, 0)],
           ip=0, op=f, opacity=fade_keys(DIP, f - DIP, 36, 30), border=10)
-    dip(m)
-    write_source(folder, manifest("Opening", m, [("bg1", "jpg", "bg1.jpg")], [jpg_slot(1, FULL)]), m)
+    finish(folder, m, "Opening", [jpg_slot(1, FULL)])
 
 
 def slow_zoom(pictures):
@@ -198,9 +209,7 @@ def slow_zoom(pictures):
           pos=[(180, (350, 280), "soft"), (f, (372, 294))],
           scale=[(180, 108, "soft"), (f, 100)], rot=[(180, 0), (f, 0)],
           ip=180, op=f, opacity=keys((180, 0, "io"), (210, 100), (f, 100)))
-    dip(m)
-    write_source(folder, manifest("SlowZoom", m, [("bg1", "jpg", "bg1.jpg")],
-                                  [jpg_slot(1, FULL), jpg_slot(2, FULL)]), m)
+    finish(folder, m, "SlowZoom", [jpg_slot(1, FULL), jpg_slot(2, FULL)])
 
 
 def side_by_side(pictures):
@@ -213,15 +222,13 @@ def side_by_side(pictures):
     size = (150, 112)  # at DVD size 2.05 x 1.05 x 150 = 322 wide
     f = m.frames
     for i, (x, sx, rot) in enumerate([(95, -120, -3), (257, 472, 3)]):
-        photo(m, "p%d" % (i + 1), "zp%d.jpg" % (i + 1), size,
+        slot_photo(m, i, size,
               pos=[(DIP + 4 * i, (sx, 150), "out"), (DIP + 40 + 4 * i, (x, 144), "soft"),
                    (f - 50, (x, 140), "in"), (f - DIP - 4 * i, (sx, 130))],
               scale=[(DIP, 92, "out"), (DIP + 44, 100, "soft"), (f - 50, 105), (f - DIP, 105)],
               rot=[(DIP, rot * 3, "out"), (DIP + 44, rot, "soft"), (f - DIP, -rot * 2)],
               ip=0, op=f, border=6)
-    dip(m)
-    write_source(folder, manifest("SideBySide", m, [("bg1", "jpg", "bg1.jpg")],
-                                  [jpg_slot(1, LAND), jpg_slot(2, LAND)]), m)
+    finish(folder, m, "SideBySide", [jpg_slot(1, LAND), jpg_slot(2, LAND)])
 
 
 def triptych(pictures):
@@ -235,14 +242,12 @@ def triptych(pictures):
     f = m.frames
     for i, x in enumerate([140, 360, 580]):
         d = 14 * i
-        photo(m, "p%d" % (i + 1), "zp%d.jpg" % (i + 1), size,
+        slot_photo(m, i, size,
               pos=[(DIP + d, (x, 700), "out"), (DIP + 50 + d, (x, 292), "soft"), (f - 60 + d // 2, (x, 284), "in"),
                    (f - DIP - 20 + d // 2, (x, -200))],
               scale=[(DIP, 100), (f, 104)], rot=[(DIP + d, 6 - 6 * i, "out"), (DIP + 50 + d, 0), (f, 0)],
               ip=0, op=f, border=9)
-    dip(m)
-    write_source(folder, manifest("Triptych", m, [("bg1", "jpg", "bg1.jpg")],
-                                  [jpg_slot(i, PORT) for i in (1, 2, 3)]), m)
+    finish(folder, m, "Triptych", [jpg_slot(i, PORT) for i in (1, 2, 3)])
 
 
 def print_stack(pictures):
@@ -258,14 +263,12 @@ def print_stack(pictures):
     for i, ((x, y), r) in enumerate(places):
         t = DIP + 75 * i
         start = (x + (-420 if i % 2 else 420), y - 340)
-        photo(m, "p%d" % (i + 1), "zp%d.jpg" % (i + 1), size,
+        slot_photo(m, i, size,
               pos=[(t, start, "out"), (t + 34, (x, y), "soft"), (f - 45, (x + 4, y + 3), "in"), (f - DIP, (x - 900, y))],
               scale=[(t, 125, "out"), (t + 34, 100), (f, 100)],
               rot=[(t, r * 3, "out"), (t + 34, r, "soft"), (f - 45, r, "in"), (f - DIP, r - 10)],
               ip=t, op=f, border=14)
-    dip(m)
-    write_source(folder, manifest("PrintStack", m, [("bg1", "jpg", "bg1.jpg")],
-                                  [jpg_slot(i, LAND) for i in (1, 2, 3, 4)]), m)
+    finish(folder, m, "PrintStack", [jpg_slot(i, LAND) for i in (1, 2, 3, 4)])
 
 
 def portrait(pictures):
@@ -282,7 +285,7 @@ def portrait(pictures):
     for i in range(2):
         ip, op = (0, half + 20) if i == 0 else (half - 20, f)
         fin = 30
-        photo(m, "p%d" % (i + 1), "zp%d.jpg" % (i + 1), size,
+        slot_photo(m, i, size,
               pos=[(ip + (DIP if i == 0 else 0), (360 if i == 0 else 760, 290), "out"),
                    (ip + 50, (360, 288), "soft"), (op - 50, (360, 286), "in"),
                    (op - (DIP if i == 1 else 0), (360 if i == 1 else -60, 284))],
@@ -290,9 +293,7 @@ def portrait(pictures):
               rot=[(ip, 0), (op, 0)], ip=ip, op=op,
               opacity=keys((ip, 0, "out"), (ip + fin, 100), (op - fin, 100, "in"), (op, 0)),
               border=16, mount=gold, radius=1)
-    dip(m)
-    write_source(folder, manifest("Portrait", m, [("bg1", "jpg", "bg1.jpg")],
-                                  [jpg_slot(1, PORT), jpg_slot(2, PORT)]), m)
+    finish(folder, m, "Portrait", [jpg_slot(1, PORT), jpg_slot(2, PORT)])
 
 
 def film_strip(pictures):
@@ -316,12 +317,10 @@ def film_strip(pictures):
     shape(m, holes + [fill((0.93, 0.91, 0.86))], transform(), parent=strip)
     size = (260, 195)
     for i in range(count):
-        photo(m, "p%d" % (i + 1), "zp%d.jpg" % (i + 1), size,
+        slot_photo(m, i, size,
               pos=[(0, (100 + i * pitch, 0)), (f, (100 + i * pitch, 0))],
               scale=[(0, 100), (f, 100)], rot=[(0, 0), (f, 0)], ip=0, op=f, parent=strip)
-    dip(m)
-    write_source(folder, manifest("FilmStrip", m, [("bg1", "jpg", "bg1.jpg")],
-                                  [jpg_slot(i, LAND) for i in range(1, count + 1)]), m)
+    finish(folder, m, "FilmStrip", [jpg_slot(i, LAND) for i in range(1, count + 1)])
 
 
 def heart_path(cx, cy, s):
@@ -363,8 +362,7 @@ def heart_frame(pictures):
     m.layer(2, transform(a=static(xy(152.5, 114)), o=op), 0, f, parent=null, refId="p1",
             hasMask=True, masksProperties=[mask])
     floaters(m, 12, [(1, 1, 1), (0.95, 0.35, 0.5)], (4, 9), seed=17, opacity=55)
-    dip(m)
-    write_source(folder, manifest("HeartFrame", m, [("bg1", "jpg", "bg1.jpg")], [("zp1.png", "png", 305, 432)]), m)
+    finish(folder, m, "HeartFrame", [("zp1.png", "png", 305, 432)])
 
 
 def quiet_days(pictures):
@@ -381,14 +379,12 @@ def quiet_days(pictures):
         ip = i * (span - 20)
         op = f if i == 2 else ip + span
         x, y = places[i]
-        photo(m, "p%d" % (i + 1), "zp%d.jpg" % (i + 1), size,
+        slot_photo(m, i, size,
               pos=[(ip, (x - 8, y + 4), "soft"), (op, (x + 8, y - 4))],
               scale=[(ip, 98, "soft"), (op, 106)], rot=[(ip, 0), (op, 0)], ip=ip, op=op,
               opacity=fade_keys(ip + (DIP if i == 0 else 0), op - (DIP if i == 2 else 0), 26, 26),
               border=4, mount=(0.94, 0.93, 0.9), shadow=False)
-    dip(m)
-    write_source(folder, manifest("QuietDays", m, [("bg1", "jpg", "bg1.jpg")],
-                                  [jpg_slot(i, LAND) for i in (1, 2, 3)]), m)
+    finish(folder, m, "QuietDays", [jpg_slot(i, LAND) for i in (1, 2, 3)])
 
 
 def playground(pictures):
@@ -407,15 +403,13 @@ def playground(pictures):
     colours = [(1, 0.85, 0.2), (0.3, 0.75, 1), (1, 0.45, 0.55)]
     for i, (x, y, r) in enumerate(places):
         t = DIP + 22 * i
-        photo(m, "p%d" % (i + 1), "zp%d.jpg" % (i + 1), size,
+        slot_photo(m, i, size,
               pos=[(t, (x, y + 20), "out"), (t + 16, (x, y - 4), "io"), (t + 26, (x, y), "soft"),
                    (f - 40, (x, y - 6), "in"), (f - DIP - 6 * i, (x, -120))],
               scale=[(t, 10, "out"), (t + 16, 112, "io"), (t + 26, 100, "soft"), (f, 104)],
               rot=[(t, r - 20, "out"), (t + 26, r, "soft"), (f, -r)], ip=t, op=f,
               border=5, mount=colours[i], radius=4)
-    dip(m)
-    write_source(folder, manifest("Playground", m, [("bg1", "jpg", "bg1.jpg")],
-                                  [jpg_slot(i, LAND) for i in (1, 2, 3)]), m)
+    finish(folder, m, "Playground", [jpg_slot(i, LAND) for i in (1, 2, 3)])
 
 
 def travel(pictures):
@@ -455,9 +449,7 @@ def travel(pictures):
     m.layer(4, transform(p=keys(*[(t, xy(*p), "io") for t, p in pts]),
                          r=keys((DIP, -35, "io"), (100, 10, "io"), (200, -20, "io"), (f - 60, -60))),
             0, f, shapes=[group(plane)])
-    dip(m)
-    write_source(folder, manifest("Travel", m, [("bg1", "jpg", "bg1.jpg")],
-                                  [jpg_slot(1, LAND), jpg_slot(2, PORT), jpg_slot(3, LAND)]), m)
+    finish(folder, m, "Travel", [jpg_slot(1, LAND), jpg_slot(2, PORT), jpg_slot(3, LAND)])
 
 
 GALLERY = [opening, slow_zoom, side_by_side, triptych, print_stack, portrait, film_strip, heart_frame,
