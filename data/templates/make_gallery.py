@@ -151,6 +151,13 @@ def paint(folder, name, w, h, c0, c1, extra=(), text=None, vertical=True, qualit
                     "-q:v", str(quality), os.path.join(folder, name)], check=True)
 
 
+def background(folder, m, pictures, c0, c1, zoom, drift=(0, 0), **paint_kw):
+    """The stage-sized bg1.jpg, painted when pictures are drawn, behind everything with its slow zoom."""
+    if pictures:
+        paint(folder, "bg1.jpg", m.w, m.h, c0, c1, **paint_kw)
+    backdrop(m, "bg1", "bg1.dll", zoom=zoom, drift=drift)
+
+
 def slot_photo(m, i, size, **kw):
     """photo() for slot i + 1: asset p<i+1> showing zp<i+1>.jpg."""
     photo(m, "p%d" % (i + 1), "zp%d.jpg" % (i + 1), size, **kw)
@@ -177,11 +184,7 @@ def jpg_slot(i, size):
 def opening(pictures):
     """One large photo under a title: the album's first template."""
     folder, m = source("Opening", 720, 576, 300)
-    if pictures:
-        paint(folder, "bg1.jpg", 720, 576, "1b2a4a", "4a2f5c",
-              extra=[("r", "r(X,Y)+40*exp(-((X-360)^2+(Y-300)^2)/60000)"), ("g", "g(X,Y)+30*exp(-((X-360)^2+(Y-300)^2)/60000)"), ("b", "b(X,Y)+30*exp(-((X-360)^2+(Y-300)^2)/60000)")],
-              text=[("我 们 的 时 光", 40, "0xfff4dc", 26)])
-    backdrop(m, "bg1", "bg1.dll", zoom=(100, 103))
+    background(folder, m, pictures, "1b2a4a", "4a2f5c", zoom=(100, 103), extra=[("r", "r(X,Y)+40*exp(-((X-360)^2+(Y-300)^2)/60000)"), ("g", "g(X,Y)+30*exp(-((X-360)^2+(Y-300)^2)/60000)"), ("b", "b(X,Y)+30*exp(-((X-360)^2+(Y-300)^2)/60000)")], text=[("我 们 的 时 光", 40, "0xfff4dc", 26)])
     floaters(m, 14, [(1, 0.95, 0.8), (1, 0.85, 0.9)], (2, 5), seed=11, opacity=55)
     size = (560, 420)  # drawn up to 588 wide: the full-frame slot's picture has 695
     f = m.frames
@@ -196,9 +199,7 @@ def opening(pictures):
 def slow_zoom(pictures):
     """Two full-frame photos, each with a slow zoom and pan, crossfading into each other."""
     folder, m = source("SlowZoom", 720, 576, 400)
-    if pictures:
-        paint(folder, "bg1.jpg", 720, 576, "101010", "202428")
-    backdrop(m, "bg1", "bg1.dll", zoom=(100, 100))
+    background(folder, m, pictures, "101010", "202428", zoom=(100, 100))
     size = (640, 480)  # up to 108 %: 691 wide, within the 695 of a full-frame slot's picture
     f = m.frames
     photo(m, "p1", "zp1.jpg", size,
@@ -215,9 +216,7 @@ def slow_zoom(pictures):
 def side_by_side(pictures):
     """VCD size: two photos side by side, sliding in from both sides and out again."""
     folder, m = source("SideBySide", 352, 288, 300)
-    if pictures:
-        paint(folder, "bg1.jpg", 352, 288, "f3e7d3", "d9c2a5", quality=3)
-    backdrop(m, "bg1", "bg1.dll", zoom=(100, 105), drift=(-6, 0))
+    background(folder, m, pictures, "f3e7d3", "d9c2a5", zoom=(100, 105), drift=(-6, 0), quality=3)
     floaters(m, 8, [(1, 1, 1)], (2, 4), seed=3, opacity=60)
     size = (150, 112)  # at DVD size 2.05 x 1.05 x 150 = 322 wide
     f = m.frames
@@ -234,10 +233,7 @@ def side_by_side(pictures):
 def triptych(pictures):
     """Three portrait photos side by side, rising in one after the other and sinking away."""
     folder, m = source("Triptych", 720, 576, 350)
-    if pictures:
-        paint(folder, "bg1.jpg", 720, 576, "e9eef2", "b9c6d2",
-              extra=[("r", "r(X,Y)-10*sin(X/90)"), ("g", "g(X,Y)-6*sin(X/90)"), ("b", "b(X,Y)")])
-    backdrop(m, "bg1", "bg1.dll", zoom=(102, 100))
+    background(folder, m, pictures, "e9eef2", "b9c6d2", zoom=(102, 100), extra=[("r", "r(X,Y)-10*sin(X/90)"), ("g", "g(X,Y)-6*sin(X/90)"), ("b", "b(X,Y)")])
     size = (200, 267)
     f = m.frames
     for i, x in enumerate([140, 360, 580]):
@@ -253,10 +249,7 @@ def triptych(pictures):
 def print_stack(pictures):
     """Framed prints dropped one by one onto a wooden table, turned a little, then swept away."""
     folder, m = source("PrintStack", 720, 576, 400)
-    if pictures:
-        paint(folder, "bg1.jpg", 720, 576, "6b4a2e", "4a3020",
-              extra=[("r", "r(X,Y)+18*sin(Y/9+3*sin(X/140))"), ("g", "g(X,Y)+12*sin(Y/9+3*sin(X/140))"), ("b", "b(X,Y)+6*sin(Y/9+3*sin(X/140))")])
-    backdrop(m, "bg1", "bg1.dll", zoom=(100, 106), drift=(10, 4))
+    background(folder, m, pictures, "6b4a2e", "4a3020", zoom=(100, 106), drift=(10, 4), extra=[("r", "r(X,Y)+18*sin(Y/9+3*sin(X/140))"), ("g", "g(X,Y)+12*sin(Y/9+3*sin(X/140))"), ("b", "b(X,Y)+6*sin(Y/9+3*sin(X/140))")])
     size = (400, 300)
     f = m.frames
     places = [((330, 270), -7), ((400, 300), 5), ((320, 310), -2), ((390, 280), 8)]
@@ -274,10 +267,7 @@ def print_stack(pictures):
 def portrait(pictures):
     """Two tall portrait photos in a gilt frame, one after the other with a turn of the page."""
     folder, m = source("Portrait", 720, 576, 350)
-    if pictures:
-        paint(folder, "bg1.jpg", 720, 576, "3a1f24", "1c0f14",
-              extra=[("r", "r(X,Y)+25*exp(-((X-360)^2+(Y-288)^2)/50000)"), ("g", "g(X,Y)+15*exp(-((X-360)^2+(Y-288)^2)/50000)"), ("b", "b(X,Y)+10*exp(-((X-360)^2+(Y-288)^2)/50000)")])
-    backdrop(m, "bg1", "bg1.dll", zoom=(100, 104))
+    background(folder, m, pictures, "3a1f24", "1c0f14", zoom=(100, 104), extra=[("r", "r(X,Y)+25*exp(-((X-360)^2+(Y-288)^2)/50000)"), ("g", "g(X,Y)+15*exp(-((X-360)^2+(Y-288)^2)/50000)"), ("b", "b(X,Y)+10*exp(-((X-360)^2+(Y-288)^2)/50000)")])
     size = (330, 440)  # a 3:4 slot's picture has 406 x 542
     f = m.frames
     half = f // 2
@@ -299,10 +289,7 @@ def portrait(pictures):
 def film_strip(pictures):
     """A strip of film with five photos running across the stage, easing in and out."""
     folder, m = source("FilmStrip", 720, 576, 400)
-    if pictures:
-        paint(folder, "bg1.jpg", 720, 576, "2b2d35", "111216",
-              extra=[("r", "r(X,Y)+12*sin(X/40)*sin(Y/40)"), ("g", "g(X,Y)+12*sin(X/40)*sin(Y/40)"), ("b", "b(X,Y)+14*sin(X/40)*sin(Y/40)")])
-    backdrop(m, "bg1", "bg1.dll", zoom=(104, 100))
+    background(folder, m, pictures, "2b2d35", "111216", zoom=(104, 100), extra=[("r", "r(X,Y)+12*sin(X/40)*sin(Y/40)"), ("g", "g(X,Y)+12*sin(X/40)*sin(Y/40)"), ("b", "b(X,Y)+14*sin(X/40)*sin(Y/40)")])
     f = m.frames
     pitch, count = 300, 5
     length = pitch * count + 200
@@ -337,9 +324,7 @@ def heart_path(cx, cy, s):
 def heart_frame(pictures):
     """A png slot: the photo shows through a heart that beats gently, hearts rising around it."""
     folder, m = source("HeartFrame", 720, 576, 300)
-    if pictures:
-        paint(folder, "bg1.jpg", 720, 576, "ffd6e0", "f59bb4")
-    backdrop(m, "bg1", "bg1.dll", zoom=(100, 104))
+    background(folder, m, pictures, "ffd6e0", "f59bb4", zoom=(100, 104))
     f = m.frames
     # The fitting draws the photo onto the 610 x 864 canvas from its top-left corner, fitted:
     # a 4:3 photo covers the top 610 x 457. The asset is half that canvas; the heart sits on
@@ -368,9 +353,7 @@ def heart_frame(pictures):
 def quiet_days(pictures):
     """VCD size, muted colours: three photos in thin frames, slow fades and drifts."""
     folder, m = source("QuietDays", 352, 288, 375)
-    if pictures:
-        paint(folder, "bg1.jpg", 352, 288, "c9cbbf", "9ea393", quality=3)
-    backdrop(m, "bg1", "bg1.dll", zoom=(100, 104), drift=(4, 2))
+    background(folder, m, pictures, "c9cbbf", "9ea393", zoom=(100, 104), drift=(4, 2), quality=3)
     size = (200, 150)  # at DVD size 2.05 x 1.06 x 200 = 433 wide
     f = m.frames
     span = 135
@@ -390,11 +373,7 @@ def quiet_days(pictures):
 def playground(pictures):
     """VCD size, bright colours for children: balloons rise, photos pop in with a bounce."""
     folder, m = source("Playground", 352, 288, 300)
-    if pictures:
-        paint(folder, "bg1.jpg", 352, 288, "7fd3ff", "fff3a8", quality=3,
-              extra=[("r", "r(X,Y)+34*pow(max(sin(atan2(Y-330,X-176)*16),0),3)"),
-                     ("g", "g(X,Y)+26*pow(max(sin(atan2(Y-330,X-176)*16),0),3)"), ("b", "b(X,Y)")])
-    backdrop(m, "bg1", "bg1.dll", zoom=(100, 106))
+    background(folder, m, pictures, "7fd3ff", "fff3a8", zoom=(100, 106), quality=3, extra=[("r", "r(X,Y)+34*pow(max(sin(atan2(Y-330,X-176)*16),0),3)"), ("g", "g(X,Y)+26*pow(max(sin(atan2(Y-330,X-176)*16),0),3)"), ("b", "b(X,Y)")])
     floaters(m, 9, [(1, 0.3, 0.3), (1, 0.8, 0.1), (0.3, 0.7, 1), (0.5, 0.9, 0.3), (0.9, 0.4, 0.9)], (9, 15),
              seed=23, opacity=90)
     size = (140, 105)
@@ -415,10 +394,7 @@ def playground(pictures):
 def travel(pictures):
     """Postcards on a map: a dotted route draws itself, a plane follows it, postcards land."""
     folder, m = source("Travel", 720, 576, 400)
-    if pictures:
-        paint(folder, "bg1.jpg", 720, 576, "efe2c4", "d8c39a",
-              extra=[("r", "r(X,Y)-14*lt(mod(X,60),1.2)-14*lt(mod(Y,60),1.2)"), ("g", "g(X,Y)-12*lt(mod(X,60),1.2)-12*lt(mod(Y,60),1.2)"), ("b", "b(X,Y)-8*lt(mod(X,60),1.2)-8*lt(mod(Y,60),1.2)")])
-    backdrop(m, "bg1", "bg1.dll", zoom=(100, 104), drift=(-8, 0))
+    background(folder, m, pictures, "efe2c4", "d8c39a", zoom=(100, 104), drift=(-8, 0), extra=[("r", "r(X,Y)-14*lt(mod(X,60),1.2)-14*lt(mod(Y,60),1.2)"), ("g", "g(X,Y)-12*lt(mod(X,60),1.2)-12*lt(mod(Y,60),1.2)"), ("b", "b(X,Y)-8*lt(mod(X,60),1.2)-8*lt(mod(Y,60),1.2)")])
     f = m.frames
     route = {"c": False, "v": [[40, 520], [250, 380], [470, 470], [690, 90]],
              "i": [[0, 0], [-90, 60], [-80, 20], [-40, 120]], "o": [[90, -60], [80, -20], [40, -120], [0, 0]]}
