@@ -194,24 +194,28 @@ int RunStages(const QString& format, int quality) {
     DemoAlbum album(quality);
     MoviePlayer player;
     const QString movie = CutFirstMovie(album);
-    // A template load as the render control does it (read, check, fit the pictures, parse), and
-    // as a drawing worker does it from the control's load.
+    player.setMovie(movie);
+    const MclOutputFormat f = *FormatFor(format);
+    const QSize output = OutputSize(f, player.movieSize());
+    // A template load as the render control does it at low quality (read, check, fit the pictures
+    // for the frame, parse), and as a drawing worker does it from the control's load.
     constexpr int kLoads = 5;
     player.setShareLoads(true);
+    player.setSize(output);
     double t0 = ThreadCpuSeconds();
     for (int i = 0; i < kLoads; ++i)
         player.setMovie(movie);
     const double loadMs = (ThreadCpuSeconds() - t0) * 1000.0 / kLoads;
     {
         MoviePlayer worker;
+        worker.setSize(output);
         t0 = ThreadCpuSeconds();
         for (int i = 0; i < kLoads; ++i)
             worker.setMovie(player.loadedMovie());
     }
     const double sharedLoadMs = (ThreadCpuSeconds() - t0) * 1000.0 / kLoads;
     MoviePlayer::releaseSharedMovies();
-    const MclOutputFormat f = *FormatFor(format);
-    const QSize output = OutputSize(f, player.movieSize());
+    player.setShareLoads(false);
     constexpr int kFrames = 60;
     double drawMs[2] = {}, convertMs[2][2] = {};
     std::vector<std::uint8_t> y(std::size_t(output.width()) * output.height()),
@@ -219,7 +223,10 @@ int RunStages(const QString& format, int quality) {
     std::uint8_t* planes[3] = {y.data(), u.data(), v.data()};
     const int strides[3] = {output.width(), output.width() / 2, output.width() / 2};
     for (int scale = 1; scale <= 2; ++scale) {
+        // Loaded at the size it is drawn at, its pictures fitted for the frame, as the render does.
         player.setSize(output * scale);
+        player.setSupersampling(scale);
+        player.setMovie(movie);
         std::vector<QImage> drawn;
         t0 = ThreadCpuSeconds();
         for (int i = 0; i < kFrames; ++i) {
@@ -326,7 +333,10 @@ double Ssim(const QImage& a, const QImage& b) {
 
 // Child: frame SSIM of the first template with detailed photos, drawn as the render draws it at
 // low (output size) and high (twice it, box-filtered down), against a reference drawn at four
-// times the output size and box-filtered down. Prints "ssimLow ssimHigh".
+// times the output size and box-filtered down. Each is drawn twice: with the pictures resampled
+// for the output frame (the movie loaded at its size, as the render loads it), and,
+// as before that, at the size the movie declares (loaded at the stage size, then enlarged).
+// Prints "ssimLow ssimHigh ssimLowDeclared ssimHighDeclared".
 int RunSsim(const QString& format) {
     QTemporaryDir photos;
     WriteDetailedPhotos(photos.path());
@@ -338,21 +348,44 @@ int RunSsim(const QString& format) {
     const MclFramePlan plan = MclPlanFrame(f, player.movieSize().width(), player.movieSize().height());
     if (plan.width <= 0)
         return 1;
-    auto draw = [&](int frame, int k) {
+    auto place = [&](int k) {
         player.setSize(QSize(plan.width, plan.height) * k);
         player.setMovieRect(
             QRect(plan.stage.x * k, plan.stage.y * k, plan.stage.width * k, plan.stage.height * k));
+    };
+    // The render resamples the pictures for the frame; the reference for its own size.
+    auto load = [&](int k, bool drawnSize, int supersampling) {
+        player.setSupersampling(supersampling);
+        if (drawnSize) {
+            place(k);
+            player.setMovie(movie);
+        } else {
+            player.setSize(player.movieSize().isEmpty() ? QSize(352, 288) : player.movieSize());
+            player.setMovieRect(QRect());
+            player.setMovie(movie);
+            place(k);
+        }
+    };
+    auto draw = [&](int frame, int k) {
         player.setFrameNum(frame);
         return BoxDown(player.grab().convertToFormat(QImage::Format_RGB32), k);
     };
-    double ssim[2] = {};
-    int frames = 0;
-    for (int frame = 10; frame < player.totalFrames(); frame += 24, ++frames) {
-        const QImage reference = draw(frame, 4);
-        ssim[0] += Ssim(draw(frame, 1), reference);
-        ssim[1] += Ssim(draw(frame, 2), reference);
+    std::vector<int> frames;
+    for (int frame = 10; frame < player.totalFrames(); frame += 24)
+        frames.push_back(frame);
+    load(4, true, 1);
+    std::vector<QImage> references;
+    for (const int frame : frames)
+        references.push_back(draw(frame, 4));
+    double ssim[4] = {};
+    for (int variant = 0; variant < 4; ++variant) {
+        const int k = variant % 2 == 0 ? 1 : 2;
+        load(k, variant < 2, k);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            ssim[variant] += Ssim(draw(frames[i], k), references[i]);
     }
-    std::printf("%.4f %.4f\n", ssim[0] / std::max(1, frames), ssim[1] / std::max(1, frames));
+    const double n = std::max<double>(1, frames.size());
+    std::printf("%.4f %.4f %.4f %.4f\n", ssim[0] / n, ssim[1] / n, ssim[2] / n, ssim[3] / n);
     return 0;
 }
 
@@ -477,8 +510,9 @@ int main(int argc, char** argv) {
         const Measure ssim = Child({QStringLiteral("--ssim"), QStringLiteral("DVD")});
         std::printf(
             "\nframe SSIM against a 4 x supersampled reference (DVD, first template, detailed photos)\n"
-            "low %.4f  high %.4f\n",
-            ssim[0], ssim[1]);
+            "pictures at the drawn size:    low %.4f  high %.4f\n"
+            "pictures at the declared size: low %.4f  high %.4f\n",
+            ssim[0], ssim[1], ssim[2], ssim[3]);
     }
     return 0;
 }

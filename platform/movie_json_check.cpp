@@ -324,8 +324,8 @@ bool CheckImages(const QJsonObject& root, const QString& resourceFolder, QString
 
 } // namespace
 
-std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* problem,
-                                           const MovieAssetEdit& editAsset, const QString& resourceFolder) {
+std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* problem, const MovieEdit& edit,
+                                           const QString& resourceFolder) {
     if (json.isEmpty())
         return fail(problem, QStringLiteral("empty file"));
     if (json.size() > kMaxMovieBytes)
@@ -358,17 +358,9 @@ std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* prob
         return fail(problem, why);
     QByteArray out;
     out.reserve(json.size());
-    if (editAsset && assets.isArray()) {
-        QJsonArray edited = assets.toArray();
-        for (qsizetype i = 0; i < edited.size(); ++i) {
-            if (!edited.at(i).isObject())
-                continue;
-            QJsonObject asset = edited.at(i).toObject();
-            editAsset(asset);
-            edited.replace(i, asset);
-        }
+    if (edit) {
         QJsonObject copy = root;
-        copy.insert(QLatin1String("assets"), edited);
+        edit(copy);
         writeObject(copy, out);
         return out;
     }

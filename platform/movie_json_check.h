@@ -29,10 +29,10 @@ inline constexpr qsizetype kMaxMovieBytes = 16 * 1024 * 1024;
 // still to come). The rewrite: compact, with "ty" as the first key of every object, because
 // rlottie ignores a shape whose type comes after its other keys (JSON writers that sort keys do
 // that). Nothing when the bytes are not a movie; `problem` (if given) then says why.
-// `editAsset`, if given, may change each entry of the top-level "assets" list before it is written.
-using MovieAssetEdit = std::function<void(QJsonObject& asset)>;
+// `edit`, if given, may change the checked movie (its assets, its layers) before it is written.
+using MovieEdit = std::function<void(QJsonObject& movie)>;
 std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* problem = nullptr,
-                                           const MovieAssetEdit& editAsset = {},
+                                           const MovieEdit& edit = {},
                                            const QString& resourceFolder = QString());
 
 } // namespace lumivex

@@ -1,16 +1,15 @@
 #include "platform/movie_player.h"
 
 #include "model/integer_text.h"
+#include "platform/movie_image_fit.h"
 #include "platform/movie_json_check.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QImageReader>
 #include <QJsonObject>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,56 +55,6 @@ QRectF showAllRect(const QSizeF& content, const QSize& box) {
     return {(box.width() - w) / 2.0, (box.height() - h) / 2.0, w, h};
 }
 
-// A Lottie image asset is drawn at the size the movie declares for it ("w", "h"), whatever the
-// picture's own pixel size; rlottie draws the picture at its pixel size, clipped to that box,
-// which would show only a corner of a larger one. So a picture of another size is scaled
-// (smoothly) to the declared size here, once per load, and handed over embedded. Pictures that
-// already have the declared size, or that Qt cannot read, are left to rlottie.
-void fitImageAsset(QJsonObject& asset, const QString& folder) {
-    if (asset.contains(QLatin1String("layers")))
-        return; // a precomposition
-    const QString p = asset.value(QLatin1String("p")).toString();
-    const double dw = asset.value(QLatin1String("w")).toDouble();
-    const double dh = asset.value(QLatin1String("h")).toDouble();
-    if (p.isEmpty() || !(dw >= 1 && dh >= 1 && dw <= 16384 && dh <= 16384))
-        return;
-    const QSize declared(qRound(dw), qRound(dh));
-    QByteArray embedded;
-    QBuffer buffer(&embedded);
-    QImageReader reader;
-    if (asset.value(QLatin1String("e")).toInt() == 1 || p.startsWith(QLatin1String("data:"))) {
-        const qsizetype comma = p.indexOf(QLatin1Char(','));
-        if (!p.startsWith(QLatin1String("data:")) || comma < 0)
-            return;
-        embedded = QByteArray::fromBase64(QStringView(p).mid(comma + 1).toLatin1());
-        buffer.open(QIODevice::ReadOnly);
-        reader.setDevice(&buffer);
-    } else {
-        reader.setFileName(QDir(folder).filePath(asset.value(QLatin1String("u")).toString() + p));
-    }
-    reader.setDecideFormatFromContent(true);
-    const QSize own = reader.size();
-    if (own == declared)
-        return;
-    if (own.isValid())
-        reader.setScaledSize(declared);
-    QImage image = reader.read();
-    if (image.isNull())
-        return;
-    if (image.size() != declared)
-        image = image.scaled(declared, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QByteArray png;
-    QBuffer out(&png);
-    out.open(QIODevice::WriteOnly);
-    // Quality 100 stores the pixels uncompressed: the bytes live only until rlottie decodes them.
-    if (!image.save(&out, "PNG", 100))
-        return;
-    asset.insert(QLatin1String("u"), QString());
-    asset.insert(QLatin1String("p"),
-                 QString(QLatin1String("data:image/png;base64,") + QLatin1String(png.toBase64())));
-    asset.insert(QLatin1String("e"), 1);
-}
-
 QFont lyricFont(int pixelSize) {
     QFont font;
     font.setFamilies(
@@ -143,6 +92,7 @@ struct MoviePlayer::Impl {
     int frame = 0;
     QSize size{MoviePlayer::kStageWidth, MoviePlayer::kStageHeight};
     QRect placed; // empty: ShowAll
+    int supersampling = 1;
     QHash<QString, QString> variables;
     QTimer timer;
 
@@ -314,6 +264,17 @@ struct MoviePlayer::Impl {
         painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())), lyric.image);
     }
 
+    // Shown pixels per stage pixel for a movie of that stage size at the current size and place,
+    // the larger of the two directions where the place stretches it.
+    double drawScale(const QSizeF& movieStage) const {
+        if (movieStage.isEmpty())
+            return 1.0;
+        const double drawn = !placed.isEmpty() ? std::max(placed.width() / movieStage.width(),
+                                                          placed.height() / movieStage.height())
+                                               : showAllRect(movieStage, size).width() / movieStage.width();
+        return drawn / supersampling;
+    }
+
     // The lyric stage in picture pixels: fitted to the picture, or with a placed movie, fitted to
     // the movie's own shape and stretched with it.
     QRectF lyricStageRect() const {
@@ -454,7 +415,12 @@ bool MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFo
 
     QString problem;
     const std::optional<QByteArray> prepared = PrepareMovieJson(
-        json, &problem, [&resourceFolder](QJsonObject& asset) { fitImageAsset(asset, resourceFolder); },
+        json, &problem,
+        [this, &resourceFolder](QJsonObject& movie) {
+            const QSizeF stage(movie.value(QLatin1String("w")).toDouble(),
+                               movie.value(QLatin1String("h")).toDouble());
+            FitMovieImages(movie, resourceFolder, d->drawScale(stage));
+        },
         resourceFolder);
     if (!prepared) {
         d->error = QStringLiteral("not a valid movie (%1)").arg(problem);
@@ -565,6 +531,10 @@ void MoviePlayer::setSize(const QSize& size) {
 
 QSize MoviePlayer::size() const {
     return d->size;
+}
+
+void MoviePlayer::setSupersampling(int factor) {
+    d->supersampling = std::max(1, factor);
 }
 
 void MoviePlayer::setMovieRect(const QRect& rect) {

@@ -32,9 +32,10 @@ class MoviePlayer : public QObject {
     ~MoviePlayer() override;
 
     // Loads a movie file (the program's movies end in ".dll"); image assets are looked up
-    // relative to the file's folder and read afresh on every call. On failure the player holds
-    // no movie, shows black, and errorString() says why. Variables are cleared either way, as a
-    // newly loaded movie starts with none.
+    // relative to the file's folder and read afresh on every call, and resampled for the size and
+    // place the player has then (so set those first; later changes draw them scaled). On failure the player
+    // holds no movie, shows black, and errorString() says why. Variables are cleared either way, as a newly
+    // loaded movie starts with none.
     bool setMovie(const QString& path);
     // The same from bytes already in memory; assets relative to resourceFolder.
     bool setMovieData(const QByteArray& json, const QString& resourceFolder);
@@ -68,6 +69,9 @@ class MoviePlayer : public QObject {
 
     void setSize(const QSize& size);
     QSize size() const;
+    // How many times larger than it is shown the picture is drawn (the encoder filters it down):
+    // the movie's pictures are resampled at load for the size they are shown at. 1 by default.
+    void setSupersampling(int factor);
     // Where the movie goes in the picture, stretched to fill that rectangle, with the lyric stage
     // fitted to the movie's own shape and stretched the same way (black around it). An empty
     // rectangle, the default, shows all of the movie centred at its own aspect ratio.

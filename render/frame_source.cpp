@@ -78,6 +78,7 @@ bool LoadTemplate(RenderSession& s) {
     const QSize movieSize(templates.subItemInt(row, TemplateColumn::Width),
                           templates.subItemInt(row, TemplateColumn::Height));
     const int quality = s.project.qualitySetting;
+    s.ShockwaveFlash1.setSupersampling(1);
     if (s.outputFrame.width > 0) {
         const MclRect r = MclFitPicture(movieSize.width(), movieSize.height(), s.outputFrame.width,
                                         s.outputFrame.height, false);
@@ -96,6 +97,8 @@ bool LoadTemplate(RenderSession& s) {
             s.ShockwaveFlash1.setSize(QSize(plan.width, plan.height) * k);
             s.ShockwaveFlash1.setMovieRect(
                 QRect(plan.stage.x * k, plan.stage.y * k, plan.stage.width * k, plan.stage.height * k));
+            // Pictures are resampled for the frame: finer ones would add memory, not detail.
+            s.ShockwaveFlash1.setSupersampling(k);
         } else {
             s.ShockwaveFlash1.setSize(movieSize * (quality == 0 ? 2 : 4));
             s.ShockwaveFlash1.setMovieRect(QRect());

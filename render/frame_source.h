@@ -6,7 +6,8 @@ struct RenderSession;
 struct MclSource;
 
 // Cuts the current template's movie out of its package into its template folder and
-// loads it into the render control at 2 x (low quality) or 4 x (high) the movie size.
+// loads it into the render control at the output frame size (low quality) or twice it (high),
+// its pictures resampled for the frame (without a frame size of its own: 2 x or 4 x the movie).
 // On failure the error is logged, the conversion ends, and false is returned.
 bool LoadTemplate(RenderSession& session);
 

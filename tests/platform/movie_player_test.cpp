@@ -196,6 +196,104 @@ TEST(MoviePlayer, DrawsEveryImageAssetAtItsDeclaredSize) {
     }
 }
 
+// A rectangle mask over the left half of a 200 x 150 picture.
+QJsonArray leftHalfMask() {
+    const QJsonArray none{QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0}};
+    const QJsonObject shape{
+        {"i", none},
+        {"o", none},
+        {"v", QJsonArray{QJsonArray{0, 0}, QJsonArray{100, 0}, QJsonArray{100, 150}, QJsonArray{0, 150}}},
+        {"c", true}};
+    return {QJsonObject{{"mode", "a"},
+                        {"inv", false},
+                        {"pt", QJsonObject{{"a", 0}, {"k", shape}}},
+                        {"o", QJsonObject{{"a", 0}, {"k", 100}}}}};
+}
+
+TEST(MoviePlayer, PicturesAreResampledForTheSizeTheyAreDrawnAt) {
+    // A slot declared 200 x 150 with a 400 x 300 photo of one-pixel stripes, drawn at twice the
+    // stage: loaded at that size, the stripes show pixel for pixel; loaded small and enlarged,
+    // the declared size has averaged them away. Either way the slot covers the same place,
+    // whatever form its layer has.
+    QTemporaryDir dir;
+    QImage stripes(400, 300, QImage::Format_RGB32);
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < 300; ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(250, 250, 250) : qRgb(10, 10, 10));
+    ASSERT_TRUE(stripes.save(dir.filePath("zp1.png"), "PNG"));
+    ASSERT_TRUE(test::QuartersPicture({400, 300}).save(dir.filePath("zp2.png"), "PNG"));
+    const QSize drawn(704, 576);
+
+    struct Case {
+        const char* what;
+        QJsonObject layer;
+        QRect quarters; // where the quarters picture shows, in drawn pixels
+    };
+    QJsonObject centred = lt::ImageLayer(1, "p2", 10, 176, 144, 50);
+    QJsonObject ks = centred["ks"].toObject();
+    ks["a"] = QJsonObject{{"a", 0}, {"k", QJsonArray{100, 75, 0}}};
+    centred["ks"] = ks;
+    QJsonObject masked = lt::ImageLayer(1, "p2", 10, 76, 69);
+    masked["hasMask"] = true;
+    masked["masksProperties"] = leftHalfMask();
+    QJsonObject parent = lt::ImageLayer(1, "p2", 10, 76, 69);
+    parent["ind"] = 7;
+    const Case cases[] = {
+        {"plain", lt::ImageLayer(1, "p2", 10, 76, 69), QRect(152, 138, 400, 300)},
+        {"anchored at its centre, half size", centred, QRect(252, 213, 200, 150)},
+        {"masked to its left half", masked, QRect()},
+        {"moving", lt::ImageLayer(1, "p2", 10, 76, 69, 100, true), QRect()},
+        {"parent of another layer", parent, QRect(152, 138, 400, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonArray layers{c.layer, lt::ImageLayer(2, "p1", 10, 76, 0)};
+        if (QString(c.what).startsWith("parent")) {
+            QJsonObject child = lt::ColourLayer(3, {Qt::white}, 10, 0, 0, 1, 1);
+            child["parent"] = 7;
+            layers.prepend(child);
+        }
+        const QString path = writeMovie(
+            dir, "tp01.dll",
+            lt::Movie(352, 288, 10, layers,
+                      {lt::ImageAsset("p1", "zp1.png", 200, 60), lt::ImageAsset("p2", "zp2.png", 200, 150)}));
+        MoviePlayer enlarged;
+        ASSERT_TRUE(enlarged.setMovie(path)) << enlarged.errorString().toStdString();
+        enlarged.setSize(drawn);
+        MoviePlayer atSize;
+        atSize.setSize(drawn);
+        ASSERT_TRUE(atSize.setMovie(path)) << atSize.errorString().toStdString();
+        for (const int frame : {0, 9}) {
+            enlarged.setFrameNum(frame);
+            atSize.setFrameNum(frame);
+            const QImage before = enlarged.grab(), after = atSize.grab();
+            // The same picture in the same place: a few pixels along the edges may differ.
+            int differing = 0;
+            for (int y = 120; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    differing += !near(after.pixel(x, y), QColor(before.pixel(x, y)), 40);
+            EXPECT_LT(differing, 1000) << "frame " << frame;
+            if (!c.quarters.isEmpty()) {
+                EXPECT_TRUE(test::ShowsQuarters(after, c.quarters));
+            }
+            if (QString(c.what).startsWith("masked")) {
+                EXPECT_TRUE(pixelIs(after, 152 + 300, 138 + 75, Qt::black));
+                EXPECT_FALSE(pixelIs(after, 152 + 100, 138 + 75, Qt::black));
+            }
+        }
+        // The stripes: at the drawn size nearly every pixel differs from its neighbour.
+        int alternating = 0, enlargedAlternating = 0;
+        const QImage after = atSize.grab(), before = enlarged.grab();
+        for (int x = 160; x < 540; ++x) {
+            alternating += std::abs(qGreen(after.pixel(x, 60)) - qGreen(after.pixel(x + 1, 60))) > 150;
+            enlargedAlternating +=
+                std::abs(qGreen(before.pixel(x, 60)) - qGreen(before.pixel(x + 1, 60))) > 150;
+        }
+        EXPECT_GT(alternating, 380 * 9 / 10);
+        EXPECT_LT(enlargedAlternating, 380 / 10);
+    }
+}
+
 TEST(MoviePlayer, PlayersShareALoadWithoutReadingItAgain) {
     QTemporaryDir dir;
     ASSERT_TRUE(test::QuartersPicture({331, 248}).save(dir.filePath("zp1.jpg"), "JPEG", 95));
