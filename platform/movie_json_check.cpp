@@ -40,19 +40,25 @@ void writeValue(const QJsonValue& value, QByteArray& out);
 void writeString(const QString& text, QByteArray& out) {
     out += '"';
     const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
+    // Runs that need no escape go in whole: embedded pictures are megabytes of them.
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
         const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
+        if (c != '"' && c != '\\' && u >= 0x20)
+            continue;
+        out.append(utf8.constData() + run, i - run);
+        run = i + 1;
+        if (u < 0x20) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
             out += escaped;
         } else {
+            out += '\\';
             out += c;
         }
     }
+    out.append(utf8.constData() + run, utf8.size() - run);
     out += '"';
 }
 
