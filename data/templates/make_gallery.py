@@ -65,17 +65,20 @@ def sc(s):
 
 
 def fade_keys(ip, op, fin=14, fout=14, peak=100):
-    pts = [(ip, 0, "out"), (ip + fin, peak)]
+    """Opacity fades eased at both ends: a fade that starts or ends at speed shows as a pop."""
+    pts = [(ip, 0, "io"), (ip + fin, peak)]
     if fout:
         pts[-1] = (ip + fin, peak, "io")
-        pts += [(op - fout, peak, "in"), (op, 0)]
+        pts += [(op - fout, peak, "io"), (op, 0)]
     return keys(*pts)
 
 
 def dip(m):
     """A black cover over everything: from black at the start, to black at the end."""
     last = m.frames - 1  # the last frame shown is black too: no jump when the next one starts
-    ks = transform(o=keys((0, 100, "out"), (DIP, 0, "io"), (last - DIP, 0, "in"), (last, 100)))
+    # Eased in and out at both ends: the fade leaves black and arrives at black at rest. A
+    # decelerating fade would show 38 % of the picture one frame after the black.
+    ks = transform(o=keys((0, 100, "io"), (DIP, 0, "io"), (last - DIP, 0, "io"), (last, 100)))
     m.layer(4, ks, 0, m.frames, shapes=[group([rect(m.w + 8, m.h + 8, (m.w / 2, m.h / 2)), fill((0, 0, 0))])])
 
 
@@ -255,11 +258,12 @@ def print_stack(pictures):
     places = [((330, 270), -7), ((400, 300), 5), ((320, 310), -2), ((390, 280), 8)]
     for i, ((x, y), r) in enumerate(places):
         t = DIP + 75 * i
-        start = (x + (-420 if i % 2 else 420), y - 340)
+        start = (x + (-420 if i % 2 else 420), y - 560)  # wholly above the stage: no print pops in
         slot_photo(m, i, size,
-              pos=[(t, start, "out"), (t + 34, (x, y), "soft"), (f - 45, (x + 4, y + 3), "in"), (f - DIP, (x - 900, y))],
+              # swept off under the closing fade, so the last print leaving is no sudden stop
+              pos=[(t, start, "out"), (t + 34, (x, y), "soft"), (f - 45, (x + 4, y + 3), "in"), (f, (x - 900, y))],
               scale=[(t, 125, "out"), (t + 34, 100), (f, 100)],
-              rot=[(t, r * 3, "out"), (t + 34, r, "soft"), (f - 45, r, "in"), (f - DIP, r - 10)],
+              rot=[(t, r * 3, "out"), (t + 34, r, "soft"), (f - 45, r, "in"), (f, r - 10)],
               ip=t, op=f, border=14)
     finish(folder, m, "PrintStack", [jpg_slot(i, LAND) for i in (1, 2, 3, 4)])
 
@@ -281,7 +285,7 @@ def portrait(pictures):
                    (op - (DIP if i == 1 else 0), (360 if i == 1 else -60, 284))],
               scale=[(ip, 96 if i == 0 else 100, "out"), (ip + 50, 100, "soft"), (op, 102)],
               rot=[(ip, 0), (op, 0)], ip=ip, op=op,
-              opacity=keys((ip, 0, "out"), (ip + fin, 100), (op - fin, 100, "in"), (op, 0)),
+              opacity=fade_keys(ip, op, fin, fin),
               border=16, mount=gold, radius=1)
     finish(folder, m, "Portrait", [jpg_slot(1, PORT), jpg_slot(2, PORT)])
 

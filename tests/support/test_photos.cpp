@@ -1,6 +1,7 @@
 #include "support/test_photos.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -152,6 +153,20 @@ bool JpegHasQuality100Tables(const QByteArray& jpeg) {
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList PhotosOfEveryShape(const QString& dir) {
+    QStringList files;
+    const QDir demo(QStringLiteral(LUMIVEX_BINARY_DIR "/data/demo/photos"));
+    for (const QString& f : demo.entryList(QDir::Files, QDir::Name))
+        files << demo.filePath(f);
+    for (const auto& [name, size] :
+         {std::pair{"panorama.jpg", QSize(1800, 600)}, {"tiny.jpg", QSize(40, 30)}}) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+        EXPECT_TRUE(QuartersPicture(size).save(path, "JPG", 90)) << path.toStdString();
+        files << path;
+    }
+    return files;
 }
 
 QColor AverageColour(const QImage& image, QPoint centre, int radius) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace lumivex::test {
@@ -34,6 +35,10 @@ QByteArray PngBytes(const QImage& image);
 // True when every quantisation table of the JPEG holds only 1s (quality 100).
 bool JpegHasQuality100Tables(const QByteArray& jpeg);
 QByteArray ReadAll(const QString& path);
+
+// Photos of every shape: the build's demo photos (landscape, portrait, square, EXIF-rotated, png)
+// and a panorama and a tiny one written into `dir`; the demo photos first, by name.
+QStringList PhotosOfEveryShape(const QString& dir);
 
 // Mean colour of a small square of a picture.
 QColor AverageColour(const QImage& image, QPoint centre, int radius = 2);

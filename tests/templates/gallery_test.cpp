@@ -18,7 +18,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <vector>
 
 using namespace lumivex;
 using namespace lumivex::test;
@@ -128,56 +131,61 @@ TEST(Gallery, SlotsKeepWholePhotosWithEnoughPixelsForDvd) {
     }
 }
 
-// Photos of every shape: the demo photos (landscape, portrait, square, EXIF-rotated, png) and
-// a panorama and a tiny one.
-QStringList photosOfEveryShape(const QString& dir) {
-    QStringList files;
-    const QDir demo(QStringLiteral(LUMIVEX_BINARY_DIR "/data/demo/photos"));
-    for (const QString& f : demo.entryList(QDir::Files, QDir::Name))
-        files << demo.filePath(f);
-    for (const auto& [name, size] :
-         {std::pair{"panorama.jpg", QSize(1800, 600)}, {"tiny.jpg", QSize(40, 30)}}) {
-        const QString path = dir + "/" + name;
-        EXPECT_TRUE(QuartersPicture(size).save(path, "JPG", 90));
-        files << path;
-    }
-    return files;
-}
-
-TEST(Gallery, EveryTemplateImportsFitsPhotosOfEveryShapeAndShowsThem) {
+// The whole gallery imported into a throw-away data root with `photos` fitted into its slots.
+struct ImportedGallery {
     TempDrive drive;
     Project project;
-    drive.prepare(project);
     RecordingJobHost host;
-    const QStringList names = templateNames();
-    QStringList packages;
-    for (const QString& n : names)
-        packages << QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/") + n + ".mpg";
-    const TemplateImportResult r = ImportTemplates(project, packages, host);
-    ASSERT_EQ(r.imported, names.size()) << r.errors.join("\n").toStdString();
+    QStringList names = templateNames();
+
+    ::testing::AssertionResult import(const QStringList& photos) {
+        drive.prepare(project);
+        QStringList packages;
+        for (const QString& n : names)
+            packages << QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/") + n + ".mpg";
+        const TemplateImportResult r = ImportTemplates(project, packages, host);
+        if (r.imported != names.size())
+            return ::testing::AssertionFailure() << r.errors.join("\n").toStdString();
+        ImportPhotos(project, photos, host);
+        if (project.daoruzhaopian_suiListView.count() != photos.size())
+            return ::testing::AssertionFailure()
+                   << "photos imported: " << project.daoruzhaopian_suiListView.count();
+        return ::testing::AssertionSuccess();
+    }
+    // Template n's movie (1-based) cut out of its package into its template folder.
+    ::testing::AssertionResult load(int n, MoviePlayer& player) {
+        const TextTable& t = project.moban_suiListView;
+        if (!CutEmbeddedFile(t.subItem(n - 1, TemplateColumn::PackagePath),
+                             t.subItem(n - 1, TemplateColumn::MovieOffset).toLongLong(),
+                             t.subItem(n - 1, TemplateColumn::MovieSize).toLongLong(),
+                             TemplateMoviePath(project, n)))
+            return ::testing::AssertionFailure() << "cannot cut the movie";
+        if (!player.setMovie(TemplateMoviePath(project, n)))
+            return ::testing::AssertionFailure() << player.errorString().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST(Gallery, EveryTemplateImportsFitsPhotosOfEveryShapeAndShowsThem) {
+    ImportedGallery g;
     QTemporaryDir work;
     // LUMIVEX_DUMP_TEMPLATE_FRAMES=DIR writes frames of each template, with the demo photos
     // only, for docs/templates.md.
     const QString dump = qEnvironmentVariable("LUMIVEX_DUMP_TEMPLATE_FRAMES");
-    QStringList photos = photosOfEveryShape(work.path());
+    QStringList photos = PhotosOfEveryShape(work.path());
     ASSERT_GE(photos.size(), 12);
     if (!dump.isEmpty())
         photos = photos.mid(0, photos.size() - 2);
-    ImportPhotos(project, photos, host);
-    ASSERT_EQ(project.daoruzhaopian_suiListView.count(), photos.size());
+    ASSERT_TRUE(g.import(photos));
+    const QStringList& names = g.names;
 
-    const TextTable& slots = project.zhaopiandaxiao_suiListView;
+    const TextTable& slots = g.project.zhaopiandaxiao_suiListView;
     for (int row = 0; row < slots.count(); ++row)
         EXPECT_EQ(slots.subItem(row, SlotColumn::Fitted), "1") << "slot " << row << " fitted";
     for (int n = 1; n <= names.size(); ++n) {
         SCOPED_TRACE(names[n - 1].toStdString());
-        const TextTable& t = project.moban_suiListView;
-        ASSERT_TRUE(CutEmbeddedFile(t.subItem(n - 1, TemplateColumn::PackagePath),
-                                    t.subItem(n - 1, TemplateColumn::MovieOffset).toLongLong(),
-                                    t.subItem(n - 1, TemplateColumn::MovieSize).toLongLong(),
-                                    TemplateMoviePath(project, n)));
         MoviePlayer player;
-        ASSERT_TRUE(player.setMovie(TemplateMoviePath(project, n))) << player.errorString().toStdString();
+        ASSERT_TRUE(g.load(n, player));
         player.setSize(QSize(720, 576));
         // The gallery's templates join through black at both ends; none is black in the middle.
         if (!QStringList({"Lullaby", "Seaside", "Spring"}).contains(names[n - 1])) {
@@ -198,6 +206,103 @@ TEST(Gallery, EveryTemplateImportsFitsPhotosOfEveryShapeAndShowsThem) {
             for (int x = 0; x < middle.width(); x += 8)
                 dark += qGray(middle.pixel(x, y)) < 12;
         EXPECT_LT(dark, (middle.width() / 8) * (middle.height() / 8) / 2);
+    }
+}
+
+// Mean absolute difference of two pictures of one size, per channel, in 0..255.
+double MeanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                   std::abs(qBlue(p[col]) - qBlue(q[col]));
+    }
+    return double(sum) / (3.0 * x.width() * x.height());
+}
+
+// The steps of a template's motion: the mean difference between consecutive frames drawn by the
+// movie player at 180 x 144, the join from the previous template's last frame first and the join
+// into the next template's first frame last.
+struct Motion {
+    std::vector<double> steps;
+    QImage first, last;
+};
+
+Motion SampleMotion(MoviePlayer& player) {
+    Motion m;
+    player.setSize(QSize(180, 144));
+    QImage previous;
+    for (int f = 0; f < player.totalFrames(); ++f) {
+        player.setFrameNum(f);
+        QImage now = player.grab();
+        if (f == 0)
+            m.first = now;
+        else
+            m.steps.push_back(MeanDifference(previous, now));
+        previous = std::move(now);
+    }
+    m.last = previous;
+    return m;
+}
+
+// A jump: a step more than twice as large as each of the two steps before it plus kJumpLevels
+// (something appears, or starts moving, at speed), or the same against the two steps after it
+// (something vanishes, or stops, at speed). Eased motion and fades change their step gradually;
+// a cut changes it at once. The gallery has no intended cuts: every change is a motion or a fade.
+constexpr double kJumpLevels = 5;
+
+std::vector<int> Jumps(const std::vector<double>& steps) {
+    std::vector<int> at;
+    const int n = int(steps.size());
+    auto step = [&](int i) { return i >= 0 && i < n ? steps[size_t(i)] : 0.0; };
+    for (int i = 0; i < n; ++i) {
+        const double d = step(i);
+        if (d > 2 * std::max(step(i - 1), step(i - 2)) + kJumpLevels ||
+            d > 2 * std::max(step(i + 1), step(i + 2)) + kJumpLevels)
+            at.push_back(i);
+    }
+    return at;
+}
+
+TEST(Gallery, MotionIsContinuousAndEveryTemplateJoinsTheNext) {
+    ImportedGallery g;
+    QTemporaryDir work;
+    QStringList photos = PhotosOfEveryShape(work.path());
+    ASSERT_TRUE(g.import(photos.mid(0, photos.size() - 2)));
+    const QStringList samples{"Lullaby", "Seaside", "Spring"};
+    QList<Motion> motions;
+    for (int n = 1; n <= g.names.size(); ++n) {
+        MoviePlayer player;
+        ASSERT_TRUE(g.load(n, player));
+        motions << SampleMotion(player);
+    }
+    for (int n = 0; n < g.names.size(); ++n) {
+        const QString& name = g.names[n];
+        SCOPED_TRACE(name.toStdString());
+        std::vector<double> steps = motions[n].steps;
+        if (!samples.contains(name)) {
+            // Gallery templates join any other, and themselves when looping: the last frame and
+            // the next one's first are the same black.
+            for (int next = 0; next < g.names.size(); ++next) {
+                if (samples.contains(g.names[next]))
+                    continue;
+                EXPECT_LT(MeanDifference(motions[n].last, motions[next].first), 1.0)
+                    << "into " << g.names[next].toStdString();
+            }
+            // So the joins are steps of the motion too.
+            steps.insert(steps.begin(), MeanDifference(motions[n].last, motions[n].first));
+            steps.push_back(steps.front());
+        }
+        // steps[i] arrives at frame i + 1 - joined; past the last frame is the next template.
+        const int joined = samples.contains(name) ? 0 : 1;
+        std::ostringstream where;
+        for (int i : Jumps(steps))
+            where << " into frame " << i + 1 - joined << ": " << steps[size_t(i)] << " after "
+                  << steps[size_t(std::max(i - 1, 0))];
+        EXPECT_TRUE(where.str().empty()) << "jumps (mean levels, step from the frame before):" << where.str();
     }
 }
 
