@@ -97,26 +97,9 @@ TEST_P(RenderFormats, WritesAFileItsAuthoringToolAccepts) {
     EXPECT_EQ(probe.audioCodec, c.audioCodec);
     EXPECT_NEAR(probe.duration, 1.2, 0.15);
 
-    ToolResult tool;
     const QString format = QString::fromLatin1(c.format);
-    if (format == QLatin1String("DVD")) {
-        const QString dvd = a.path(QStringLiteral("dvd"));
-        qputenv("VIDEO_FORMAT", c.standard);
-        tool = RunTool(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvd, QStringLiteral("-t"), file});
-        EXPECT_EQ(tool.exitCode, 0) << tool.output.toStdString();
-        EXPECT_FALSE(tool.output.contains(QLatin1String("ERR:"))) << tool.output.toStdString();
-        tool = RunTool(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvd, QStringLiteral("-T")});
-        EXPECT_EQ(tool.exitCode, 0) << tool.output.toStdString();
-        EXPECT_TRUE(QFileInfo::exists(dvd + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB")));
-    } else if (format == QLatin1String("VCD") || format == QLatin1String("SVCD")) {
-        const QString type = format == QLatin1String("VCD") ? QStringLiteral("vcd2") : QStringLiteral("svcd");
-        tool = RunTool(QStringLiteral("vcdimager"),
-                       {QStringLiteral("-t"), type, QStringLiteral("-c"), a.path(QStringLiteral("v.cue")),
-                        QStringLiteral("-b"), a.path(QStringLiteral("v.bin")), file});
-        EXPECT_EQ(tool.exitCode, 0) << tool.output.toStdString();
-        EXPECT_FALSE(tool.output.contains(QLatin1String("error"), Qt::CaseInsensitive))
-            << tool.output.toStdString();
-    } else {
+    EXPECT_TRUE(AuthoringToolAccepts(file, format, QString::fromLatin1(c.standard), a.work.path()));
+    if (format == QLatin1String("AVI")) {
         EXPECT_EQ(CountFrames(file), 30);
     }
 }

@@ -213,4 +213,30 @@ QList<QImage> ExtractFrames(const QString& path, const QList<int>& indices) {
     return frames;
 }
 
+::testing::AssertionResult AuthoringToolAccepts(const QString& path, const QString& format,
+                                                const QString& standard, const QString& workDir) {
+    if (format == QLatin1String("DVD")) {
+        const QString dvd = workDir + QStringLiteral("/dvd");
+        const QStringList env{QStringLiteral("VIDEO_FORMAT=") + standard};
+        ToolResult tool = RunTool(QStringLiteral("dvdauthor"),
+                                  {QStringLiteral("-o"), dvd, QStringLiteral("-t"), path}, env);
+        if (tool.exitCode != 0 || tool.output.contains(QLatin1String("ERR:")))
+            return ::testing::AssertionFailure() << "dvdauthor -t: " << tool.output.toStdString();
+        tool = RunTool(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), dvd, QStringLiteral("-T")}, env);
+        if (tool.exitCode != 0)
+            return ::testing::AssertionFailure() << "dvdauthor -T: " << tool.output.toStdString();
+        if (!QFileInfo::exists(dvd + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB")))
+            return ::testing::AssertionFailure() << "dvdauthor wrote no title set";
+    } else if (format == QLatin1String("VCD") || format == QLatin1String("SVCD")) {
+        const QString type = format == QLatin1String("VCD") ? QStringLiteral("vcd2") : QStringLiteral("svcd");
+        const ToolResult tool =
+            RunTool(QStringLiteral("vcdimager"),
+                    {QStringLiteral("-t"), type, QStringLiteral("-c"), workDir + QStringLiteral("/v.cue"),
+                     QStringLiteral("-b"), workDir + QStringLiteral("/v.bin"), path});
+        if (tool.exitCode != 0 || tool.output.contains(QLatin1String("error"), Qt::CaseInsensitive))
+            return ::testing::AssertionFailure() << "vcdimager: " << tool.output.toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace lumivex::test

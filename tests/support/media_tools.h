@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <optional>
 #include <vector>
 
@@ -81,5 +82,11 @@ QString DecodeErrors(const QString& path);
 
 // The pictures of output frames `indices` (0-based, ascending) as decoded by the ffmpeg program.
 QList<QImage> ExtractFrames(const QString& path, const QList<int>& indices);
+
+// Whether the authoring tool of `format` accepts the file: dvdauthor (DVD, VIDEO_FORMAT from
+// `standard`, "PAL" or "NTSC") authors a title set from it, vcdimager (VCD, SVCD) an image.
+// Other formats pass. The authored files go below `workDir`; failure carries the tool's output.
+::testing::AssertionResult AuthoringToolAccepts(const QString& path, const QString& format,
+                                                const QString& standard, const QString& workDir);
 
 } // namespace lumivex::test
