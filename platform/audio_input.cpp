@@ -10,50 +10,51 @@ extern "C" {
 
 namespace lumivex::ff {
 
-AudioOpen OpenAudioInput(const std::string& path, AudioInput& audio, std::string& why) {
+namespace {
+
+Error Failure(Error::Kind kind, const std::string& path, const std::string& why) {
+    return Error{kind, QString::fromStdString(path), QString::fromLocal8Bit(why.c_str())};
+}
+
+} // namespace
+
+Result<void> OpenAudioInput(const std::string& path, AudioInput& audio) {
     audio = AudioInput{};
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
-        why = "not a regular file";
-        return AudioOpen::NotRegular;
+        return Failure(Error::Kind::Argument, path, "not a regular file");
     }
     AVFormatContext* raw = nullptr;
     // "file:" keeps a name with a colon ("a:b.mp3") from being taken for a protocol.
     int rc = avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr);
-    if (rc < 0) {
-        why = AvError(rc);
-        return AudioOpen::NoFile;
-    }
+    if (rc < 0)
+        return Failure(Error::Kind::Read, path, AvError(rc));
     audio.input.reset(raw);
-    if ((rc = avformat_find_stream_info(raw, nullptr)) < 0) {
-        why = AvError(rc);
-        return AudioOpen::NoAudio;
-    }
+    if ((rc = avformat_find_stream_info(raw, nullptr)) < 0)
+        return Failure(Error::Kind::Format, path, AvError(rc));
     audio.stream = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &audio.codec, 0);
     if (audio.stream < 0 || !audio.codec || raw->streams[audio.stream]->codecpar->sample_rate <= 0) {
-        why = "no audio";
-        return AudioOpen::NoAudio;
-    }
+        return Failure(Error::Kind::Format, path, "no audio");
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (static_cast<int>(i) != audio.stream)
             raw->streams[i]->discard = AVDISCARD_ALL;
-    return AudioOpen::Ok;
+    return {};
 }
 
-std::string OpenAudioDecoder(AudioInput& audio) {
+Result<void> OpenAudioDecoder(AudioInput& audio) {
     audio.decoder.reset(avcodec_alloc_context3(audio.codec));
     if (!audio.decoder)
-        return AvError(AVERROR(ENOMEM));
+        return Failure(Error::Kind::Memory, {}, AvError(AVERROR(ENOMEM)));
     int rc = avcodec_parameters_to_context(audio.decoder.get(), audio.input->streams[audio.stream]->codecpar);
     if (rc >= 0)
         rc = avcodec_open2(audio.decoder.get(), audio.codec, nullptr);
     if (rc < 0) {
         audio.decoder.reset();
-        return AvError(rc);
+        return Failure(Error::Kind::Format, {}, AvError(rc));
     }
     if (audio.decoder->sample_rate <= 0 || audio.decoder->ch_layout.nb_channels <= 0) {
         audio.decoder.reset();
-        return "no audio";
+        return Failure(Error::Kind::Format, {}, "no audio");
     }
     return {};
 }

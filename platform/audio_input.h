@@ -2,6 +2,7 @@
 
 // Opening a song with libavformat: its best audio stream and that stream's decoder.
 
+#include "model/error.h"
 #include "platform/ffmpeg_ptr.h"
 
 #include <string>
@@ -17,17 +18,13 @@ struct AudioInput {
     int stream = -1;
 };
 
-enum class AudioOpen {
-    Ok,
-    NotRegular, // a pipe would block the open, a device would never end
-    NoFile,     // the file cannot be opened
-    NoAudio,    // opened, but no audio stream with samples in it
-};
-
 // Opens a file and finds its best audio stream; the other streams (cover pictures ...) are
-// discarded. `why` says what failed: FFmpeg's text, "not a regular file" or "no audio".
-AudioOpen OpenAudioInput(const std::string& path, AudioInput& audio, std::string& why);
-// Opens the decoder of the stream found; FFmpeg's text on failure, empty on success.
-std::string OpenAudioDecoder(AudioInput& audio);
+// discarded. The error's kind says what failed: Argument for a path that is not a regular
+// file (a pipe would block the open, a device would never end), Read when the file cannot be
+// opened, Format when it holds no audio stream with samples in it. Its detail is FFmpeg's
+// text, "not a regular file" or "no audio".
+Result<void> OpenAudioInput(const std::string& path, AudioInput& audio);
+// Opens the decoder of the stream found; a Format error with FFmpeg's text on failure.
+Result<void> OpenAudioDecoder(AudioInput& audio);
 
 } // namespace lumivex::ff

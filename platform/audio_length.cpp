@@ -18,22 +18,23 @@ QString AvErrorText(int code) {
     return QString::fromLocal8Bit(ff::AvError(code).c_str());
 }
 
-QString NotAudio(const QString& path) {
-    return QStringLiteral("无法打开音乐文件“%1”：不是可以播放的音频文件。").arg(path);
+Error NotAudio(const QString& path) {
+    return Error{Error::Kind::Format, path, QStringLiteral("无法打开音乐文件“%1”：不是可以播放的音频文件。").arg(path)};
+}
+
+Error ReadFailed(const QString& path, int rc) {
+    return Error{Error::Kind::Read, path, QStringLiteral("读取音乐文件“%1”时出错：%2").arg(path, AvErrorText(rc))};
 }
 
 // Decodes every packet of the stream and counts the samples delivered. Used
 // when the container does not give packet durations.
-std::optional<qint64> DecodedSamples(ff::AudioInput& audio, QString* error, const QString& path) {
+Result<qint64> DecodedSamples(ff::AudioInput& audio, const QString& path) {
     AVFormatContext* fmt = audio.input.get();
     const int streamIndex = audio.stream;
     ff::PacketPtr pkt(av_packet_alloc());
     ff::FramePtr frame(av_frame_alloc());
-    if (!pkt || !frame || !ff::OpenAudioDecoder(audio).empty()) {
-        if (error)
-            *error = NotAudio(path);
-        return std::nullopt;
-    }
+    if (!pkt || !frame || !ff::OpenAudioDecoder(audio).ok())
+        return NotAudio(path);
     AVCodecContext* dec = audio.decoder.get();
     qint64 samples = 0;
     auto drain = [&] {
@@ -53,42 +54,32 @@ std::optional<qint64> DecodedSamples(ff::AudioInput& audio, QString* error, cons
     }
     avcodec_send_packet(dec, nullptr);
     drain();
-    if (rc != AVERROR_EOF) {
-        if (error)
-            *error = QStringLiteral("读取音乐文件“%1”时出错：%2").arg(path, AvErrorText(rc));
-        return std::nullopt;
-    }
+    if (rc != AVERROR_EOF)
+        return ReadFailed(path, rc);
     return samples;
 }
 
-bool OpenAudio(const QString& path, ff::AudioInput& audio, QString* error) {
-    std::string why;
-    switch (ff::OpenAudioInput(QFile::encodeName(path).toStdString(), audio, why)) {
-    case ff::AudioOpen::Ok:
-        return true;
-    case ff::AudioOpen::NotRegular:
-        if (error)
-            *error = QStringLiteral("无法打开音乐文件“%1”：不是普通文件").arg(path);
-        return false;
-    case ff::AudioOpen::NoFile:
-        if (error)
-            *error =
-                QStringLiteral("无法打开音乐文件“%1”：%2").arg(path, QString::fromLocal8Bit(why.c_str()));
-        return false;
-    case ff::AudioOpen::NoAudio:
-        break;
+Result<void> OpenAudio(const QString& path, ff::AudioInput& audio) {
+    const Result<void> opened = ff::OpenAudioInput(QFile::encodeName(path).toStdString(), audio);
+    if (opened)
+        return {};
+    switch (opened.error().kind) {
+    case Error::Kind::Argument:
+        return Error{Error::Kind::Argument, path, QStringLiteral("无法打开音乐文件“%1”：不是普通文件").arg(path)};
+    case Error::Kind::Read:
+        return Error{Error::Kind::Read, path,
+                     QStringLiteral("无法打开音乐文件“%1”：%2").arg(path, opened.error().detail)};
+    default:
+        return NotAudio(path);
     }
-    if (error)
-        *error = NotAudio(path);
-    return false;
 }
 
 } // namespace
 
-std::optional<qint64> MeasureAudioLength(const QString& path, QString* error) {
+Result<AudioSamples> MeasureAudioSamples(const QString& path) {
     ff::AudioInput audio;
-    if (!OpenAudio(path, audio, error))
-        return std::nullopt;
+    if (Result<void> opened = OpenAudio(path, audio); !opened)
+        return opened.error();
     AVFormatContext* fmt = audio.input.get();
     const int s = audio.stream;
     AVStream* st = fmt->streams[s];
@@ -98,11 +89,8 @@ std::optional<qint64> MeasureAudioLength(const QString& path, QString* error) {
     // (encoder delay at the start, padding at the end): the decoded length,
     // without decoding. The packets buffered by the stream probe come first.
     ff::PacketPtr pkt(av_packet_alloc());
-    if (!pkt) {
-        if (error)
-            *error = AvErrorText(AVERROR(ENOMEM));
-        return std::nullopt;
-    }
+    if (!pkt)
+        return Error{Error::Kind::Memory, path, AvErrorText(AVERROR(ENOMEM))};
     qint64 samples = 0, dropped = 0, packets = 0;
     bool durationsKnown = true;
     int rc = 0;
@@ -122,28 +110,28 @@ std::optional<qint64> MeasureAudioLength(const QString& path, QString* error) {
         }
         av_packet_unref(pkt.get());
     }
-    if (durationsKnown && rc != AVERROR_EOF) {
-        if (error)
-            *error = QStringLiteral("读取音乐文件“%1”时出错：%2").arg(path, AvErrorText(rc));
-        return std::nullopt;
-    }
+    if (durationsKnown && rc != AVERROR_EOF)
+        return ReadFailed(path, rc);
     if (!durationsKnown) {
         // Start again from the top and let the decoder count.
-        if (!OpenAudio(path, audio, error))
-            return std::nullopt;
-        const std::optional<qint64> decoded = DecodedSamples(audio, error, path);
+        if (Result<void> opened = OpenAudio(path, audio); !opened)
+            return opened.error();
+        const Result<qint64> decoded = DecodedSamples(audio, path);
         if (!decoded)
-            return std::nullopt;
+            return decoded.error();
         samples = *decoded;
         dropped = 0;
     }
-    if (packets == 0) {
-        if (error)
-            *error = NotAudio(path);
-        return std::nullopt;
-    }
-    const qint64 kept = std::max<qint64>(0, samples - dropped);
-    return kept * 1000 / rate;
+    if (packets == 0)
+        return NotAudio(path);
+    return AudioSamples{std::max<qint64>(0, samples - dropped), rate};
+}
+
+Result<qint64> MeasureAudioLength(const QString& path) {
+    const Result<AudioSamples> length = MeasureAudioSamples(path);
+    if (!length)
+        return length.error();
+    return length->milliseconds();
 }
 
 } // namespace lumivex

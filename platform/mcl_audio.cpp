@@ -1,6 +1,7 @@
 #include "platform/mcl_audio.h"
 
 #include "platform/audio_input.h"
+#include "platform/audio_length.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,31 +20,20 @@ namespace {
 
 using ff::AvError;
 
-// Opens the best audio stream of a file with its decoder; empty text on success.
-std::string Open(const std::string& path, ff::AudioInput& song) {
-    std::string why;
-    if (ff::OpenAudioInput(path, song, why) != ff::AudioOpen::Ok)
-        return why;
+// Opens the best audio stream of a file with its decoder.
+Result<void> Open(const std::string& path, ff::AudioInput& song) {
+    if (Result<void> opened = ff::OpenAudioInput(path, song); !opened)
+        return opened;
     return ff::OpenAudioDecoder(song);
-}
-
-std::int64_t SampleCount(const AVFormatContext* input, int stream) {
-    const AVStream* st = input->streams[stream];
-    const int rate = st->codecpar->sample_rate;
-    if (st->duration > 0)
-        return av_rescale_q(st->duration, st->time_base, AVRational{1, rate});
-    if (input->duration > 0)
-        return av_rescale(input->duration, rate, AV_TIME_BASE);
-    return 0;
 }
 
 } // namespace
 
 std::int64_t MclProbeSampleCount(const std::string& path) {
-    ff::AudioInput song;
-    if (!Open(path, song).empty())
-        return 0;
-    return SampleCount(song.input.get(), song.stream);
+    // The exact decoded length, as the music player measures it: the container's estimate
+    // is seconds off for a VBR file without a header.
+    const Result<AudioSamples> length = MeasureAudioSamples(QString::fromStdString(path));
+    return length ? length->samples : 0;
 }
 
 struct MclAudioReader::Impl {
@@ -79,7 +69,8 @@ struct MclAudioReader::Impl {
     ff::FramePtr outOfMemory() {
         if (!stop) {
             stop = true;
-            onError("Cannot read songs (" + AvError(AVERROR(ENOMEM)) + ")");
+            onError(Error{Error::Kind::Audio, {},
+                          QString::fromStdString("Cannot read songs (" + AvError(AVERROR(ENOMEM)) + ")")});
         }
         return nullptr;
     }
@@ -112,10 +103,12 @@ struct MclAudioReader::Impl {
         return av_channel_layout_compare(&in->ch_layout, &inLayout) == 0;
     }
 
-    bool fail(const std::string& why) {
+    bool fail(const std::string& why) { return fail(QString::fromStdString(why)); }
+    bool fail(const QString& why) {
         song = ff::AudioInput{};
         swr.reset();
-        if (!onError("Cannot read song: " + songPath + " (" + why + ")"))
+        const QString path = QString::fromStdString(songPath);
+        if (!onError(Error{Error::Kind::Audio, path, "Cannot read song: " + path + " (" + why + ")"}))
             stop = true;
         return !stop;
     }
@@ -130,16 +123,17 @@ struct MclAudioReader::Impl {
                 return false;
             }
             songPath = *path;
-            std::string why = Open(songPath, song);
-            if (why.empty()) {
+            const Result<void> opened = Open(songPath, song);
+            QString why = opened.detail();
+            if (opened) {
                 const int rc =
                     configure(song.decoder->sample_fmt, song.decoder->sample_rate, song.decoder->ch_layout);
                 if (rc >= 0) {
                     draining = false;
-                    onOpened(index, SampleCount(song.input.get(), song.stream));
+                    onOpened(index, MclProbeSampleCount(songPath));
                     return true;
                 }
-                why = AvError(rc);
+                why = QString::fromStdString(AvError(rc));
             }
             fail(why);
         }

@@ -3,6 +3,7 @@
 // Songs for the conversion layer: opens them one after another, decodes, resamples to the
 // encoder's format and hands out encoder-sized frames, silence once the songs have run out.
 
+#include "model/error.h"
 #include "platform/ffmpeg_ptr.h"
 
 #include <cstdint>
@@ -20,15 +21,17 @@ struct MclAudioTarget {
     int frameSize = 0;
 };
 
-// Samples of the file's best audio stream in its own rate; 0 when it cannot be read.
+// Samples of the file's best audio stream in its own rate, decoded length (MeasureAudioSamples);
+// 0 when it cannot be read.
 std::int64_t MclProbeSampleCount(const std::string& path);
 
 class MclAudioReader {
   public:
     // Path of song `index`, nullopt when there are no more. Called when the previous song ends.
     using NextSong = std::function<std::optional<std::string>(int index)>;
-    // A song cannot be read (text says which and why); true to skip it and go on.
-    using OnError = std::function<bool(const std::string& text)>;
+    // A song cannot be read (an Audio error; its detail says which and why); true to skip it
+    // and go on.
+    using OnError = std::function<bool(const Error& error)>;
     using OnSongOpened = std::function<void(int index, std::int64_t samples)>;
 
     MclAudioReader(MclAudioTarget target, NextSong nextSong, OnError onError, OnSongOpened onOpened);

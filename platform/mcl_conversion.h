@@ -2,6 +2,7 @@
 
 // Inside of the conversion layer's handles (shared by mcl.cpp and mcl_convert.cpp).
 
+#include "model/error.h"
 #include "platform/mcl.h"
 #include "platform/mcl_presets.h"
 
@@ -12,6 +13,26 @@
 #include <vector>
 
 namespace lumivex {
+
+// The code a caller of the Mcl* interface sees for an error of this kind.
+constexpr int MclErrorCode(Error::Kind kind) {
+    switch (kind) {
+    case Error::Kind::Write:
+        return kMclErrorOutput;
+    case Error::Kind::Picture:
+        return kMclErrorPicture;
+    case Error::Kind::Audio:
+        return kMclErrorAudio;
+    case Error::Kind::Codec:
+    case Error::Kind::Memory:
+        return kMclErrorEncoder;
+    case Error::Kind::Read:
+    case Error::Kind::Format:
+    case Error::Kind::Argument:
+        break;
+    }
+    return kMclErrorSource;
+}
 
 struct MclFileList {
     std::vector<std::string> paths;

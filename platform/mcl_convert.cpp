@@ -13,20 +13,20 @@ namespace {
 
 constexpr int kProgressEvery = 10; // entries between frame progress reports
 
-// The picture of an entry that was still being drawn. Null when nothing was drawn or the
-// drawing threw; `why` says which.
-QImage Settled(const std::shared_future<QImage>& pending, std::string& why) {
+// The picture of an entry that was still being drawn; the error says why there is none
+// (nothing was drawn, or the drawing threw).
+Result<QImage> Settled(const std::shared_future<QImage>& pending) {
+    const auto failed = [](const char* why) { return Error{Error::Kind::Picture, {}, QString::fromUtf8(why)}; };
     try {
         QImage picture = pending.get();
         if (picture.isNull())
-            why = "nothing was drawn";
+            return failed("nothing was drawn");
         return picture;
     } catch (const std::exception& e) {
-        why = e.what();
+        return failed(e.what());
     } catch (...) {
-        why = "drawing failed";
+        return failed("drawing failed");
     }
-    return QImage();
 }
 
 class ConvertRun {
@@ -37,9 +37,10 @@ class ConvertRun {
 
   private:
     // Records an error, asks the error callback; true when the answer is to skip and go on.
-    bool report(int code, const std::string& text) {
+    bool report(const Error& error) {
+        const int code = MclErrorCode(error.kind);
         c_.error = code;
-        c_.errorText = text;
+        c_.errorText = error.detail.toStdString();
         int answer = kMclAnswerStop;
         if (c_.errorFunc)
             c_.errorFunc(&c_, code, &answer);
@@ -86,17 +87,17 @@ bool ConvertRun::openEncoder(int width, int height) {
     width = size.width;
     height = size.height;
     const bool withAudio = format_.alwaysAudio || firstSong_.has_value();
-    std::string error;
-    encoder_ = MclEncoder::create(format_, path_, width, height, withAudio, error);
-    if (!encoder_) {
-        report(error.rfind("Cannot write", 0) == 0 ? kMclErrorOutput : kMclErrorEncoder, error);
+    Result<std::unique_ptr<MclEncoder>> created = MclEncoder::create(format_, path_, width, height, withAudio);
+    if (!created) {
+        report(created.error());
         stop_ = true;
         return false;
     }
+    encoder_ = std::move(*created);
     if (encoder_->hasAudio()) {
         audio_ = std::make_unique<MclAudioReader>(
             encoder_->audioTarget(), [this](int index) { return song(index); },
-            [this](const std::string& text) { return report(kMclErrorAudio, text); },
+            [this](const Error& error) { return report(error); },
             [this](int index, std::int64_t samples) {
                 if (c_.audioFunc)
                     c_.audioFunc(&c_, index, samples);
@@ -152,7 +153,7 @@ void ConvertRun::run() {
     path_ = c_.videoFileName.empty() ? c_.audioFileName : c_.videoFileName;
     progress(kMclStatusPreparing, 0, 0);
     if (path_.empty()) {
-        report(kMclErrorOutput, "No output file name");
+        report(Error{Error::Kind::Write, {}, QStringLiteral("No output file name")});
         return;
     }
     firstSong_ = ask(c_.audioSource, 0);
@@ -164,7 +165,7 @@ void ConvertRun::run() {
         if (!answer.path && !answer.picture && !answer.pending.valid())
             break;
         QImage picture;
-        std::string why;
+        QString why;
         if (answer.pending.valid()) {
             // Only the first picture is waited for here: an AVI takes its size.
             if (encoder_) {
@@ -179,21 +180,30 @@ void ConvertRun::run() {
                     progress(kMclStatusFrame, entries_, audioSamples_);
                 continue;
             }
-            picture = Settled(answer.pending, why);
+            Result<QImage> settled = Settled(answer.pending);
+            if (settled)
+                picture = std::move(*settled);
+            else
+                why = settled.error().detail;
         } else if (answer.picture)
             picture = std::move(*answer.picture);
-        else if (!pictures_.read(*answer.path, picture, why))
-            why = why.empty() ? "unreadable" : why;
+        else if (Result<QImage> read = pictures_.read(*answer.path))
+            picture = std::move(*read);
+        else
+            why = read.error().detail.isEmpty() ? QStringLiteral("unreadable") : read.error().detail;
         if (picture.isNull()) {
-            const std::string what = answer.path ? *answer.path : std::string("picture in memory");
-            if (why.empty())
-                why = "empty picture";
-            if (!report(kMclErrorPicture, "Cannot read picture: " + what + " (" + why + ")")) {
+            const QString what =
+                answer.path ? QString::fromStdString(*answer.path) : QStringLiteral("picture in memory");
+            if (why.isEmpty())
+                why = QStringLiteral("empty picture");
+            if (!report(Error{Error::Kind::Picture, answer.path ? what : QString(),
+                              "Cannot read picture: " + what + " (" + why + ")"})) {
                 stop_ = true;
             } else {
-                std::string ignored; // the encoder reports that entry itself
+                // A failed drawing here: the encoder reports that entry itself.
                 if (last.isNull() && lastPending.valid())
-                    picture = Settled(lastPending, ignored);
+                    if (Result<QImage> settled = Settled(lastPending))
+                        picture = std::move(*settled);
                 if (picture.isNull())
                     picture = last.isNull() ? blankPicture() : last;
             }
@@ -222,8 +232,9 @@ void ConvertRun::run() {
     if (!encoder_)
         return;
     if (last.isNull() && lastPending.valid()) {
-        std::string ignored; // the encoder reports that entry itself
-        last = Settled(lastPending, ignored);
+        // A failed drawing here: the encoder reports that entry itself.
+        if (Result<QImage> settled = Settled(lastPending))
+            last = std::move(*settled);
     }
     // Without keep-duration the last picture stays while the songs play on.
     while (!c_.keepDuration && !stop_ && !c_.abortRequested && audio_ && audio_->songsLeft()) {
@@ -235,9 +246,8 @@ void ConvertRun::run() {
                                          encoder_->audioTarget().sampleRate));
     c_.entriesDone = entries_;
     progress(kMclStatusFrame, entries_, audioSamples_);
-    const bool ok = encoder_->finish();
-    if (!ok || encoder_->errorCode() != kMclErrorNone)
-        report(encoder_->errorCode(), encoder_->error());
+    if (const Result<void> finished = encoder_->finish(); !finished)
+        report(finished.error());
 }
 
 } // namespace

@@ -62,26 +62,26 @@ struct MclEncoder::Impl {
     std::condition_variable changed;
     std::deque<Item> queue;
     std::thread worker;
-    bool failed = false; // guarded by mutex
-    int errorCode = kMclErrorNone;
-    std::string errorText;
+    bool failed = false; // guarded by mutex, as error
+    Error error;
 
-    void setError(int code, const std::string& text) {
+    void setError(Error::Kind kind, const std::string& text) {
         std::lock_guard lock(mutex);
         if (!failed) {
             failed = true;
-            errorCode = code;
-            errorText = text;
+            error = Error{kind, kind == Error::Kind::Write ? QString::fromStdString(path) : QString(),
+                          QString::fromStdString(text)};
         }
         changed.notify_all();
     }
+    std::string writeFailed(int rc) const { return "Cannot write output file: " + path + " (" + AvError(rc) + ")"; }
     bool hasFailed() {
         std::lock_guard lock(mutex);
         return failed;
     }
 
-    bool openVideo(int width, int height, std::string& error);
-    bool openAudio(std::string& error);
+    Result<void> openVideo(int width, int height);
+    Result<void> openAudio();
     bool writePackets(AVCodecContext* ctx, AVStream* stream);
     bool encode(AVCodecContext* ctx, AVStream* stream, const AVFrame* in);
     bool convert(const QImage& picture);
@@ -101,17 +101,21 @@ struct MclEncoder::Impl {
     }
 };
 
-bool MclEncoder::Impl::openVideo(int width, int height, std::string& error) {
+namespace {
+
+Error Failure(Error::Kind kind, const std::string& text) {
+    return Error{kind, {}, QString::fromStdString(text)};
+}
+
+} // namespace
+
+Result<void> MclEncoder::Impl::openVideo(int width, int height) {
     const AVCodec* codec = avcodec_find_encoder_by_name(format.videoCodec);
-    if (!codec) {
-        error = std::string("No video encoder ") + format.videoCodec;
-        return false;
-    }
+    if (!codec)
+        return Failure(Error::Kind::Codec, std::string("No video encoder ") + format.videoCodec);
     video.reset(avcodec_alloc_context3(codec));
-    if (!video) {
-        error = "Out of memory";
-        return false;
-    }
+    if (!video)
+        return Failure(Error::Kind::Memory, "Out of memory");
     AVCodecContext* c = video.get();
     c->width = width;
     c->height = height;
@@ -144,51 +148,45 @@ bool MclEncoder::Impl::openVideo(int width, int height, std::string& error) {
         c->color_range = AVCOL_RANGE_MPEG;
     }
     AVDictionary* opts = nullptr;
+    int rc = 0;
     if (format.scanOffset)
-        av_dict_set(&opts, "scan_offset", "1", 0);
-    if (*format.videoOptions)
-        av_dict_parse_string(&opts, format.videoOptions, "=", ":", 0);
-    int rc = avcodec_open2(c, codec, &opts);
+        rc = av_dict_set(&opts, "scan_offset", "1", 0);
+    if (rc >= 0 && *format.videoOptions)
+        rc = av_dict_parse_string(&opts, format.videoOptions, "=", ":", 0);
+    if (rc >= 0)
+        rc = avcodec_open2(c, codec, &opts);
     av_dict_free(&opts);
-    if (rc < 0) {
-        error = "Cannot open video encoder (" + AvError(rc) + ")";
-        return false;
-    }
+    if (rc < 0)
+        return Failure(Error::Kind::Codec, "Cannot open video encoder (" + AvError(rc) + ")");
     videoStream = avformat_new_stream(output.get(), nullptr);
-    if (!videoStream || avcodec_parameters_from_context(videoStream->codecpar, c) < 0) {
-        error = "Cannot add video stream";
-        return false;
-    }
+    if (!videoStream || avcodec_parameters_from_context(videoStream->codecpar, c) < 0)
+        return Failure(Error::Kind::Codec, "Cannot add video stream");
     videoStream->time_base = c->time_base;
     videoStream->avg_frame_rate = c->framerate;
     videoStream->sample_aspect_ratio = c->sample_aspect_ratio;
     // The MPEG muxers size their buffers from the encoder's VBV properties.
     for (int i = 0; i < c->nb_coded_side_data; ++i) {
         const AVPacketSideData& sd = c->coded_side_data[i];
-        if (uint8_t* dst = av_stream_new_side_data(videoStream, sd.type, sd.size))
-            std::memcpy(dst, sd.data, sd.size);
+        uint8_t* dst = av_stream_new_side_data(videoStream, sd.type, sd.size);
+        if (!dst)
+            return Failure(Error::Kind::Memory, "Out of memory");
+        std::memcpy(dst, sd.data, sd.size);
     }
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = width;
     frame->height = height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) {
-        error = "Out of memory";
-        return false;
-    }
-    return true;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return Failure(Error::Kind::Memory, "Out of memory");
+    return {};
 }
 
-bool MclEncoder::Impl::openAudio(std::string& error) {
+Result<void> MclEncoder::Impl::openAudio() {
     const AVCodec* codec = avcodec_find_encoder_by_name(format.audioCodec);
-    if (!codec) {
-        error = std::string("No audio encoder ") + format.audioCodec;
-        return false;
-    }
+    if (!codec)
+        return Failure(Error::Kind::Codec, std::string("No audio encoder ") + format.audioCodec);
     audio.reset(avcodec_alloc_context3(codec));
-    if (!audio) {
-        error = "Out of memory";
-        return false;
-    }
+    if (!audio)
+        return Failure(Error::Kind::Memory, "Out of memory");
     AVCodecContext* c = audio.get();
     c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     c->sample_rate = format.audioRate;
@@ -198,17 +196,13 @@ bool MclEncoder::Impl::openAudio(std::string& error) {
     if (output->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int rc = avcodec_open2(c, codec, nullptr);
-    if (rc < 0) {
-        error = "Cannot open audio encoder (" + AvError(rc) + ")";
-        return false;
-    }
+    if (rc < 0)
+        return Failure(Error::Kind::Codec, "Cannot open audio encoder (" + AvError(rc) + ")");
     audioStream = avformat_new_stream(output.get(), nullptr);
-    if (!audioStream || avcodec_parameters_from_context(audioStream->codecpar, c) < 0) {
-        error = "Cannot add audio stream";
-        return false;
-    }
+    if (!audioStream || avcodec_parameters_from_context(audioStream->codecpar, c) < 0)
+        return Failure(Error::Kind::Codec, "Cannot add audio stream");
     audioStream->time_base = c->time_base;
-    return true;
+    return {};
 }
 
 bool MclEncoder::Impl::writePackets(AVCodecContext* ctx, AVStream* stream) {
@@ -217,14 +211,14 @@ bool MclEncoder::Impl::writePackets(AVCodecContext* ctx, AVStream* stream) {
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return true;
         if (rc < 0) {
-            setError(kMclErrorEncoder, "Encoder failed (" + AvError(rc) + ")");
+            setError(Error::Kind::Codec, "Encoder failed (" + AvError(rc) + ")");
             return false;
         }
         av_packet_rescale_ts(packet.get(), ctx->time_base, stream->time_base);
         packet->stream_index = stream->index;
         rc = av_interleaved_write_frame(output.get(), packet.get());
         if (rc < 0) {
-            setError(kMclErrorOutput, "Cannot write output file: " + path + " (" + AvError(rc) + ")");
+            setError(Error::Kind::Write, writeFailed(rc));
             return false;
         }
     }
@@ -233,7 +227,7 @@ bool MclEncoder::Impl::writePackets(AVCodecContext* ctx, AVStream* stream) {
 bool MclEncoder::Impl::encode(AVCodecContext* ctx, AVStream* stream, const AVFrame* in) {
     int rc = avcodec_send_frame(ctx, in);
     if (rc < 0 && rc != AVERROR_EOF) {
-        setError(kMclErrorEncoder, "Encoder failed (" + AvError(rc) + ")");
+        setError(Error::Kind::Codec, "Encoder failed (" + AvError(rc) + ")");
         return false;
     }
     return writePackets(ctx, stream);
@@ -241,12 +235,12 @@ bool MclEncoder::Impl::encode(AVCodecContext* ctx, AVStream* stream, const AVFra
 
 bool MclEncoder::Impl::convert(const QImage& picture) {
     if (av_frame_make_writable(frame.get()) < 0) {
-        setError(kMclErrorEncoder, "Out of memory");
+        setError(Error::Kind::Memory, "Out of memory");
         return false;
     }
     if (!converter.convert(picture, format.displayFourThree, frame->width, frame->height, frame->data,
                            frame->linesize)) {
-        setError(kMclErrorEncoder, "Cannot scale the picture");
+        setError(Error::Kind::Codec, "Cannot scale the picture");
         return false;
     }
     return true;
@@ -259,13 +253,13 @@ bool MclEncoder::Impl::process(Item& item) {
             try {
                 item.picture = item.pending.get();
             } catch (const std::exception& e) {
-                setError(kMclErrorPicture, std::string("A picture could not be drawn (") + e.what() + ")");
+                setError(Error::Kind::Picture, std::string("A picture could not be drawn (") + e.what() + ")");
                 return false;
             }
             item.pending = {};
         }
         if (item.picture.isNull()) {
-            setError(kMclErrorPicture, "A picture could not be drawn");
+            setError(Error::Kind::Picture, "A picture could not be drawn");
             return false;
         }
         bool ok = convert(item.picture);
@@ -305,16 +299,16 @@ void MclEncoder::Impl::run() {
         // so the file keeps every picture before it.
         if (!ok) {
             std::lock_guard lock(mutex);
-            ok = errorCode == kMclErrorPicture;
+            ok = error.kind == Error::Kind::Picture;
         }
         if (ok && video)
             ok = encode(video.get(), videoStream, nullptr);
         if (ok && audio)
             encode(audio.get(), audioStream, nullptr);
     } catch (const std::exception& e) {
-        setError(kMclErrorEncoder, std::string("Encoder failed (") + e.what() + ")");
+        setError(Error::Kind::Codec, std::string("Encoder failed (") + e.what() + ")");
     } catch (...) {
-        setError(kMclErrorEncoder, "Encoder failed");
+        setError(Error::Kind::Codec, "Encoder failed");
     }
 }
 
@@ -324,48 +318,48 @@ MclEncoder::~MclEncoder() {
     finish();
 }
 
-std::unique_ptr<MclEncoder> MclEncoder::create(const MclOutputFormat& format, const std::string& path,
-                                               int width, int height, bool withAudio, std::string& error) {
+Result<std::unique_ptr<MclEncoder>> MclEncoder::create(const MclOutputFormat& format, const std::string& path,
+                                                       int width, int height, bool withAudio) {
     std::unique_ptr<MclEncoder> e(new MclEncoder());
     Impl& d = *e->d_;
     d.format = format;
     d.path = path;
-    if (!d.packet || !d.frame) {
-        error = "Out of memory";
-        return nullptr;
-    }
+    if (!d.packet || !d.frame)
+        return Failure(Error::Kind::Memory, "Out of memory");
     AVFormatContext* raw = nullptr;
     int rc = avformat_alloc_output_context2(&raw, nullptr, format.muxer, path.c_str());
-    if (rc < 0 || !raw) {
-        error = std::string("No muxer ") + format.muxer;
-        return nullptr;
-    }
+    if (rc < 0 || !raw)
+        return Failure(Error::Kind::Codec, std::string("No muxer ") + format.muxer);
     d.output.reset(raw);
-    if (!d.openVideo(width, height, error) || (withAudio && !d.openAudio(error)))
-        return nullptr;
+    if (Result<void> opened = d.openVideo(width, height); !opened)
+        return opened.error();
+    if (withAudio)
+        if (Result<void> opened = d.openAudio(); !opened)
+            return opened.error();
+    const auto writeFailed = [&](int code) {
+        return Error{Error::Kind::Write, QString::fromStdString(path), QString::fromStdString(d.writeFailed(code))};
+    };
     rc = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (rc < 0) {
-        error = "Cannot write output file: " + path + " (" + AvError(rc) + ")";
-        return nullptr;
-    }
+    if (rc < 0)
+        return writeFailed(rc);
     raw->max_delay = 700000; // 0.7 s, as the ffmpeg program
     AVDictionary* opts = nullptr;
-    if (format.packetSize > 0)
-        av_dict_set_int(&opts, "packetsize", format.packetSize, 0);
-    if (format.muxRate > 0)
-        av_dict_set_int(&opts, "muxrate", format.muxRate, 0);
-    if (format.preloadMicros >= 0)
-        av_dict_set_int(&opts, "preload", format.preloadMicros, 0);
-    if (*format.muxerOptions)
-        av_dict_parse_string(&opts, format.muxerOptions, "=", ":", 0);
-    rc = avformat_write_header(raw, &opts);
+    if (format.packetSize > 0 && rc >= 0)
+        rc = av_dict_set_int(&opts, "packetsize", format.packetSize, 0);
+    if (format.muxRate > 0 && rc >= 0)
+        rc = av_dict_set_int(&opts, "muxrate", format.muxRate, 0);
+    if (format.preloadMicros >= 0 && rc >= 0)
+        rc = av_dict_set_int(&opts, "preload", format.preloadMicros, 0);
+    if (*format.muxerOptions && rc >= 0)
+        rc = av_dict_parse_string(&opts, format.muxerOptions, "=", ":", 0);
+    if (rc >= 0)
+        rc = avformat_write_header(raw, &opts);
     av_dict_free(&opts);
     if (rc < 0) {
-        error = "Cannot write output file: " + path + " (" + AvError(rc) + ")";
         // No header, no file: the empty stub opened above would pass for an output.
         avio_closep(&raw->pb);
         std::remove(path.c_str());
-        return nullptr;
+        return writeFailed(rc);
     }
     d.headerWritten = true;
     d.width = d.video->width;
@@ -420,10 +414,10 @@ bool MclEncoder::addAudio(ff::FramePtr frame) {
     return d_->push(std::move(item));
 }
 
-bool MclEncoder::finish() {
+Result<void> MclEncoder::finish() {
     Impl& d = *d_;
     if (d.finished)
-        return !d.hasFailed();
+        return status();
     {
         std::lock_guard lock(d.mutex);
         d.finished = true;
@@ -436,22 +430,19 @@ bool MclEncoder::finish() {
         // Written even after a failure: whatever reached the file stays playable.
         int rc = av_write_trailer(d.output.get());
         if (rc < 0)
-            d.setError(kMclErrorOutput, "Cannot write output file: " + d.path + " (" + AvError(rc) + ")");
+            d.setError(Error::Kind::Write, d.writeFailed(rc));
         rc = avio_closep(&d.output->pb);
         if (rc < 0)
-            d.setError(kMclErrorOutput, "Cannot write output file: " + d.path + " (" + AvError(rc) + ")");
+            d.setError(Error::Kind::Write, d.writeFailed(rc));
     }
-    return !d.hasFailed();
+    return status();
 }
 
-std::string MclEncoder::error() const {
+Result<void> MclEncoder::status() const {
     std::lock_guard lock(d_->mutex);
-    return d_->errorText;
-}
-
-int MclEncoder::errorCode() const {
-    std::lock_guard lock(d_->mutex);
-    return d_->errorCode;
+    if (!d_->failed)
+        return {};
+    return d_->error;
 }
 
 } // namespace lumivex

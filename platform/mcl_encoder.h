@@ -3,6 +3,7 @@
 // The encoding side of the conversion layer: video and audio encoders and the muxer, run on a
 // worker thread behind a short queue so that the caller's picture work overlaps the encoding.
 
+#include "model/error.h"
 #include "platform/ffmpeg_ptr.h"
 #include "platform/mcl_audio.h"
 #include "platform/mcl_presets.h"
@@ -16,9 +17,10 @@ namespace lumivex {
 
 class MclEncoder {
   public:
-    // Opens the output file and writes its header. nullptr with `error` set on failure.
-    static std::unique_ptr<MclEncoder> create(const MclOutputFormat& format, const std::string& path,
-                                              int width, int height, bool withAudio, std::string& error);
+    // Opens the output file and writes its header. On failure no file is left behind and the
+    // error is Write (the file) or Codec/Memory (the encoders and muxer).
+    static Result<std::unique_ptr<MclEncoder>> create(const MclOutputFormat& format, const std::string& path,
+                                                      int width, int height, bool withAudio);
     ~MclEncoder(); // finishes the file when finish() was not called
     MclEncoder(const MclEncoder&) = delete;
     MclEncoder& operator=(const MclEncoder&) = delete;
@@ -29,17 +31,17 @@ class MclEncoder {
     MclAudioTarget audioTarget() const;
 
     // Queues a picture shown for `repeat` output frames (blocks while the queue is full).
-    // False once the encoder has failed (see error()).
+    // False once the encoder has failed (see status()).
     bool addPicture(QImage picture, int repeat);
     // The same for a picture still being drawn: the worker waits for it in its turn.
     bool addPendingPicture(std::shared_future<QImage> picture, int repeat);
     // Queues target-sized audio.
     bool addAudio(ff::FramePtr frame);
     // Encodes everything queued, flushes the encoders, writes the trailer and closes the file.
-    bool finish();
-    // Error text of a failure ("" when none) and its kMclError* code.
-    std::string error() const;
-    int errorCode() const;
+    // The first failure of the encoder, if any.
+    Result<void> finish();
+    // The first failure so far: Picture (a picture could not be drawn), Codec, Memory or Write.
+    Result<void> status() const;
 
   private:
     MclEncoder();

@@ -69,22 +69,20 @@ bool MclPictureReader::readBmp(const QByteArray& bytes, QImage& picture) {
     return true;
 }
 
-bool MclPictureReader::read(const std::string& path, QImage& picture, std::string& error) {
+Result<QImage> MclPictureReader::read(const std::string& path) {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString().toStdString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{Error::Kind::Picture, file.fileName(), file.errorString()};
     const QByteArray bytes = file.readAll();
+    QImage picture;
     if (bytes.startsWith("BM") && readBmp(bytes, picture))
-        return true;
+        return picture;
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     if (reader.read(&picture))
-        return true;
-    error = reader.errorString().toStdString();
-    return false;
+        return picture;
+    return Error{Error::Kind::Picture, file.fileName(), reader.errorString()};
 }
 
 } // namespace lumivex

@@ -4,6 +4,7 @@
 // frame) go through FFmpeg's BMP decoder, several times faster than the generic reader; any
 // other picture goes through QImageReader.
 
+#include "model/error.h"
 #include "platform/ffmpeg_ptr.h"
 
 #include <QImage>
@@ -18,8 +19,8 @@ class MclPictureReader {
     MclPictureReader(const MclPictureReader&) = delete;
     MclPictureReader& operator=(const MclPictureReader&) = delete;
 
-    // False with `error` set when the file cannot be read as a picture.
-    bool read(const std::string& path, QImage& picture, std::string& error);
+    // The picture, or a Picture error whose detail says why the file cannot be read as one.
+    Result<QImage> read(const std::string& path);
 
   private:
     bool readBmp(const QByteArray& bytes, QImage& picture);

@@ -83,10 +83,9 @@ bool MusicPlayer::open() {
         d->error = QStringLiteral("没有指定音乐文件。");
         return false;
     }
-    QString error;
-    const std::optional<qint64> length = MeasureAudioLength(d->fileName, &error);
+    const Result<qint64> length = MeasureAudioLength(d->fileName);
     if (!length) {
-        d->error = error;
+        d->error = length.error().detail;
         return false;
     }
     d->error.clear();

@@ -35,9 +35,8 @@ QTemporaryDir* MusicFiles::dir = nullptr;
 void ExpectMatchesDecodedLength(const QString& file) {
     const std::optional<double> probe = ProbeDecodedSeconds(file);
     ASSERT_TRUE(probe);
-    QString error;
-    const std::optional<qint64> ms = MeasureAudioLength(file, &error);
-    ASSERT_TRUE(ms) << error.toStdString();
+    const Result<qint64> ms = MeasureAudioLength(file);
+    ASSERT_TRUE(ms) << ms.detail().toStdString();
     // Our milliseconds are the decoded length truncated.
     EXPECT_GE(*probe * 1000.0, double(*ms)) << file.toStdString();
     EXPECT_LT(*probe * 1000.0 - double(*ms), 1.0) << file.toStdString();

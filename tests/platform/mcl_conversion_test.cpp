@@ -175,6 +175,29 @@ TEST_F(MclConvertTest, ADrawingThatThrowsIsAPictureErrorAndTheFileStaysPlayable)
     }
 }
 
+TEST_F(MclConvertTest, AnythingThrownOnTheEncoderThreadEndsTheConversionWithAnEncoderError) {
+    // Not an std::exception: the picture step lets it through, the worker thread itself must
+    // catch it, or the process would end.
+    std::promise<QImage> drawing;
+    drawing.set_exception(std::make_exception_ptr(42));
+    ConvertJob job;
+    for (int n = 0; n < 6; ++n)
+        job.inMemory.push_back(NumberedPicture(352, 288, n));
+    job.pictures.assign(6, "in memory");
+    job.pending[3] = drawing.get_future().share();
+    job.preset = std::make_pair(kMclPresetVcd, kMclStandardPal);
+    job.output = path("worker_throws.mpg").toStdString();
+    job.errorAnswer = kMclAnswerSkip; // an encoder error ends the conversion whatever the answer
+    const ConvertRecord rec = Convert(job);
+    EXPECT_EQ(rec.result, kMclErrorEncoder) << rec.errorText;
+    EXPECT_EQ(rec.errors, std::vector<int>{kMclErrorEncoder});
+    EXPECT_EQ(rec.errorText, "Encoder failed");
+    // The file is still finished: its header and trailer make it readable to its end.
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(job.output)));
+    EXPECT_LE(CountFrames(QString::fromStdString(job.output)), 3);
+    EXPECT_EQ(DecodeErrors(QString::fromStdString(job.output)), "");
+}
+
 TEST_F(MclConvertTest, AnEncoderWhoseHeaderCannotBeWrittenLeavesNoFile) {
     struct Case {
         const char* muxer;
@@ -187,17 +210,18 @@ TEST_F(MclConvertTest, AnEncoderWhoseHeaderCannotBeWrittenLeavesNoFile) {
         MclOutputFormat format = MclAviFormat();
         format.muxer = c.muxer;
         const QString out = path(QString("header.%1").arg(c.muxer));
-        std::string error;
-        std::unique_ptr<MclEncoder> encoder =
-            MclEncoder::create(format, out.toStdString(), 352, 288, false, error);
-        EXPECT_EQ(encoder != nullptr, c.created) << error;
+        Result<std::unique_ptr<MclEncoder>> encoder = MclEncoder::create(format, out.toStdString(), 352, 288, false);
+        const std::string error = encoder.detail().toStdString();
+        EXPECT_EQ(encoder.ok(), c.created) << error;
         if (encoder) {
-            EXPECT_EQ(encoder->width(), 352);
-            EXPECT_EQ(encoder->height(), 288);
-            EXPECT_FALSE(encoder->hasAudio());
-            EXPECT_TRUE(encoder->finish()) << encoder->error();
+            EXPECT_EQ((*encoder)->width(), 352);
+            EXPECT_EQ((*encoder)->height(), 288);
+            EXPECT_FALSE((*encoder)->hasAudio());
+            const Result<void> finished = (*encoder)->finish();
+            EXPECT_TRUE(finished.ok()) << finished.detail().toStdString();
         } else {
             EXPECT_EQ(error.rfind("Cannot write output file: ", 0), 0u) << error;
+            EXPECT_EQ(encoder.error().kind, Error::Kind::Write);
         }
         EXPECT_EQ(QFile::exists(out), c.created);
     }
