@@ -83,7 +83,7 @@ class PaintWatch : public QObject {
     MoviePlayerWidget* widget_;
 };
 
-struct Result {
+struct PlayResult {
     QSize movie;
     double seconds = 0, due = 0;
     int advanced = 0, shown = 0, gaps = 0, paints = 0;
@@ -91,7 +91,7 @@ struct Result {
     long preempted = 0; // times the system took the CPU away while playing
 };
 
-Result play(TForm1& form1, Project& project, int slot, int ms) {
+PlayResult play(TForm1& form1, Project& project, int slot, int ms) {
     project.selectedSlot = slot;
     MoviePlayerWidget* widget = form1.findChild<MoviePlayerWidget*>(QStringLiteral("xiao_guo_Flash"));
     MoviePlayer& movie = widget->player();
@@ -127,7 +127,7 @@ Result play(TForm1& form1, Project& project, int slot, int ms) {
     form1.StopPreview();
     QObject::disconnect(counter);
 
-    Result r;
+    PlayResult r;
     r.movie = movie.movieSize();
     r.seconds = seconds;
     r.due = 1 + std::floor(seconds * movie.frameRate()); // the first step is at 0 s
@@ -160,7 +160,7 @@ Result play(TForm1& form1, Project& project, int slot, int ms) {
     return r;
 }
 
-void report(const char* name, const Result& r) {
+void report(const char* name, const PlayResult& r) {
     const double dropped = std::max(0.0, r.due - r.shown);
     std::printf(
         "%-8s %dx%d: %.2f s, due %.0f, advanced %d, shown %d (%.1f%%), stepped over %d, dropped %.0f; "
@@ -241,8 +241,8 @@ int main(int argc, char** argv) {
     std::printf("platform %s, %d s a template, load average %s\n", qPrintable(QApplication::platformName()),
                 seconds, load.constData());
     for (int round = 0; round < rounds; ++round) {
-        const Result big = play(*windows.form1, project, 1, seconds * 1000);
-        const Result small = play(*windows.form1, project, 2, seconds * 1000);
+        const PlayResult big = play(*windows.form1, project, 1, seconds * 1000);
+        const PlayResult small = play(*windows.form1, project, 2, seconds * 1000);
         report("Seaside", big);
         report("Spring", small);
         std::printf("shown share Seaside / Spring: %.3f; paint time Seaside / Spring: %.2f\n",

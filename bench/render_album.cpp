@@ -119,9 +119,9 @@ int RunRender(const QString& format, int quality) {
 QString CutFirstMovie(const DemoAlbum& album) {
     const QString movie = TemplateMoviePath(album.project, 1);
     const TextTable& t = album.project.moban_suiListView;
-    CutEmbeddedFile(t.subItem(0, TemplateColumn::PackagePath),
-                    t.subItem(0, TemplateColumn::MovieOffset).toLongLong(),
-                    t.subItem(0, TemplateColumn::MovieSize).toLongLong(), movie);
+    static_cast<void>(CutEmbeddedFile(t.subItem(0, TemplateColumn::PackagePath),
+                                      t.subItem(0, TemplateColumn::MovieOffset).toLongLong(),
+                                      t.subItem(0, TemplateColumn::MovieSize).toLongLong(), movie));
     return movie;
 }
 

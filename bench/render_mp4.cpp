@@ -76,9 +76,9 @@ int RunCapture(int lines, const QString& dir) {
     test::DemoAlbum album;
     const TextTable& t = album.project.moban_suiListView;
     const QString movie = TemplateMoviePath(album.project, 1);
-    CutEmbeddedFile(t.subItem(0, TemplateColumn::PackagePath),
-                    t.subItem(0, TemplateColumn::MovieOffset).toLongLong(),
-                    t.subItem(0, TemplateColumn::MovieSize).toLongLong(), movie);
+    static_cast<void>(CutEmbeddedFile(t.subItem(0, TemplateColumn::PackagePath),
+                                      t.subItem(0, TemplateColumn::MovieOffset).toLongLong(),
+                                      t.subItem(0, TemplateColumn::MovieSize).toLongLong(), movie));
     MoviePlayer player;
     player.setMovie(movie);
     const MclSize size =

@@ -16,17 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
-    const lumivex::PackageReadResult r = lumivex::ReadPackage(path);
-    if (!r.valid)
+    const lumivex::Result<lumivex::PackageInfo> r = lumivex::ReadPackage(path);
+    if (!r)
         return 0;
     const QString target = dir.path() + QStringLiteral("/cut.dll");
-    const lumivex::PackageInfo& p = r.package;
-    lumivex::CutEmbeddedFile(path, p.movieOffset.toLongLong(), p.movieSize.toLongLong(), target);
+    const lumivex::PackageInfo& p = *r;
+    const auto cut = [&](const QString& at, const QString& bytes) {
+        static_cast<void>(lumivex::CutEmbeddedFile(path, at.toLongLong(), bytes.toLongLong(), target));
+    };
+    cut(p.movieOffset, p.movieSize);
     for (const auto& i : p.images)
-        lumivex::CutEmbeddedFile(path, i.offset.toLongLong(), i.size.toLongLong(), target);
+        cut(i.offset, i.size);
     for (const auto& s : p.songs)
-        lumivex::CutEmbeddedFile(path, s.offset.toLongLong(), s.size.toLongLong(), target);
+        cut(s.offset, s.size);
     for (const auto& l : p.lyrics)
-        lumivex::CutEmbeddedFile(path, l.offset.toLongLong(), l.size.toLongLong(), target);
+        cut(l.offset, l.size);
     return 0;
 }

@@ -21,9 +21,8 @@ Error Failure(Error::Kind kind, const std::string& path, const std::string& why)
 Result<void> OpenAudioInput(const std::string& path, AudioInput& audio) {
     audio = AudioInput{};
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
         return Failure(Error::Kind::Argument, path, "not a regular file");
-    }
     AVFormatContext* raw = nullptr;
     // "file:" keeps a name with a colon ("a:b.mp3") from being taken for a protocol.
     int rc = avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr);
@@ -33,7 +32,7 @@ Result<void> OpenAudioInput(const std::string& path, AudioInput& audio) {
     if ((rc = avformat_find_stream_info(raw, nullptr)) < 0)
         return Failure(Error::Kind::Format, path, AvError(rc));
     audio.stream = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &audio.codec, 0);
-    if (audio.stream < 0 || !audio.codec || raw->streams[audio.stream]->codecpar->sample_rate <= 0) {
+    if (audio.stream < 0 || !audio.codec || raw->streams[audio.stream]->codecpar->sample_rate <= 0)
         return Failure(Error::Kind::Format, path, "no audio");
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (static_cast<int>(i) != audio.stream)

@@ -315,7 +315,7 @@ void MclEncoder::Impl::run() {
 MclEncoder::MclEncoder() : d_(std::make_unique<Impl>()) {}
 
 MclEncoder::~MclEncoder() {
-    finish();
+    static_cast<void>(finish()); // a failure was the caller's to ask for
 }
 
 Result<std::unique_ptr<MclEncoder>> MclEncoder::create(const MclOutputFormat& format, const std::string& path,

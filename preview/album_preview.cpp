@@ -65,12 +65,14 @@ bool AlbumPreview::CutMovie(int n) {
     QString why;
     if (row < 0 || row >= templates.count()) {
         why = QStringLiteral("没有选中的模板");
-    } else if (CutEmbeddedFile(templates.subItem(row, TemplateColumn::PackagePath),
-                               templates.subItem(row, TemplateColumn::MovieOffset).toLongLong(),
-                               templates.subItem(row, TemplateColumn::MovieSize).toLongLong(),
-                               TemplateMoviePath(project_, n), &why)) {
+    } else if (const Result<void> cut = CutEmbeddedFile(templates.subItem(row, TemplateColumn::PackagePath),
+                                                        templates.subItem(row, TemplateColumn::MovieOffset).toLongLong(),
+                                                        templates.subItem(row, TemplateColumn::MovieSize).toLongLong(),
+                                                        TemplateMoviePath(project_, n))) {
         host_.yield();
         return true;
+    } else {
+        why = cut.detail();
     }
     fail(QStringLiteral("模板文件无法读取,不能播放效果\n%1").arg(why));
     return false;

@@ -33,12 +33,12 @@ void CutOutTemplateItem(RenderSession& s, const TemplateItemLists& lists, int ro
         return;
     }
     const QString package = p.moban_suiListView.subItem(templateRow, TemplateColumn::PackagePath);
-    QString why;
-    if (!CutEmbeddedFile(package, lists.packageItems.subItem(itemRow, PackageItemColumn::Offset).toLongLong(),
-                         lists.packageItems.subItem(itemRow, PackageItemColumn::Size).toLongLong(), target,
-                         &why))
+    const Result<void> cut =
+        CutEmbeddedFile(package, lists.packageItems.subItem(itemRow, PackageItemColumn::Offset).toLongLong(),
+                        lists.packageItems.subItem(itemRow, PackageItemColumn::Size).toLongLong(), target);
+    if (!cut)
         s.lstProgress.append(
-            QStringLiteral("Error: cannot cut %1 %2 out of %3: %4").arg(what, name, package, why));
+            QStringLiteral("Error: cannot cut %1 %2 out of %3: %4").arg(what, name, package, cut.detail()));
     s.processEvents();
 }
 

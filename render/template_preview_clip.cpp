@@ -67,20 +67,15 @@ class StoppableHost : public SilentJobHost {
 
 } // namespace
 
-bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QString* error, int maxFrames,
-                       const std::function<bool()>& stopRequested) {
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+Result<void> RenderPreviewClip(const TemplateSource& source, const QString& clipPath, int maxFrames,
+                               const std::function<bool()>& stopRequested) {
+    const auto fail = [&](const QString& why) { return Error{Error::Kind::Write, clipPath, why}; };
     QTemporaryDir tmp;
     if (!tmp.isValid())
         return fail(QStringLiteral("cannot make a temporary folder"));
     const QString package = tmp.path() + QStringLiteral("/template.mpg");
-    QString why;
-    if (!WritePackage(source, package, QString(), &why))
-        return fail(why);
+    if (Result<void> written = WritePackage(source, package, QString()); !written)
+        return written;
 
     const QString drive = tmp.path() + QStringLiteral("/drive");
     const QString program = tmp.path() + QStringLiteral("/program/");
@@ -122,7 +117,7 @@ bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QS
         return fail(result.error);
     if (result.outputPath != clipPath)
         return fail(QStringLiteral("unexpected clip name %1").arg(result.outputPath));
-    return true;
+    return {};
 }
 
 } // namespace lumivex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QString>
 #include <functional>
 
@@ -11,8 +13,8 @@ struct TemplateSource;
 // slots, into a short VCD (PAL) MPEG clip: at most `maxFrames` frames of the template.
 // Works in a throw-away data root; nothing of the caller's data is touched, and nothing of the
 // throw-away root is left behind. `stopRequested`, polled while the clip renders, ends the
-// render early (false, error "stopped").
-bool RenderPreviewClip(const TemplateSource& source, const QString& clipPath, QString* error,
-                       int maxFrames = 250, const std::function<bool()>& stopRequested = {});
+// render early (an error whose detail is "stopped").
+Result<void> RenderPreviewClip(const TemplateSource& source, const QString& clipPath, int maxFrames = 250,
+                               const std::function<bool()>& stopRequested = {});
 
 } // namespace lumivex

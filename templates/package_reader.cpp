@@ -15,22 +15,24 @@ namespace pf = package_format;
 
 namespace {
 
+const QString kTooFewFields = QStringLiteral("fewer fields than the counts announce");
+
 // Walks the fields in directory order; every read checks that the field exists
-// and, for numbers, that it decodes to a decimal number.
+// and, for numbers, that it decodes to a decimal number. The first failure is kept.
 class FieldWalker {
   public:
-    explicit FieldWalker(const QStringList& fields) : fields_(fields) {}
+    FieldWalker(const QStringList& fields, const QString& packagePath) : fields_(fields), path_(packagePath) {}
 
     bool has(qsizetype index) const { return index >= 0 && index < fields_.size(); }
 
     std::optional<QString> scrambled(qsizetype index) {
         if (!has(index))
-            return fail(QStringLiteral("fewer fields than the counts announce"));
+            return fail(kTooFewFields);
         return pf::DecodeScrambledField(fields_[index]);
     }
     std::optional<QString> plain(qsizetype index) {
         if (!has(index))
-            return fail(QStringLiteral("fewer fields than the counts announce"));
+            return fail(kTooFewFields);
         return pf::DecodePlainField(fields_[index]);
     }
     // A decimal number of at most 18 digits, so sums of two never overflow.
@@ -48,47 +50,57 @@ class FieldWalker {
     }
 
     std::optional<QString> fail(const QString& why) {
-        if (error.isEmpty())
-            error = why;
+        if (why_.isEmpty())
+            why_ = why;
         return std::nullopt;
     }
-
-    QString error;
+    // The first failure recorded, else `why`.
+    Error error(const QString& why = QString()) const {
+        return Error{Error::Kind::Format, path_, why_.isEmpty() ? why : why_};
+    }
 
   private:
     const QStringList& fields_;
+    QString path_;
+    QString why_;
 };
 
-PackageReadResult invalid(const QString& why) {
-    PackageReadResult r;
-    r.error = why;
-    return r;
-}
+// One embedded file of a section: what the directory says of it, in its fields' order.
+struct SectionItem {
+    QString name, type, size, time1, time2;
+    qint64 bytes = 0;
+};
+
+// How a section of embedded files is laid out: backgrounds carry scrambled names, songs and
+// lyric files plain ones (only those have their type checked: it becomes a file name suffix).
+struct Section {
+    int fieldsPerItem; // 3, or 5 for songs (two time fields follow)
+    bool plainName;
+    const char* what; // for the messages
+};
 
 } // namespace
 
-PackageReadResult ParseDirectory(const QString& directoryText, const QString& packagePath,
-                                 qint64 packageSize) {
+Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& packagePath, qint64 packageSize) {
+    const auto invalid = [&](const QString& why) { return Error{Error::Kind::Format, packagePath, why}; };
     const QStringList fields = pf::SplitFields(directoryText);
     if (fields.isEmpty() || fields[0] != pf::SignatureText())
         return invalid(QStringLiteral("wrong signature"));
 
-    FieldWalker w(fields);
-    PackageReadResult r;
-    PackageInfo& p = r.package;
+    FieldWalker w(fields, packagePath);
+    PackageInfo p;
     const QString fileName = QFileInfo(packagePath).fileName();
     p.templateName = fileName.left(std::max<qsizetype>(0, fileName.size() - 4));
     p.templateType = QFileInfo(packagePath).suffix().right(3);
 
     qint64 movieOffset = 0, movieSize = 0, unused = 0, count = 0;
-    const auto fail = [&](const QString& why) { return invalid(w.error.isEmpty() ? why : w.error); };
     // End of an embedded file within the package, else the package is refused.
     const auto within = [&](qint64 offset, qint64 size) { return offset + size <= packageSize; };
 
     const auto mo = w.number(1, &movieOffset), ms = w.number(2, &movieSize), du = w.number(3, &unused),
                fr = w.number(4, &unused), wi = w.number(5, &unused), he = w.number(6, &unused);
     if (!mo || !ms || !du || !fr || !wi || !he)
-        return fail(QString());
+        return w.error();
     if (!within(movieOffset, movieSize))
         return invalid(QStringLiteral("the movie lies past the end of the package"));
     p.movieOffset = *mo;
@@ -106,81 +118,59 @@ PackageReadResult ParseDirectory(const QString& directoryText, const QString& pa
             return false;
         ++idx;
         if (count > (fields.size() - idx) / fieldsPerItem)
-            return w.fail(QStringLiteral("fewer fields than the counts announce")).has_value();
+            return w.fail(kTooFewFields).has_value();
         return true;
     };
-    const auto embed = [&](qint64 size, QString* offset) -> bool {
-        if (!within(running, size))
-            return false;
-        *offset = QString::number(running);
-        running += size;
-        return true;
+    // Reads a section's count and items; each item's offset follows the one before. Calls
+    // `add(item, offset)` for every item.
+    const auto readSection = [&](const Section& section, auto add) -> Result<void> {
+        if (!readCount(section.fieldsPerItem))
+            return w.error();
+        for (qint64 i = 0; i < count; ++i, idx += section.fieldsPerItem) {
+            SectionItem item;
+            const auto name = section.plainName ? w.plain(idx) : w.scrambled(idx);
+            const auto type = w.scrambled(idx + 1), size = w.number(idx + 2, &item.bytes);
+            const bool songTimes = section.fieldsPerItem == 5;
+            const auto t1 = songTimes ? w.scrambled(idx + 3) : QString(),
+                       t2 = songTimes ? w.scrambled(idx + 4) : QString();
+            if (!name || !type || !size || !t1 || !t2)
+                return w.error();
+            if (!IsSafeFileName(*name) || (section.plainName && !IsSafeFileName(*type)))
+                return invalid(QStringLiteral("unsafe %1 name").arg(QLatin1String(section.what)));
+            if (!within(running, item.bytes))
+                return invalid(QStringLiteral("a %1 lies past the end of the package").arg(QLatin1String(section.what)));
+            item.name = *name;
+            item.type = *type;
+            item.size = *size;
+            item.time1 = *t1;
+            item.time2 = *t2;
+            add(item, QString::number(running));
+            running += item.bytes;
+        }
+        return {};
     };
 
-    if (!readCount(3))
-        return fail(QString());
-    for (qint64 i = 0; i < count; ++i, idx += 3) {
-        PackageInfo::File f;
-        qint64 size = 0;
-        const auto name = w.scrambled(idx), type = w.scrambled(idx + 1), sz = w.number(idx + 2, &size);
-        if (!name || !type || !sz)
-            return fail(QString());
-        if (!IsSafeFileName(*name))
-            return invalid(QStringLiteral("unsafe background picture name"));
-        f.name = *name;
-        f.type = *type;
-        f.size = *sz;
-        if (!embed(size, &f.offset))
-            return invalid(QStringLiteral("a background picture lies past the end of the package"));
-        p.images.append(f);
-    }
-
-    if (!readCount(5))
-        return fail(QString());
-    for (qint64 j = 0; j < count; ++j, idx += 5) {
-        PackageInfo::Song s;
-        qint64 size = 0;
-        const auto name = w.plain(idx), type = w.scrambled(idx + 1), sz = w.number(idx + 2, &size),
-                   t1 = w.scrambled(idx + 3), t2 = w.scrambled(idx + 4);
-        if (!name || !type || !sz || !t1 || !t2)
-            return fail(QString());
-        if (!IsSafeFileName(*name) || !IsSafeFileName(*type))
-            return invalid(QStringLiteral("unsafe song name"));
-        s.name = *name;
-        s.type = *type;
-        s.size = *sz;
-        s.time1 = *t1;
-        s.time2 = *t2;
-        if (!embed(size, &s.offset))
-            return invalid(QStringLiteral("a song lies past the end of the package"));
-        p.songs.append(s);
-    }
-
-    if (!readCount(3))
-        return fail(QString());
-    for (qint64 k = 0; k < count; ++k, idx += 3) {
-        PackageInfo::File f;
-        qint64 size = 0;
-        const auto name = w.plain(idx), type = w.scrambled(idx + 1), sz = w.number(idx + 2, &size);
-        if (!name || !type || !sz)
-            return fail(QString());
-        if (!IsSafeFileName(*name) || !IsSafeFileName(*type))
-            return invalid(QStringLiteral("unsafe lyric file name"));
-        f.name = *name;
-        f.type = *type;
-        f.size = *sz;
-        if (!embed(size, &f.offset))
-            return invalid(QStringLiteral("a lyric file lies past the end of the package"));
-        p.lyrics.append(f);
-    }
+    Result<void> read = readSection({3, false, "background picture"}, [&](const SectionItem& i, const QString& at) {
+        p.images.append({i.name, i.type, at, i.size});
+    });
+    if (read)
+        read = readSection({5, true, "song"}, [&](const SectionItem& i, const QString& at) {
+            p.songs.append({i.name, i.type, at, i.size, i.time1, i.time2});
+        });
+    if (read)
+        read = readSection({3, true, "lyric file"}, [&](const SectionItem& i, const QString& at) {
+            p.lyrics.append({i.name, i.type, at, i.size});
+        });
+    if (!read)
+        return read.error();
 
     // D slots: the first D - 1 by the running index, the last from the last four
     // fields, which must lie after the count (so at least one slot always exists).
     if (!readCount(4))
-        return fail(QString());
+        return w.error();
     const qint64 slots = std::max<qint64>(count, 1);
     if (fields.size() - idx < 4 * slots)
-        return invalid(QStringLiteral("fewer fields than the counts announce"));
+        return invalid(kTooFewFields);
     const auto readSlot = [&](qsizetype at, PackageInfo::Slot* s) -> bool {
         qint64 v = 0;
         const auto name = w.scrambled(at), type = w.scrambled(at + 1), wd = w.number(at + 2, &v),
@@ -195,51 +185,48 @@ PackageReadResult ParseDirectory(const QString& directoryText, const QString& pa
     for (qint64 s = 0; s + 1 < count; ++s, idx += 4) {
         PackageInfo::Slot slot;
         if (!readSlot(idx, &slot))
-            return fail(QString());
+            return w.error();
         p.slots.append(slot);
     }
     PackageInfo::Slot last;
     if (!readSlot(fields.size() - 4, &last))
-        return fail(QString());
+        return w.error();
     p.slots.append(last);
-
-    r.valid = true;
-    return r;
+    return p;
 }
 
-PackageReadResult ReadPackage(const QString& packagePath) {
+Result<PackageInfo> ReadPackage(const QString& packagePath) {
+    const auto failed = [&](Error::Kind kind, const QString& why) { return Error{kind, packagePath, why}; };
     QFile file(packagePath);
     if (!file.open(QIODevice::ReadOnly))
-        return invalid(QStringLiteral("cannot open the package"));
+        return failed(Error::Kind::Read, QStringLiteral("cannot open the package"));
     const qint64 size = file.size();
     if (size < pf::kDirectorySize)
-        return invalid(QStringLiteral("the package is shorter than its directory"));
+        return failed(Error::Kind::Format, QStringLiteral("the package is shorter than its directory"));
     if (!file.seek(size - pf::kDirectorySize))
-        return invalid(QStringLiteral("cannot read the package directory"));
+        return failed(Error::Kind::Read, QStringLiteral("cannot read the package directory"));
     const QByteArray directory = file.read(pf::kDirectorySize);
     if (directory.size() != pf::kDirectorySize)
-        return invalid(QStringLiteral("cannot read the package directory"));
+        return failed(Error::Kind::Read, QStringLiteral("cannot read the package directory"));
     return ParseDirectory(pf::DirectoryText(directory), packagePath, size);
 }
 
-bool CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 size, const QString& targetPath,
-                     QString* error) {
-    const auto failWith = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
+Result<void> CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 size, const QString& targetPath) {
+    const auto readFailed = [&](const QString& why) { return Error{Error::Kind::Read, packagePath, why}; };
+    const auto writeFailed = [&] {
+        return Error{Error::Kind::Write, targetPath, QStringLiteral("cannot write %1").arg(targetPath)};
     };
     QFile in(packagePath);
     if (!in.open(QIODevice::ReadOnly))
-        return failWith(QStringLiteral("cannot open %1").arg(packagePath));
+        return readFailed(QStringLiteral("cannot open %1").arg(packagePath));
     if (offset < 0 || size < 0 || offset > in.size() || size > in.size() - offset)
-        return failWith(
-            QStringLiteral("range %1 + %2 lies outside %3").arg(offset).arg(size).arg(packagePath));
+        return Error{Error::Kind::Argument, packagePath,
+                     QStringLiteral("range %1 + %2 lies outside %3").arg(offset).arg(size).arg(packagePath)};
     if (!in.seek(offset))
-        return failWith(QStringLiteral("cannot seek in %1").arg(packagePath));
+        return readFailed(QStringLiteral("cannot seek in %1").arg(packagePath));
     QSaveFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly))
-        return failWith(QStringLiteral("cannot write %1").arg(targetPath));
+        return writeFailed();
     constexpr qint64 kBlock = 256 * 1024;
     QByteArray buffer(static_cast<qsizetype>(std::min(kBlock, std::max<qint64>(size, 1))), Qt::Uninitialized);
     qint64 left = size;
@@ -247,14 +234,14 @@ bool CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 size, con
         const qint64 want = std::min<qint64>(left, buffer.size());
         const qint64 got = in.read(buffer.data(), want);
         if (got != want)
-            return failWith(QStringLiteral("cannot read %1").arg(packagePath));
+            return readFailed(QStringLiteral("cannot read %1").arg(packagePath));
         if (out.write(buffer.constData(), got) != got)
-            return failWith(QStringLiteral("cannot write %1").arg(targetPath));
+            return writeFailed();
         left -= got;
     }
     if (!out.commit())
-        return failWith(QStringLiteral("cannot write %1").arg(targetPath));
-    return true;
+        return writeFailed();
+    return {};
 }
 
 } // namespace lumivex

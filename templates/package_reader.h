@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QString>
 #include <QVector>
 
@@ -27,25 +29,18 @@ struct PackageInfo {
     QVector<Slot> slots;
 };
 
-struct PackageReadResult {
-    bool valid = false;
-    QString error; // why the package is invalid (for logs and the packer's inspect)
-    PackageInfo package;
-};
-
-// Reads and checks the directory at the end of a package. Invalid: too short or
-// unreadable, wrong signature, a number that is no number, fewer fields than the
-// counts announce, an embedded file past the end, an unsafe name.
-PackageReadResult ReadPackage(const QString& packagePath);
+// Reads and checks the directory at the end of a package. A Read error when the package cannot
+// be opened or is too short for its directory; a Format error for a wrong signature, a number
+// that is no number, fewer fields than the counts announce, an embedded file past the end, an
+// unsafe name. The detail says why (for logs and the packer's inspect).
+Result<PackageInfo> ReadPackage(const QString& packagePath);
 
 // The same checks over a directory text already read (fuzzing, tests), for a
 // package of `packageSize` bytes named `packagePath`.
-PackageReadResult ParseDirectory(const QString& directoryText, const QString& packagePath,
-                                 qint64 packageSize);
+Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& packagePath, qint64 packageSize);
 
 // Copies exactly `size` bytes from `offset` of the package into `targetPath`,
 // replacing it. Streams in blocks; refuses a range outside the package.
-bool CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 size, const QString& targetPath,
-                     QString* error = nullptr);
+Result<void> CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 size, const QString& targetPath);
 
 } // namespace lumivex

@@ -18,26 +18,30 @@ namespace pf = package_format;
 
 namespace {
 
-bool setError(QString* error, const QString& why) {
-    if (error)
-        *error = why;
-    return false;
+Error CannotRead(const QString& path) {
+    return Error{Error::Kind::Read, path, QStringLiteral("cannot read %1").arg(path)};
+}
+Error CannotWrite(const QString& path) {
+    return Error{Error::Kind::Write, path, QStringLiteral("cannot write %1").arg(path)};
+}
+Error Invalid(const QString& why) {
+    return Error{Error::Kind::Format, {}, why};
 }
 
 // Streams a whole file into `out`.
-bool appendFile(QSaveFile& out, const QString& path, QString* error) {
+Result<void> appendFile(QSaveFile& out, const QString& path) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        return setError(error, QStringLiteral("cannot read %1").arg(path));
+        return CannotRead(path);
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(buffer.data(), buffer.size());
         if (got < 0)
-            return setError(error, QStringLiteral("cannot read %1").arg(path));
+            return CannotRead(path);
         if (got == 0)
-            return true;
+            return {};
         if (out.write(buffer.constData(), got) != got)
-            return setError(error, QStringLiteral("cannot write %1").arg(out.fileName()));
+            return CannotWrite(out.fileName());
     }
 }
 
@@ -48,15 +52,16 @@ QString str(const QJsonObject& o, const char* key) {
 
 } // namespace
 
-bool LoadTemplateSource(const QString& sourceDir, TemplateSource* out, QString* error) {
+Result<TemplateSource> LoadTemplateSource(const QString& sourceDir) {
     const QDir dir(sourceDir);
     QFile f(dir.filePath(QLatin1String(kManifestName)));
     if (!f.open(QIODevice::ReadOnly))
-        return setError(error, QStringLiteral("cannot read %1").arg(f.fileName()));
+        return CannotRead(f.fileName());
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parseError);
     if (!doc.isObject())
-        return setError(error, QStringLiteral("%1: %2").arg(f.fileName(), parseError.errorString()));
+        return Error{Error::Kind::Format, f.fileName(),
+                     QStringLiteral("%1: %2").arg(f.fileName(), parseError.errorString())};
     const QJsonObject o = doc.object();
     const auto path = [&](const QString& file) {
         return file.isEmpty() ? QString() : dir.absoluteFilePath(file);
@@ -88,22 +93,24 @@ bool LoadTemplateSource(const QString& sourceDir, TemplateSource* out, QString* 
                         b.value(QLatin1String("height")).toInt()});
     }
     if (s.movieFile.isEmpty())
-        return setError(error, QStringLiteral("the manifest names no movie"));
+        return Invalid(QStringLiteral("the manifest names no movie"));
     if (s.durationFrames <= 0 || s.frameRate <= 0 || s.width <= 0 || s.height <= 0)
-        return setError(error,
-                        QStringLiteral("durationFrames, frameRate, width and height must be positive"));
-    *out = s;
-    return true;
+        return Invalid(QStringLiteral("durationFrames, frameRate, width and height must be positive"));
+    return s;
 }
 
-std::optional<QStringList> DirectoryFields(const TemplateSource& source, qint64 movieOffset, QString* error) {
+Result<QStringList> DirectoryFields(const TemplateSource& source, qint64 movieOffset) {
     QStringList fields{pf::SignatureText()};
+    QString why; // the last reason found: every field is still checked
+    const auto setError = [&](const QString& reason) {
+        why = reason;
+        return false;
+    };
     bool ok = true;
     const auto scrambled = [&](const QString& plain, const QString& what) {
         const auto coded = pf::EncodeScrambledField(plain);
         if (!coded) {
             ok = setError(
-                error,
                 QStringLiteral("%1 \"%2\" uses characters outside %3").arg(what, plain, pf::PlainAlphabet()));
             return;
         }
@@ -112,7 +119,7 @@ std::optional<QStringList> DirectoryFields(const TemplateSource& source, qint64 
     const auto number = [&](qint64 v, const QString& what) { scrambled(QString::number(v), what); };
     const auto plainName = [&](const QString& name, const QString& what) {
         if (!IsSafeFileName(name) || name.contains(pf::kFieldSeparator) || !pf::UnicodeToGbk(name)) {
-            ok = setError(error, QStringLiteral("%1 \"%2\" cannot be stored").arg(what, name));
+            ok = setError(QStringLiteral("%1 \"%2\" cannot be stored").arg(what, name));
             return;
         }
         fields.append(name);
@@ -120,18 +127,18 @@ std::optional<QStringList> DirectoryFields(const TemplateSource& source, qint64 
     const auto sizeOf = [&](const QString& file) -> qint64 {
         const QFileInfo info(file);
         if (!info.isFile()) {
-            ok = setError(error, QStringLiteral("missing file %1").arg(file));
+            ok = setError(QStringLiteral("missing file %1").arg(file));
             return 0;
         }
         return info.size();
     };
     const auto safe = [&](const QString& name, const QString& what) {
         if (!IsSafeFileName(name))
-            ok = setError(error, QStringLiteral("%1 \"%2\" is not a safe file name").arg(what, name));
+            ok = setError(QStringLiteral("%1 \"%2\" is not a safe file name").arg(what, name));
     };
 
     if (source.slots.isEmpty())
-        return setError(error, QStringLiteral("a template needs at least one slot")), std::nullopt;
+        return Invalid(QStringLiteral("a template needs at least one slot"));
 
     number(movieOffset, QStringLiteral("movie offset"));
     number(sizeOf(source.movieFile), QStringLiteral("movie size"));
@@ -166,10 +173,9 @@ std::optional<QStringList> DirectoryFields(const TemplateSource& source, qint64 
     for (const auto& s : source.slots) {
         const QString type = s.type.toLower();
         if (type != QLatin1String("jpg") && type != QLatin1String("png"))
-            ok = setError(error, QStringLiteral("slot \"%1\": type must be jpg or png").arg(s.name));
+            ok = setError(QStringLiteral("slot \"%1\": type must be jpg or png").arg(s.name));
         if (s.width <= 0 || s.height <= 0)
-            ok =
-                setError(error, QStringLiteral("slot \"%1\": width and height must be positive").arg(s.name));
+            ok = setError(QStringLiteral("slot \"%1\": width and height must be positive").arg(s.name));
         safe(s.name, QStringLiteral("slot name"));
         scrambled(s.name, QStringLiteral("slot name"));
         scrambled(type, QStringLiteral("slot type"));
@@ -177,11 +183,11 @@ std::optional<QStringList> DirectoryFields(const TemplateSource& source, qint64 
         number(s.height, QStringLiteral("slot height"));
     }
     if (!ok)
-        return std::nullopt;
+        return Invalid(why);
     return fields;
 }
 
-std::optional<QByteArray> DirectoryBytes(const QStringList& fields, QString* error) {
+Result<QByteArray> DirectoryBytes(const QStringList& fields) {
     QString text;
     for (const QString& f : fields) {
         text += f;
@@ -189,12 +195,9 @@ std::optional<QByteArray> DirectoryBytes(const QStringList& fields, QString* err
     }
     auto bytes = pf::UnicodeToGbk(text);
     if (!bytes)
-        return setError(error, QStringLiteral("the directory has characters without a GBK form")),
-               std::nullopt;
+        return Invalid(QStringLiteral("the directory has characters without a GBK form"));
     if (bytes->size() + 2 > pf::kDirectorySize)
-        return setError(error,
-                        QStringLiteral("the directory does not fit in %1 bytes").arg(pf::kDirectorySize)),
-               std::nullopt;
+        return Invalid(QStringLiteral("the directory does not fit in %1 bytes").arg(pf::kDirectorySize));
     // Filler: lines of spaces, ignored after the last separator.
     bytes->append("\r\n");
     while (bytes->size() < pf::kDirectorySize) {
@@ -206,28 +209,27 @@ std::optional<QByteArray> DirectoryBytes(const QStringList& fields, QString* err
             bytes->append(QByteArray(room, ' '));
         }
     }
-    return bytes;
+    return *std::move(bytes);
 }
 
-bool WritePackage(const TemplateSource& source, const QString& outPath, const QString& previewClip,
-                  QString* error) {
+Result<void> WritePackage(const TemplateSource& source, const QString& outPath, const QString& previewClip) {
     qint64 movieOffset = 0;
     if (!previewClip.isEmpty()) {
         const QFileInfo info(previewClip);
         if (!info.isFile())
-            return setError(error, QStringLiteral("missing preview clip %1").arg(previewClip));
+            return Error{Error::Kind::Read, previewClip, QStringLiteral("missing preview clip %1").arg(previewClip)};
         movieOffset = info.size();
     }
-    const auto fields = DirectoryFields(source, movieOffset, error);
+    const Result<QStringList> fields = DirectoryFields(source, movieOffset);
     if (!fields)
-        return false;
-    const auto directory = DirectoryBytes(*fields, error);
+        return fields.error();
+    const Result<QByteArray> directory = DirectoryBytes(*fields);
     if (!directory)
-        return false;
+        return directory.error();
 
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly))
-        return setError(error, QStringLiteral("cannot write %1").arg(outPath));
+        return CannotWrite(outPath);
     QStringList files;
     if (!previewClip.isEmpty())
         files << previewClip;
@@ -239,14 +241,14 @@ bool WritePackage(const TemplateSource& source, const QString& outPath, const QS
     for (const auto& l : source.lyrics)
         files << l.file;
     for (const QString& f : files) {
-        if (!appendFile(out, f, error))
-            return false;
+        if (Result<void> appended = appendFile(out, f); !appended)
+            return appended;
     }
     if (out.write(*directory) != directory->size())
-        return setError(error, QStringLiteral("cannot write %1").arg(outPath));
+        return CannotWrite(outPath);
     if (!out.commit())
-        return setError(error, QStringLiteral("cannot write %1").arg(outPath));
-    return true;
+        return CannotWrite(outPath);
+    return {};
 }
 
 } // namespace lumivex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -38,21 +40,20 @@ struct TemplateSource {
 
 inline constexpr const char* kManifestName = "template.json";
 
-// Reads SOURCE_DIR/template.json. False with a reason when it is missing or malformed.
-bool LoadTemplateSource(const QString& sourceDir, TemplateSource* out, QString* error);
+// Reads SOURCE_DIR/template.json. An error with the reason when it is missing or malformed.
+Result<TemplateSource> LoadTemplateSource(const QString& sourceDir);
 
 // The directory fields (field 0 = signature) for a source whose movie starts at
-// `movieOffset`; sizes are taken from the files. nullopt with a reason when a
-// file is missing, a name cannot be coded, or a name is unsafe.
-std::optional<QStringList> DirectoryFields(const TemplateSource& source, qint64 movieOffset, QString* error);
+// `movieOffset`; sizes are taken from the files. An error with a reason when a
+// file is missing, a name cannot be coded, or a name is unsafe (the last such reason).
+Result<QStringList> DirectoryFields(const TemplateSource& source, qint64 movieOffset);
 
 // The fields, each ended by the separator, GBK-coded and padded with filler to
-// exactly the directory size. nullopt when they do not fit or cannot be coded.
-std::optional<QByteArray> DirectoryBytes(const QStringList& fields, QString* error);
+// exactly the directory size. An error when they do not fit or cannot be coded.
+Result<QByteArray> DirectoryBytes(const QStringList& fields);
 
 // Writes the package: preview clip (optional, may be empty), movie, backgrounds,
 // songs, lyric files, directory. Replaces outPath only when everything succeeded.
-bool WritePackage(const TemplateSource& source, const QString& outPath, const QString& previewClip,
-                  QString* error);
+Result<void> WritePackage(const TemplateSource& source, const QString& outPath, const QString& previewClip);
 
 } // namespace lumivex

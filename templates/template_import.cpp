@@ -39,11 +39,11 @@ namespace {
 void extractBackgrounds(const PackageInfo& package, const QString& packagePath, const QString& folder,
                         TemplateImportResult& result) {
     for (const PackageInfo::File& image : package.images) {
-        QString error;
-        if (!CutEmbeddedFile(packagePath, image.offset.toLongLong(), image.size.toLongLong(),
-                             folder + QLatin1Char('/') + image.name.toLower() + QStringLiteral(".dll"),
-                             &error))
-            result.errors.append(error);
+        const Result<void> cut =
+            CutEmbeddedFile(packagePath, image.offset.toLongLong(), image.size.toLongLong(),
+                            folder + QLatin1Char('/') + image.name.toLower() + QStringLiteral(".dll"));
+        if (!cut)
+            result.errors.append(cut.detail());
     }
 }
 
@@ -101,10 +101,10 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
     host.setProgress(0);
     for (const QString& path : packagePaths) {
         const QString fullPath = QFileInfo(path).absoluteFilePath();
-        const PackageReadResult read = ReadPackage(fullPath);
-        if (!read.valid) {
+        const Result<PackageInfo> read = ReadPackage(fullPath);
+        if (!read) {
             ++result.invalid;
-            result.errors.append(fullPath + QStringLiteral(": ") + read.error);
+            result.errors.append(fullPath + QStringLiteral(": ") + read.detail());
             host.showMessage(QStringLiteral("导入模板"), QStringLiteral("导入的模板不正确."),
                              {QStringLiteral("确定")});
             continue;
@@ -118,8 +118,8 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
             DeleteFolderTree(folder);
         if (!QDir().mkpath(folder))
             result.errors.append(QStringLiteral("cannot create %1").arg(folder));
-        extractBackgrounds(read.package, fullPath, folder, result);
-        if (const QString why = CheckTemplateMovie(read.package, fullPath, folder); !why.isEmpty()) {
+        extractBackgrounds(*read, fullPath, folder, result);
+        if (const QString why = CheckTemplateMovie(*read, fullPath, folder); !why.isEmpty()) {
             DeleteFolderTree(folder);
             ++result.invalid;
             result.errors.append(fullPath + QStringLiteral(": ") + why);
@@ -129,7 +129,7 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
         }
 
         project.templateCount = number;
-        const TemplateRows rows = RowsForPackage(read.package, fullPath, number);
+        const TemplateRows rows = RowsForPackage(*read, fullPath, number);
         project.moban_suiListView.append(rows.moban);
         for (const auto& r : rows.zhaopian)
             project.zhaopian_suiListView.append(r);

@@ -45,15 +45,15 @@ int usage() {
 }
 
 // Reads a package; an invalid one is reported the way the program reports it.
-bool readValid(const QString& path, PackageReadResult* read) {
-    *read = ReadPackage(path);
-    if (!read->valid) {
+Result<PackageInfo> readValid(const QString& path) {
+    Result<PackageInfo> read = ReadPackage(path);
+    if (!read) {
         err() << "导入的模板不正确."
               << "\n"
-              << path << ": " << read->error << "\n";
+              << path << ": " << read.detail() << "\n";
         err().flush();
     }
-    return read->valid;
+    return read;
 }
 
 // The fitting gives a JPG slot exactly its size in the 425 x 361 crop view, so a small slot takes
@@ -98,45 +98,45 @@ int pack(const QStringList& args) {
     }
     if (positional.size() != 2)
         return usage();
-    TemplateSource source;
-    QString error;
-    if (!LoadTemplateSource(positional[0], &source, &error)) {
-        err() << "lumivex-pack: " << error << "\n";
+    const Result<TemplateSource> loaded = LoadTemplateSource(positional[0]);
+    if (!loaded) {
+        err() << "lumivex-pack: " << loaded.detail() << "\n";
         return 1;
     }
+    const TemplateSource& source = *loaded;
     warnAboutCroppingSlots(source);
     QTemporaryDir scratch;
     if (preview.isEmpty() && render) {
         // A movie the player cannot render still makes a package, only without its clip.
         const QString clip = scratch.path() + QStringLiteral("/preview.mpg");
-        QString why;
-        if (RenderPreviewClip(source, clip, &why, 250, [] { return StopSignal() != 0; }))
+        const Result<void> rendered = RenderPreviewClip(source, clip, 250, [] { return StopSignal() != 0; });
+        if (rendered)
             preview = clip;
         else if (StopSignal() == 0)
-            err() << "lumivex-pack: no preview clip: " << why << "\n";
+            err() << "lumivex-pack: no preview clip: " << rendered.detail() << "\n";
         err().flush();
     }
     if (StopSignal() != 0) {
         err() << "lumivex-pack: stopped by signal " << StopSignal() << "; nothing was written\n";
         return 128 + StopSignal();
     }
-    if (!WritePackage(source, positional[1], preview, &error)) {
-        err() << "lumivex-pack: " << error << "\n";
+    if (const Result<void> written = WritePackage(source, positional[1], preview); !written) {
+        err() << "lumivex-pack: " << written.detail() << "\n";
         return 1;
     }
-    PackageReadResult read;
-    if (!readValid(positional[1], &read))
+    const Result<PackageInfo> read = readValid(positional[1]);
+    if (!read)
         return 1;
-    out() << "packed " << positional[1] << ": " << read.package.slots.size() << " slots, "
+    out() << "packed " << positional[1] << ": " << read->slots.size() << " slots, "
           << QFileInfo(positional[1]).size() << " bytes\n";
     return 0;
 }
 
 int inspect(const QString& path) {
-    PackageReadResult read;
-    if (!readValid(path, &read))
+    const Result<PackageInfo> read = readValid(path);
+    if (!read)
         return 1;
-    const TemplateRows rows = RowsForPackage(read.package, QFileInfo(path).absoluteFilePath(), 1);
+    const TemplateRows rows = RowsForPackage(*read, QFileInfo(path).absoluteFilePath(), 1);
     const auto print = [](const char* list, const QStringList& cells) {
         out() << list << '\t' << cells.join(QLatin1Char('\t')) << '\n';
     };
@@ -153,10 +153,10 @@ int inspect(const QString& path) {
 }
 
 int extract(const QString& path, const QString& dirPath) {
-    PackageReadResult read;
-    if (!readValid(path, &read))
+    const Result<PackageInfo> read = readValid(path);
+    if (!read)
         return 1;
-    const PackageInfo& p = read.package;
+    const PackageInfo& p = *read;
     if (!QDir().mkpath(dirPath)) {
         err() << "lumivex-pack: cannot create " << dirPath << "\n";
         return 1;
@@ -180,9 +180,8 @@ int extract(const QString& path, const QString& dirPath) {
         parts.append(
             {l.name + QLatin1Char('.') + l.type.toLower(), l.offset.toLongLong(), l.size.toLongLong()});
     for (const Part& part : parts) {
-        QString error;
-        if (!CutEmbeddedFile(path, part.offset, part.size, dir.filePath(part.file), &error)) {
-            err() << "lumivex-pack: " << error << "\n";
+        if (const Result<void> cut = CutEmbeddedFile(path, part.offset, part.size, dir.filePath(part.file)); !cut) {
+            err() << "lumivex-pack: " << cut.detail() << "\n";
             return 1;
         }
         out() << part.file << '\t' << part.size << '\n';

@@ -57,9 +57,8 @@ QString MakeTemplatePackage(const QString& dir, const TinyTemplate& t) {
     if (!t.lyricFile.isEmpty())
         source.lyrics.append({QStringLiteral("tune"), QStringLiteral("LRC"), t.lyricFile});
     const QString out = dir + QLatin1Char('/') + t.name + QStringLiteral(".mpg");
-    QString error;
-    if (!WritePackage(source, out, QString(), &error))
-        throw std::runtime_error("cannot pack: " + error.toStdString());
+    if (const Result<void> written = WritePackage(source, out, QString()); !written)
+        throw std::runtime_error("cannot pack: " + written.detail().toStdString());
     return out;
 }
 

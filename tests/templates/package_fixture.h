@@ -91,9 +91,8 @@ inline QString MakePackage(const QString& path, const TemplateSource& source,
     QString previewPath;
     if (!preview.isEmpty())
         previewPath = WriteBytes(path + ".preview", preview);
-    QString error;
-    if (!WritePackage(source, path, previewPath, &error))
-        throw std::runtime_error(error.toStdString());
+    if (const Result<void> written = WritePackage(source, path, previewPath); !written)
+        throw std::runtime_error(written.detail().toStdString());
     return path;
 }
 
@@ -106,10 +105,9 @@ inline void ReplaceTail(const QString& path, const QByteArray& tail) {
 
 // Replaces the directory with one made of these (already coded) fields.
 inline void ReplaceDirectory(const QString& path, const QStringList& fields) {
-    QString error;
-    const auto dir = DirectoryBytes(fields, &error);
+    const Result<QByteArray> dir = DirectoryBytes(fields);
     if (!dir)
-        throw std::runtime_error(error.toStdString());
+        throw std::runtime_error(dir.detail().toStdString());
     ReplaceTail(path, *dir);
 }
 

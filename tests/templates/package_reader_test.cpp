@@ -19,10 +19,9 @@ class PackageReaderTest : public ::testing::Test {
 
     // The directory fields the packer wrote for a source (movie at offset 0).
     QStringList fieldsOf(const TemplateSource& s, qint64 movieOffset = 0) {
-        QString error;
-        const auto f = DirectoryFields(s, movieOffset, &error);
-        EXPECT_TRUE(f.has_value()) << error.toStdString();
-        return f.value_or(QStringList());
+        const Result<QStringList> f = DirectoryFields(s, movieOffset);
+        EXPECT_TRUE(f.ok()) << f.detail().toStdString();
+        return f ? *f : QStringList();
     }
 };
 
@@ -34,9 +33,9 @@ TEST_F(PackageReaderTest, ReadsWhatThePackerWrote) {
     const QString pkg = MakePackage(dir() + "/Spring.mpg", s, preview);
     EXPECT_EQ(QFileInfo(pkg).size(), 4096 + 1000 + 301 + 302 + 501 + 201 + pf::kDirectorySize);
 
-    const PackageReadResult r = ReadPackage(pkg);
-    ASSERT_TRUE(r.valid) << r.error.toStdString();
-    const PackageInfo& p = r.package;
+    const Result<PackageInfo> r = ReadPackage(pkg);
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
+    const PackageInfo& p = *r;
     EXPECT_EQ(p.templateName, "Spring");
     EXPECT_EQ(p.templateType, "mpg");
     EXPECT_EQ(QStringList({p.movieOffset, p.movieSize, p.durationFrames, p.frameRate, p.width, p.height}),
@@ -69,9 +68,8 @@ TEST_F(PackageReaderTest, ReadsWhatThePackerWrote) {
                                {p.lyrics[0].offset, p.lyrics[0].size, s.lyrics[0].file}};
     for (const Cut& c : cuts) {
         const QString target = dir() + "/cut.bin";
-        QString error;
-        ASSERT_TRUE(CutEmbeddedFile(pkg, c.offset.toLongLong(), c.size.toLongLong(), target, &error))
-            << error.toStdString();
+        const Result<void> cut = CutEmbeddedFile(pkg, c.offset.toLongLong(), c.size.toLongLong(), target);
+        ASSERT_TRUE(cut) << cut.detail().toStdString();
         EXPECT_EQ(ReadBytes(target), ReadBytes(c.source)) << c.source.toStdString();
     }
 }
@@ -83,23 +81,23 @@ TEST_F(PackageReaderTest, SignatureMustMatchInEveryCharacter) {
         QStringList fields = fieldsOf(s);
         fields[0][position] = QChar(u'错');
         ReplaceDirectory(pkg, fields);
-        const PackageReadResult r = ReadPackage(pkg);
-        EXPECT_FALSE(r.valid) << position;
-        EXPECT_EQ(r.error, "wrong signature");
+        const Result<PackageInfo> r = ReadPackage(pkg);
+        EXPECT_FALSE(r.ok()) << position;
+        EXPECT_EQ(r.detail(), "wrong signature");
     }
     QStringList fields = fieldsOf(s);
     fields[0].chop(1);
     ReplaceDirectory(pkg, fields);
-    EXPECT_FALSE(ReadPackage(pkg).valid);
+    EXPECT_FALSE(ReadPackage(pkg).ok());
     ReplaceDirectory(pkg, fieldsOf(s));
-    EXPECT_TRUE(ReadPackage(pkg).valid);
+    EXPECT_TRUE(ReadPackage(pkg).ok());
 }
 
 TEST_F(PackageReaderTest, TextAfterTheLastSeparatorChangesNothing) {
     const TemplateSource s = MakeSource(dir() + "/src", 1, 1, 0);
     const QString pkg = MakePackage(dir() + "/a.mpg", s);
-    const PackageReadResult before = ReadPackage(pkg);
-    ASSERT_TRUE(before.valid);
+    const Result<PackageInfo> before = ReadPackage(pkg);
+    ASSERT_TRUE(before.ok());
 
     QString text;
     for (const QString& f : fieldsOf(s))
@@ -112,22 +110,22 @@ TEST_F(PackageReaderTest, TextAfterTheLastSeparatorChangesNothing) {
         tail += junk;
     tail.truncate(pf::kDirectorySize);
     ReplaceTail(pkg, tail);
-    const PackageReadResult after = ReadPackage(pkg);
-    ASSERT_TRUE(after.valid) << after.error.toStdString();
-    EXPECT_EQ(after.package.slots.size(), 1);
-    EXPECT_EQ(after.package.slots[0].name, before.package.slots[0].name);
-    EXPECT_EQ(after.package.songs[0].offset, before.package.songs[0].offset);
+    const Result<PackageInfo> after = ReadPackage(pkg);
+    ASSERT_TRUE(after.ok()) << after.detail().toStdString();
+    EXPECT_EQ(after->slots.size(), 1);
+    EXPECT_EQ(after->slots[0].name, before->slots[0].name);
+    EXPECT_EQ(after->songs[0].offset, before->songs[0].offset);
 }
 
 TEST_F(PackageReaderTest, FirstSongFollowsTheMovieWithoutBackgrounds) {
     const TemplateSource s = MakeSource(dir() + "/src", 0, 2, 1);
     const QString pkg = MakePackage(dir() + "/a.mpg", s, Payload('x', 77));
-    const PackageReadResult r = ReadPackage(pkg);
-    ASSERT_TRUE(r.valid) << r.error.toStdString();
-    EXPECT_TRUE(r.package.images.isEmpty());
-    EXPECT_EQ(r.package.songs[0].offset, QString::number(77 + 1000));
-    EXPECT_EQ(r.package.songs[1].offset, QString::number(77 + 1000 + 501));
-    EXPECT_EQ(r.package.lyrics[0].offset, QString::number(77 + 1000 + 501 + 502));
+    const Result<PackageInfo> r = ReadPackage(pkg);
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
+    EXPECT_TRUE(r->images.isEmpty());
+    EXPECT_EQ(r->songs[0].offset, QString::number(77 + 1000));
+    EXPECT_EQ(r->songs[1].offset, QString::number(77 + 1000 + 501));
+    EXPECT_EQ(r->lyrics[0].offset, QString::number(77 + 1000 + 501 + 502));
 }
 
 TEST_F(PackageReaderTest, LastSlotComesFromTheLastFourFields) {
@@ -142,32 +140,32 @@ TEST_F(PackageReaderTest, LastSlotComesFromTheLastFourFields) {
     QStringList f1 = fieldsOf(one);
     f1 = f1.mid(0, f1.size() - 4) + junk + f1.mid(f1.size() - 4);
     ReplaceDirectory(pkg, f1);
-    PackageReadResult r = ReadPackage(pkg);
-    ASSERT_TRUE(r.valid) << r.error.toStdString();
-    ASSERT_EQ(r.package.slots.size(), 1);
-    EXPECT_EQ(r.package.slots[0].name, "ZP1.JPG");
-    EXPECT_EQ(r.package.slots[0].height, "20");
+    Result<PackageInfo> r = ReadPackage(pkg);
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
+    ASSERT_EQ(r->slots.size(), 1);
+    EXPECT_EQ(r->slots[0].name, "ZP1.JPG");
+    EXPECT_EQ(r->slots[0].height, "20");
 
     // D = 3: slots 0 and 1 by the running index, slot 2 from the end.
     QStringList f3 = fieldsOf(three);
     f3 = f3.mid(0, f3.size() - 4) + junk + f3.mid(f3.size() - 4);
     ReplaceDirectory(pkg, f3);
     r = ReadPackage(pkg);
-    ASSERT_TRUE(r.valid) << r.error.toStdString();
-    ASSERT_EQ(r.package.slots.size(), 3);
-    EXPECT_EQ(r.package.slots[0].name, "ZP1.JPG");
-    EXPECT_EQ(r.package.slots[1].type, "PNG");
-    EXPECT_EQ(r.package.slots[1].width, "21");
-    EXPECT_EQ(r.package.slots[2].name, "ZP3.JPG");
-    EXPECT_EQ(r.package.slots[2].height, "32");
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
+    ASSERT_EQ(r->slots.size(), 3);
+    EXPECT_EQ(r->slots[0].name, "ZP1.JPG");
+    EXPECT_EQ(r->slots[1].type, "PNG");
+    EXPECT_EQ(r->slots[1].width, "21");
+    EXPECT_EQ(r->slots[2].name, "ZP3.JPG");
+    EXPECT_EQ(r->slots[2].height, "32");
 
     // D = 0 still yields the one slot of the last four fields.
     QStringList f0 = fieldsOf(one);
     f0[f0.size() - 5] = Code("0");
     ReplaceDirectory(pkg, f0);
     r = ReadPackage(pkg);
-    ASSERT_TRUE(r.valid) << r.error.toStdString();
-    EXPECT_EQ(r.package.slots.size(), 1);
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
+    EXPECT_EQ(r->slots.size(), 1);
 }
 
 TEST_F(PackageReaderTest, LineBreaksVanishFromScrambledFieldsAndStayInPlainOnes) {
@@ -182,10 +180,10 @@ TEST_F(PackageReaderTest, LineBreaksVanishFromScrambledFieldsAndStayInPlainOnes)
     fields[2].insert(1, "\n");    // movie size, broken over two lines
     fields[10].insert(1, "\r\n"); // background size
     ReplaceDirectory(pkg, fields);
-    PackageReadResult r = ReadPackage(pkg);
-    ASSERT_TRUE(r.valid) << r.error.toStdString();
-    EXPECT_EQ(r.package.movieSize, "1000");
-    EXPECT_EQ(r.package.images[0].size, "301");
+    Result<PackageInfo> r = ReadPackage(pkg);
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
+    EXPECT_EQ(r->movieSize, "1000");
+    EXPECT_EQ(r->images[0].size, "301");
 
     // A song name that keeps a line break would become a file name with a control
     // character: such a package is refused.
@@ -193,8 +191,8 @@ TEST_F(PackageReaderTest, LineBreaksVanishFromScrambledFieldsAndStayInPlainOnes)
     fields[12] = QStringLiteral("歌\n曲");
     ReplaceDirectory(pkg, fields);
     r = ReadPackage(pkg);
-    EXPECT_FALSE(r.valid);
-    EXPECT_EQ(r.error, "unsafe song name");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.detail(), "unsafe song name");
 }
 
 TEST_F(PackageReaderTest, RefusesEveryMalformedPackage) {
@@ -254,36 +252,36 @@ TEST_F(PackageReaderTest, RefusesEveryMalformedPackage) {
     for (const Case& c : cases) {
         MakePackage(pkg, s);
         ReplaceDirectory(pkg, c.fields);
-        const PackageReadResult r = ReadPackage(pkg);
-        EXPECT_FALSE(r.valid) << c.what;
-        EXPECT_EQ(r.error.toStdString(), c.error) << c.what;
+        const Result<PackageInfo> r = ReadPackage(pkg);
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_EQ(r.detail().toStdString(), c.error) << c.what;
     }
     // The untouched fields are valid, so every refusal above comes from its change.
     MakePackage(pkg, s);
     ReplaceDirectory(pkg, good);
-    EXPECT_TRUE(ReadPackage(pkg).valid);
+    EXPECT_TRUE(ReadPackage(pkg).ok());
 }
 
 TEST_F(PackageReaderTest, RefusesShortAndUnreadablePackages) {
     const TemplateSource s = MakeSource(dir() + "/src", 0, 0, 0);
     QStringList fields = fieldsOf(s);
-    const QByteArray directory = *DirectoryBytes(fields, nullptr);
+    const QByteArray directory = *DirectoryBytes(fields);
 
     const QString shortPkg = WriteBytes(dir() + "/short.mpg", directory.left(pf::kDirectorySize - 1));
-    EXPECT_EQ(ReadPackage(shortPkg).error, "the package is shorter than its directory");
-    EXPECT_EQ(ReadPackage(WriteBytes(dir() + "/empty.mpg", {})).error,
+    EXPECT_EQ(ReadPackage(shortPkg).detail(), "the package is shorter than its directory");
+    EXPECT_EQ(ReadPackage(WriteBytes(dir() + "/empty.mpg", {})).detail(),
               "the package is shorter than its directory");
-    EXPECT_EQ(ReadPackage(dir() + "/missing.mpg").error, "cannot open the package");
-    EXPECT_EQ(ReadPackage(dir()).error, "cannot open the package");
+    EXPECT_EQ(ReadPackage(dir() + "/missing.mpg").detail(), "cannot open the package");
+    EXPECT_EQ(ReadPackage(dir()).detail(), "cannot open the package");
 
     // One byte more in front: the directory is still the last 89269 bytes.
     fields[1] = Code("1");
     fields[2] = Code("0");
-    const QString exact = WriteBytes(dir() + "/exact.mpg", "X" + *DirectoryBytes(fields, nullptr));
-    EXPECT_TRUE(ReadPackage(exact).valid);
+    const QString exact = WriteBytes(dir() + "/exact.mpg", "X" + *DirectoryBytes(fields));
+    EXPECT_TRUE(ReadPackage(exact).ok());
     // A directory shifted by one byte is not found.
-    const QString shifted = WriteBytes(dir() + "/shifted.mpg", *DirectoryBytes(fields, nullptr) + "X");
-    EXPECT_FALSE(ReadPackage(shifted).valid);
+    const QString shifted = WriteBytes(dir() + "/shifted.mpg", *DirectoryBytes(fields) + "X");
+    EXPECT_FALSE(ReadPackage(shifted).ok());
 }
 
 TEST_F(PackageReaderTest, CutCopiesExactlyTheRangeAndReplacesTheTarget) {
@@ -301,8 +299,9 @@ TEST_F(PackageReaderTest, CutCopiesExactlyTheRangeAndReplacesTheTarget) {
                                  {5, -1, false},         {1, std::numeric_limits<qint64>::max(), false}};
     for (const Case& c : cases) {
         WriteBytes(target, "old contents");
-        QString error;
-        EXPECT_EQ(CutEmbeddedFile(pkg, c.offset, c.size, target, &error), c.ok) << c.offset << "+" << c.size;
+        const Result<void> cut = CutEmbeddedFile(pkg, c.offset, c.size, target);
+        const QString error = cut.detail();
+        EXPECT_EQ(cut.ok(), c.ok) << c.offset << "+" << c.size;
         if (c.ok)
             EXPECT_EQ(ReadBytes(target), bytes.mid(c.offset, c.size)) << c.offset << "+" << c.size;
         else
