@@ -59,8 +59,10 @@ int main(int argc, char** argv) {
     const int runs = 7;
     for (const QString& file : {xing, noXing}) {
         qint64 length = 0;
-        const double ours = MedianMs(runs, [&] { const Result<qint64> ms = MeasureAudioLength(file);
-            length = ms ? *ms : -1; });
+        const double ours = MedianMs(runs, [&] {
+            const Result<qint64> ms = MeasureAudioLength(file);
+            length = ms ? *ms : -1;
+        });
         const double exact = MedianMs(3, [&] {
             RunProbe({QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
                       QStringLiteral("a:0"), QStringLiteral("-show_entries"),

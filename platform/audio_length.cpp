@@ -19,11 +19,13 @@ QString AvErrorText(int code) {
 }
 
 Error NotAudio(const QString& path) {
-    return Error{Error::Kind::Format, path, QStringLiteral("无法打开音乐文件“%1”：不是可以播放的音频文件。").arg(path)};
+    return Error{Error::Kind::Format, path,
+                 QStringLiteral("无法打开音乐文件“%1”：不是可以播放的音频文件。").arg(path)};
 }
 
 Error ReadFailed(const QString& path, int rc) {
-    return Error{Error::Kind::Read, path, QStringLiteral("读取音乐文件“%1”时出错：%2").arg(path, AvErrorText(rc))};
+    return Error{Error::Kind::Read, path,
+                 QStringLiteral("读取音乐文件“%1”时出错：%2").arg(path, AvErrorText(rc))};
 }
 
 // Decodes every packet of the stream and counts the samples delivered. Used
@@ -65,7 +67,8 @@ Result<void> OpenAudio(const QString& path, ff::AudioInput& audio) {
         return {};
     switch (opened.error().kind) {
     case Error::Kind::Argument:
-        return Error{Error::Kind::Argument, path, QStringLiteral("无法打开音乐文件“%1”：不是普通文件").arg(path)};
+        return Error{Error::Kind::Argument, path,
+                     QStringLiteral("无法打开音乐文件“%1”：不是普通文件").arg(path)};
     case Error::Kind::Read:
         return Error{Error::Kind::Read, path,
                      QStringLiteral("无法打开音乐文件“%1”：%2").arg(path, opened.error().detail)};

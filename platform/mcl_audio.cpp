@@ -69,7 +69,8 @@ struct MclAudioReader::Impl {
     ff::FramePtr outOfMemory() {
         if (!stop) {
             stop = true;
-            onError(Error{Error::Kind::Audio, {},
+            onError(Error{Error::Kind::Audio,
+                          {},
                           QString::fromStdString("Cannot read songs (" + AvError(AVERROR(ENOMEM)) + ")")});
         }
         return nullptr;

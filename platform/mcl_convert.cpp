@@ -16,7 +16,9 @@ constexpr int kProgressEvery = 10; // entries between frame progress reports
 // The picture of an entry that was still being drawn; the error says why there is none
 // (nothing was drawn, or the drawing threw).
 Result<QImage> Settled(const std::shared_future<QImage>& pending) {
-    const auto failed = [](const char* why) { return Error{Error::Kind::Picture, {}, QString::fromUtf8(why)}; };
+    const auto failed = [](const char* why) {
+        return Error{Error::Kind::Picture, {}, QString::fromUtf8(why)};
+    };
     try {
         QImage picture = pending.get();
         if (picture.isNull())
@@ -87,7 +89,8 @@ bool ConvertRun::openEncoder(int width, int height) {
     width = size.width;
     height = size.height;
     const bool withAudio = format_.alwaysAudio || firstSong_.has_value();
-    Result<std::unique_ptr<MclEncoder>> created = MclEncoder::create(format_, path_, width, height, withAudio);
+    Result<std::unique_ptr<MclEncoder>> created =
+        MclEncoder::create(format_, path_, width, height, withAudio);
     if (!created) {
         report(created.error());
         stop_ = true;

@@ -74,7 +74,9 @@ struct MclEncoder::Impl {
         }
         changed.notify_all();
     }
-    std::string writeFailed(int rc) const { return "Cannot write output file: " + path + " (" + AvError(rc) + ")"; }
+    std::string writeFailed(int rc) const {
+        return "Cannot write output file: " + path + " (" + AvError(rc) + ")";
+    }
     bool hasFailed() {
         std::lock_guard lock(mutex);
         return failed;
@@ -253,7 +255,8 @@ bool MclEncoder::Impl::process(Item& item) {
             try {
                 item.picture = item.pending.get();
             } catch (const std::exception& e) {
-                setError(Error::Kind::Picture, std::string("A picture could not be drawn (") + e.what() + ")");
+                setError(Error::Kind::Picture,
+                         std::string("A picture could not be drawn (") + e.what() + ")");
                 return false;
             }
             item.pending = {};
@@ -337,7 +340,8 @@ Result<std::unique_ptr<MclEncoder>> MclEncoder::create(const MclOutputFormat& fo
         if (Result<void> opened = d.openAudio(); !opened)
             return opened.error();
     const auto writeFailed = [&](int code) {
-        return Error{Error::Kind::Write, QString::fromStdString(path), QString::fromStdString(d.writeFailed(code))};
+        return Error{Error::Kind::Write, QString::fromStdString(path),
+                     QString::fromStdString(d.writeFailed(code))};
     };
     rc = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (rc < 0)

@@ -65,10 +65,11 @@ bool AlbumPreview::CutMovie(int n) {
     QString why;
     if (row < 0 || row >= templates.count()) {
         why = QStringLiteral("没有选中的模板");
-    } else if (const Result<void> cut = CutEmbeddedFile(templates.subItem(row, TemplateColumn::PackagePath),
-                                                        templates.subItem(row, TemplateColumn::MovieOffset).toLongLong(),
-                                                        templates.subItem(row, TemplateColumn::MovieSize).toLongLong(),
-                                                        TemplateMoviePath(project_, n))) {
+    } else if (const Result<void> cut =
+                   CutEmbeddedFile(templates.subItem(row, TemplateColumn::PackagePath),
+                                   templates.subItem(row, TemplateColumn::MovieOffset).toLongLong(),
+                                   templates.subItem(row, TemplateColumn::MovieSize).toLongLong(),
+                                   TemplateMoviePath(project_, n))) {
         host_.yield();
         return true;
     } else {

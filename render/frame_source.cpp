@@ -67,10 +67,12 @@ bool LoadTemplate(RenderSession& s) {
     const int row = n - 1;
     const QString package = templates.subItem(row, TemplateColumn::PackagePath);
     const QString moviePath = TemplateMoviePath(s.project, n);
-    if (const Result<void> cut = CutEmbeddedFile(package, templates.subItem(row, TemplateColumn::MovieOffset).toLongLong(),
-                                                 templates.subItem(row, TemplateColumn::MovieSize).toLongLong(), moviePath);
+    if (const Result<void> cut =
+            CutEmbeddedFile(package, templates.subItem(row, TemplateColumn::MovieOffset).toLongLong(),
+                            templates.subItem(row, TemplateColumn::MovieSize).toLongLong(), moviePath);
         !cut) {
-        s.fail(QStringLiteral("Error: cannot load template %1 from %2: %3").arg(n).arg(package, cut.detail()));
+        s.fail(
+            QStringLiteral("Error: cannot load template %1 from %2: %3").arg(n).arg(package, cut.detail()));
         return false;
     }
     s.processEvents();

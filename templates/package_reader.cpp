@@ -21,7 +21,8 @@ const QString kTooFewFields = QStringLiteral("fewer fields than the counts annou
 // and, for numbers, that it decodes to a decimal number. The first failure is kept.
 class FieldWalker {
   public:
-    FieldWalker(const QStringList& fields, const QString& packagePath) : fields_(fields), path_(packagePath) {}
+    FieldWalker(const QStringList& fields, const QString& packagePath)
+        : fields_(fields), path_(packagePath) {}
 
     bool has(qsizetype index) const { return index >= 0 && index < fields_.size(); }
 
@@ -81,7 +82,8 @@ struct Section {
 
 } // namespace
 
-Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& packagePath, qint64 packageSize) {
+Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& packagePath,
+                                   qint64 packageSize) {
     const auto invalid = [&](const QString& why) { return Error{Error::Kind::Format, packagePath, why}; };
     const QStringList fields = pf::SplitFields(directoryText);
     if (fields.isEmpty() || fields[0] != pf::SignatureText())
@@ -138,7 +140,8 @@ Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& 
             if (!IsSafeFileName(*name) || (section.plainName && !IsSafeFileName(*type)))
                 return invalid(QStringLiteral("unsafe %1 name").arg(QLatin1String(section.what)));
             if (!within(running, item.bytes))
-                return invalid(QStringLiteral("a %1 lies past the end of the package").arg(QLatin1String(section.what)));
+                return invalid(
+                    QStringLiteral("a %1 lies past the end of the package").arg(QLatin1String(section.what)));
             item.name = *name;
             item.type = *type;
             item.size = *size;
@@ -150,9 +153,10 @@ Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& 
         return {};
     };
 
-    Result<void> read = readSection({3, false, "background picture"}, [&](const SectionItem& i, const QString& at) {
-        p.images.append({i.name, i.type, at, i.size});
-    });
+    Result<void> read =
+        readSection({3, false, "background picture"}, [&](const SectionItem& i, const QString& at) {
+            p.images.append({i.name, i.type, at, i.size});
+        });
     if (read)
         read = readSection({5, true, "song"}, [&](const SectionItem& i, const QString& at) {
             p.songs.append({i.name, i.type, at, i.size, i.time1, i.time2});
@@ -211,7 +215,8 @@ Result<PackageInfo> ReadPackage(const QString& packagePath) {
     return ParseDirectory(pf::DirectoryText(directory), packagePath, size);
 }
 
-Result<void> CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 size, const QString& targetPath) {
+Result<void> CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 size,
+                             const QString& targetPath) {
     const auto readFailed = [&](const QString& why) { return Error{Error::Kind::Read, packagePath, why}; };
     const auto writeFailed = [&] {
         return Error{Error::Kind::Write, targetPath, QStringLiteral("cannot write %1").arg(targetPath)};

@@ -37,10 +37,12 @@ Result<PackageInfo> ReadPackage(const QString& packagePath);
 
 // The same checks over a directory text already read (fuzzing, tests), for a
 // package of `packageSize` bytes named `packagePath`.
-Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& packagePath, qint64 packageSize);
+Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& packagePath,
+                                   qint64 packageSize);
 
 // Copies exactly `size` bytes from `offset` of the package into `targetPath`,
 // replacing it. Streams in blocks; refuses a range outside the package.
-Result<void> CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 size, const QString& targetPath);
+Result<void> CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 size,
+                             const QString& targetPath);
 
 } // namespace lumivex

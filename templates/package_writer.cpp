@@ -217,7 +217,8 @@ Result<void> WritePackage(const TemplateSource& source, const QString& outPath, 
     if (!previewClip.isEmpty()) {
         const QFileInfo info(previewClip);
         if (!info.isFile())
-            return Error{Error::Kind::Read, previewClip, QStringLiteral("missing preview clip %1").arg(previewClip)};
+            return Error{Error::Kind::Read, previewClip,
+                         QStringLiteral("missing preview clip %1").arg(previewClip)};
         movieOffset = info.size();
     }
     const Result<QStringList> fields = DirectoryFields(source, movieOffset);

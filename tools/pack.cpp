@@ -180,7 +180,8 @@ int extract(const QString& path, const QString& dirPath) {
         parts.append(
             {l.name + QLatin1Char('.') + l.type.toLower(), l.offset.toLongLong(), l.size.toLongLong()});
     for (const Part& part : parts) {
-        if (const Result<void> cut = CutEmbeddedFile(path, part.offset, part.size, dir.filePath(part.file)); !cut) {
+        if (const Result<void> cut = CutEmbeddedFile(path, part.offset, part.size, dir.filePath(part.file));
+            !cut) {
             err() << "lumivex-pack: " << cut.detail() << "\n";
             return 1;
         }

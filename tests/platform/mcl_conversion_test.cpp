@@ -210,7 +210,8 @@ TEST_F(MclConvertTest, AnEncoderWhoseHeaderCannotBeWrittenLeavesNoFile) {
         MclOutputFormat format = MclAviFormat();
         format.muxer = c.muxer;
         const QString out = path(QString("header.%1").arg(c.muxer));
-        Result<std::unique_ptr<MclEncoder>> encoder = MclEncoder::create(format, out.toStdString(), 352, 288, false);
+        Result<std::unique_ptr<MclEncoder>> encoder =
+            MclEncoder::create(format, out.toStdString(), 352, 288, false);
         const std::string error = encoder.detail().toStdString();
         EXPECT_EQ(encoder.ok(), c.created) << error;
         if (encoder) {
