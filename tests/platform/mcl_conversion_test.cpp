@@ -1,5 +1,7 @@
 #include "mcl_test_support.h"
+#include "platform/audio_length.h"
 #include "platform/mcl_encoder.h"
+#include "support/audio_fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -173,6 +175,28 @@ TEST_F(MclConvertTest, ADrawingThatThrowsIsAPictureErrorAndTheFileStaysPlayable)
         EXPECT_NE(rec.errorText.find("no paint left"), std::string::npos) << rec.errorText;
         ExpectOutput(job.output, c.expectFrames);
     }
+}
+
+TEST_F(MclConvertTest, ListSampleCountIsTheDecodedLengthOfAVbrSongWithoutHeader) {
+    // The render's total and remaining time come from here: the container's estimate of such
+    // a file is seconds off, the music player's length is exact, and both must agree.
+    const QString noXing = path("vbr_noxing.mp3");
+    MakeMp3(noXing, 12 * 44100 + 321, {QStringLiteral("-write_xing"), QStringLiteral("0")}, VaryingSource());
+    const std::optional<double> decoded = ProbeDecodedSeconds(noXing);
+    const std::optional<double> estimate = ProbeFormatSeconds(noXing);
+    ASSERT_TRUE(decoded && estimate);
+    ASSERT_GT(std::abs(*estimate - *decoded), 0.05); // the case the estimate gets wrong
+
+    MclListPtr list(MclListCreate());
+    MclListAdd(list.get(), noXing.toStdString());
+    MclListAdd(list.get(), path("missing.mp3").toStdString()); // counts 0
+    MclListAdd(list.get(), noXing.toStdString());
+    const std::int64_t total = MclListGetSampleCount(list.get());
+    EXPECT_NEAR(double(total), 2 * *decoded * 44100, 2 * 44.1); // within a millisecond a song
+    const Result<AudioSamples> measured = MeasureAudioSamples(noXing);
+    ASSERT_TRUE(measured) << measured.detail().toStdString();
+    EXPECT_EQ(total, 2 * measured->samples);
+    EXPECT_EQ(measured->rate, 44100);
 }
 
 TEST_F(MclConvertTest, AnythingThrownOnTheEncoderThreadEndsTheConversionWithAnEncoderError) {
