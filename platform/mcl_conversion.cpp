@@ -1,5 +1,6 @@
-#include "platform/mcl_audio.h"
 #include "platform/mcl_conversion.h"
+
+#include "platform/mcl_audio.h"
 #include "platform/mcl_encoder.h"
 #include "platform/mcl_picture.h"
 

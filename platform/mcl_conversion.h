@@ -1,6 +1,7 @@
 #pragma once
 
-// Inside of the conversion layer's handles (shared by mcl.cpp and mcl_convert.cpp).
+// Inside of the conversion layer's handles: a conversion's settings and state (mcl.cpp) and its
+// run (mcl_conversion.cpp).
 
 #include "model/error.h"
 #include "platform/mcl.h"

@@ -1,4 +1,4 @@
-#include "render/conversion_run.h"
+#include "render/album_encoding.h"
 
 #include "model/project.h"
 #include "platform/mcl.h"
@@ -8,6 +8,27 @@
 #include "render/render_session.h"
 
 namespace lumivex {
+
+namespace {
+
+// Both sources of the conversion: the index-th entry of their list, or finished. A frame list
+// entry is answered with the picture captured for it (in memory, or still being drawn) when
+// there is one, so the frame file is only read when the capture went to the file.
+void AnswerSource(const RenderSession& s, MclList list, MclSource* source, int index) {
+    std::string name;
+    if (!list || !MclListGetName(list, index, name))
+        MclSourceFinished(source);
+    else if (list != s.videoList.get())
+        MclSourceSetFile(source, name);
+    else if (s.framePending.valid())
+        MclSourceSetPendingPicture(source, s.framePending);
+    else if (!s.framePicture.isNull())
+        MclSourceSetPicture(source, s.framePicture);
+    else
+        MclSourceSetFile(source, name);
+}
+
+} // namespace
 
 void LogProgress(RenderSession& s, int status, std::int64_t first, std::int64_t second) {
     if (status == kMclStatusFrame || status == kMclStatusProcessingTime)
@@ -35,15 +56,17 @@ void LogProgress(RenderSession& s, int status, std::int64_t first, std::int64_t 
     }
 }
 
-void RunConversion(RenderSession& s) {
+void EncodeAlbum(RenderSession& s) {
     s.lstProgress.clear();
     const QString videoOut = s.edVideoOut, audioOut = s.edAudioOut;
 
     s.conversion.reset(MclCreate());
     const MclHandle h = s.conversion.get();
-    MclAssignVideoSource(h, [&s](MclSource* src, int index) { AnswerVideoSource(s, src, index); });
+    MclAssignVideoSource(h,
+                         [&s](MclSource* src, int index) { AnswerSource(s, s.videoList.get(), src, index); });
     MclAssignVideoFunc(h, [&s](MclHandle, const QImage&, int) { RunFrameFunction(s); });
-    MclAssignAudioSource(h, [&s](MclSource* src, int index) { AnswerAudioSource(s, src, index); });
+    MclAssignAudioSource(h,
+                         [&s](MclSource* src, int index) { AnswerSource(s, s.audioList.get(), src, index); });
     MclAssignAudioFunc(h, [](MclHandle, int, std::int64_t) {});
     MclAssignProgress(
         h, [&s](MclHandle, int status, std::int64_t a, std::int64_t b) { LogProgress(s, status, a, b); });

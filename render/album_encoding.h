@@ -6,10 +6,10 @@ namespace lumivex {
 
 struct RenderSession;
 
-// Hands the prepared job to the conversion layer and drives it to the end: callbacks,
-// lists, preset for the output format and TV standard, output name, the convert call,
-// and the log lines. Returns when everything is freed.
-void RunConversion(RenderSession& session);
+// Encodes the prepared album into its output file through one Mcl* conversion, driven to the
+// end: callbacks, lists, preset for the output format and TV standard, output name, the
+// convert call, and the log lines. Returns when everything is freed.
+void EncodeAlbum(RenderSession& session);
 
 // The log line of a progress callback.
 void LogProgress(RenderSession& session, int status, std::int64_t first, std::int64_t second);

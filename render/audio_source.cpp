@@ -27,12 +27,4 @@ void FillAudioList(RenderSession& s) {
     }
 }
 
-void AnswerAudioSource(RenderSession& s, MclSource* source, int index) {
-    std::string name;
-    if (s.audioList && MclListGetName(s.audioList.get(), index, name))
-        MclSourceSetFile(source, name);
-    else
-        MclSourceFinished(source);
-}
-
 } // namespace lumivex

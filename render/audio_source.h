@@ -3,14 +3,10 @@
 namespace lumivex {
 
 struct RenderSession;
-struct MclSource;
 
 // Fills the audio file list with the songs in use, in selection order, and cuts every
 // song that lies inside a template package out into the program's song folder (once:
 // an existing file is used as it is).
 void FillAudioList(RenderSession& session);
-
-// The conversion's audio source: the index-th audio list entry, or finished.
-void AnswerAudioSource(RenderSession& session, MclSource* source, int index);
 
 } // namespace lumivex

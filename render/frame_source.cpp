@@ -153,18 +153,6 @@ bool CaptureFrame(RenderSession& s, bool toFile) {
     return true;
 }
 
-void AnswerVideoSource(RenderSession& s, MclSource* source, int index) {
-    std::string name;
-    if (!s.videoList || !MclListGetName(s.videoList.get(), index, name))
-        MclSourceFinished(source);
-    else if (s.framePending.valid())
-        MclSourceSetPendingPicture(source, s.framePending);
-    else if (!s.framePicture.isNull())
-        MclSourceSetPicture(source, s.framePicture);
-    else
-        MclSourceSetFile(source, name);
-}
-
 void RunFrameFunction(RenderSession& s) {
     if (!s.error.isEmpty())
         return; // the run is ending; the file keeps the last good picture

@@ -3,7 +3,6 @@
 namespace lumivex {
 
 struct RenderSession;
-struct MclSource;
 
 // Cuts the current template's movie out of its package into its template folder and
 // loads it into the render control at the output frame size (low quality) or twice it (high),
@@ -16,9 +15,6 @@ bool LoadTemplate(RenderSession& session);
 // be written is reported before the conversion starts; later frames stay in memory. False,
 // after logging and ending the conversion, when the picture or the file cannot be made.
 bool CaptureFrame(RenderSession& session, bool toFile = false);
-
-// The conversion's video source: the captured picture for every frame list entry, or finished.
-void AnswerVideoSource(RenderSession& session, MclSource* source, int index);
 
 // Called by the conversion once per frame list entry, after the entry's picture was read:
 // steps the movie, runs the lyric step, captures the picture of the next entry and

@@ -4,8 +4,8 @@
 #include "model/project.h"
 #include "model/table_columns.h"
 #include "music/music_selection.h"
+#include "render/album_encoding.h"
 #include "render/audio_source.h"
-#include "render/conversion_run.h"
 #include "render/frame_source.h"
 #include "render/lyric_overlay.h"
 #include "render/render_format.h"
@@ -163,7 +163,7 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
             s.LRC_text.clear();
             s.songStartMs = 0;
             s.timer1Enabled = true;
-            RunConversion(s);
+            EncodeAlbum(s);
         }
     }
     s.timer1Enabled = false;

@@ -1,6 +1,6 @@
 // The render entry's checks, the output name, the frame count and the log.
 #include "model/project.h"
-#include "render/conversion_run.h"
+#include "render/album_encoding.h"
 #include "render/progress_log.h"
 #include "render/render_checks.h"
 #include "render/render_format.h"
