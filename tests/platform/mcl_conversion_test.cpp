@@ -1,7 +1,7 @@
 #include "mcl_test_support.h"
 #include "platform/audio_length.h"
 #include "platform/mcl_encoder.h"
-#include "support/audio_fixtures.h"
+#include "support/media_tools.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -181,7 +181,10 @@ TEST_F(MclConvertTest, ListSampleCountIsTheDecodedLengthOfAVbrSongWithoutHeader)
     // The render's total and remaining time come from here: the container's estimate of such
     // a file is seconds off, the music player's length is exact, and both must agree.
     const QString noXing = path("vbr_noxing.mp3");
-    MakeMp3(noXing, 12 * 44100 + 321, {QStringLiteral("-write_xing"), QStringLiteral("0")}, VaryingSource());
+    MakeTone(noXing, {.samples = 12 * 44100 + 321,
+                      .channels = 1,
+                      .source = VaryingSource(),
+                      .encoder = kVbrMp3 + QStringList{QStringLiteral("-write_xing"), QStringLiteral("0")}});
     const std::optional<double> decoded = ProbeDecodedSeconds(noXing);
     const std::optional<double> estimate = ProbeFormatSeconds(noXing);
     ASSERT_TRUE(decoded && estimate);
