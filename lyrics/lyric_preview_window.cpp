@@ -324,7 +324,7 @@ void TForm12::positionChosen(int mode) {
 }
 
 void TForm12::sizeChosen(int size, bool fromTrackBar) {
-    suiListView4.setSubItem(0, 0, QString::number(size));
+    suiListView4.setSubItem(0, PreviewPlacementColumn::Size, QString::number(size));
     if (fromTrackBar)
         CheckMatching(sizeOptions_, kSizeOptions, 4, size);
     else
@@ -333,12 +333,12 @@ void TForm12::sizeChosen(int size, bool fromTrackBar) {
 }
 
 void TForm12::colourChosen(int rgb) {
-    suiListView4.setSubItem(0, 1, ColourText(rgb));
+    suiListView4.setSubItem(0, PreviewPlacementColumn::Colour, ColourText(rgb));
     applyToStage();
 }
 
 void TForm12::xMoved(int x) {
-    suiListView4.setSubItem(0, 2, QString::number(x));
+    suiListView4.setSubItem(0, PreviewPlacementColumn::X, QString::number(x));
     // x places only a left-aligned line; moving it asks for one.
     const std::optional<int> mode = ReadPlacementInteger(suiListView4.caption(0));
     if (mode != 1 && mode != 5) {
@@ -349,7 +349,7 @@ void TForm12::xMoved(int x) {
 }
 
 void TForm12::yMoved(int y) {
-    suiListView4.setSubItem(0, 3, QString::number(y));
+    suiListView4.setSubItem(0, PreviewPlacementColumn::Y, QString::number(y));
     applyToStage();
 }
 

@@ -32,11 +32,11 @@ bool StoreLyricPlacement(Project& project, int row, const LyricPlacement& placem
     TextTable& selection = project.form8.suiListView4;
     if (row < 0 || row >= selection.count())
         return false;
-    selection.setSubItem(row, 4, placement.mode);
-    selection.setSubItem(row, 5, placement.size);
-    selection.setSubItem(row, 6, placement.colour);
-    selection.setSubItem(row, 7, placement.x);
-    selection.setSubItem(row, 8, placement.y);
+    selection.setSubItem(row, MediaFileColumn::PlacementMode, placement.mode);
+    selection.setSubItem(row, MediaFileColumn::PlacementSize, placement.size);
+    selection.setSubItem(row, MediaFileColumn::PlacementColour, placement.colour);
+    selection.setSubItem(row, MediaFileColumn::PlacementX, placement.x);
+    selection.setSubItem(row, MediaFileColumn::PlacementY, placement.y);
     return true;
 }
 
