@@ -336,6 +336,9 @@ std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* prob
         return fail(problem, QStringLiteral("empty file"));
     if (json.size() > kMaxMovieBytes)
         return fail(problem, QStringLiteral("file too large"));
+    // rlottie compares keys as C strings: "shapes\0x" is "shapes" to it but not to these checks.
+    if (json.contains('\0') || json.contains("\\u0000"))
+        return fail(problem, QStringLiteral("NUL character in the file"));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)

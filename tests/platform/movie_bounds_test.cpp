@@ -58,6 +58,13 @@ TEST(MovieBounds, WorkCopiesAndFramesAreBoundedBeforeRlottieBuildsTheMovie) {
     const QByteArray cycle =
         Root("[" + PrecompLayer('a') + "]", R"([{"id":"a","layers":[)" + PrecompLayer('a') + "]}]");
 
+    // rlottie reads "shapes\0..." as "shapes".
+    const QByteArray nested =
+        Movie(R"([{"ty":"gr","it":[{"ty":"gr","it":[)" + kRect + "," + Repeater(R"({"a":0,"k":1000})") +
+              "]}," + Repeater(R"({"a":0,"k":1000})") + "]}," + Repeater(R"({"a":0,"k":1000})") + "]");
+    const QByteArray nulKey = QByteArray(nested).replace("\"shapes\"", QByteArray("\"shapes\0\x14\"", 10));
+    const QByteArray escapedNulKey = QByteArray(nested).replace("\"shapes\"", R"("shapes\u0000")");
+
     struct Case {
         const char* name;
         QByteArray json;
@@ -78,6 +85,8 @@ TEST(MovieBounds, WorkCopiesAndFramesAreBoundedBeforeRlottieBuildsTheMovie) {
                R"("ir":{"a":0,"k":5},"is":{"a":0,"k":0},"or":{"a":0,"k":10},"os":{"a":0,"k":0}}])"),
          "more work"},
         {"precompositions used 20^5 times", fanoutMovie, "more work"},
+        {"nested repeaters behind a key with a NUL byte", nulKey, "NUL"},
+        {"nested repeaters behind a key with an escaped NUL", escapedNulKey, "NUL"},
         {"a precomposition inside itself", cycle, "itself"},
         {"ten million frames", Movie("[" + kRect + "]", "[]", "1e7"), "frame range"},
         {"a repeater of 5000 copies over three hours",
