@@ -5,6 +5,7 @@
 // its Mcl* interface, made from the Error's kind.
 
 #include <QString>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -55,16 +56,15 @@ template <typename T> class [[nodiscard]] Result {
 template <> class [[nodiscard]] Result<void> {
   public:
     Result() = default;
-    Result(Error error) : error_(std::move(error)), failed_(true) {}
+    Result(Error error) : error_(std::move(error)) {}
 
-    bool ok() const { return !failed_; }
+    bool ok() const { return !error_; }
     explicit operator bool() const { return ok(); }
-    const Error& error() const { return error_; }
-    QString detail() const { return failed_ ? error_.detail : QString(); }
+    const Error& error() const { return error_.value(); }
+    QString detail() const { return error_ ? error_->detail : QString(); }
 
   private:
-    Error error_;
-    bool failed_ = false;
+    std::optional<Error> error_;
 };
 
 } // namespace lumivex
