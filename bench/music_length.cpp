@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     Project project;
     SilentJobHost host;
     AddLyric(project, lrcPath, host);
-    const double parse = MedianMs(runs, [&] { ParseLrcFile(project, 0); });
+    const double parse = MedianMs(runs, [&] { (void)ParseLrcFile(project, 0); });
     const double lookup = MedianMs(runs, [&] { (void)LookupLyric(project, QStringLiteral("99:59")); });
     std::printf(
         "LRC 2,000 lines (%lld bytes): parse %.2f ms, %d table rows; lookup of a missing key %.3f ms\n",

@@ -143,43 +143,31 @@ void ParseLrcBytes(Project& project, const QByteArray& bytes) {
     BuildTables(project.form12, DecodeLrcLines(bytes));
 }
 
-bool ParseLrcFile(Project& project, int row, QString* error) {
+Result<void> ParseLrcFile(Project& project, int row) {
     const TextTable& selection = project.form8.suiListView4;
-    if (row < 0 || row >= selection.count()) {
-        if (error)
-            *error = QStringLiteral("没有第 %1 个歌词文件。").arg(row + 1);
-        return false;
-    }
+    if (row < 0 || row >= selection.count())
+        return Error{Error::Kind::Argument, {}, QStringLiteral("没有第 %1 个歌词文件。").arg(row + 1)};
     const QString path = selection.caption(row);
     ClearWorkingLists(project.form12);
     // Only regular files, and only as much as a lyric file can hold: a pipe would block and a
     // device or a huge file would fill the memory.
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        if (error)
-            *error = QStringLiteral("无法读取歌词文件“%1”：不是普通文件").arg(path);
-        return false;
-    }
-    if (info.size() > kMaxLrcBytes) {
-        if (error)
-            *error =
-                QStringLiteral("无法读取歌词文件“%1”：文件太大（超过 %2 字节）").arg(path).arg(kMaxLrcBytes);
-        return false;
-    }
+    if (info.exists() && !info.isFile())
+        return Error{Error::Kind::Read, path, QStringLiteral("无法读取歌词文件“%1”：不是普通文件").arg(path)};
+    if (info.size() > kMaxLrcBytes)
+        return Error{
+            Error::Kind::Format, path,
+            QStringLiteral("无法读取歌词文件“%1”：文件太大（超过 %2 字节）").arg(path).arg(kMaxLrcBytes)};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{Error::Kind::Read, path,
+                     QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, file.errorString())};
     const QByteArray bytes = file.read(kMaxLrcBytes);
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, file.errorString());
-        return false;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return Error{Error::Kind::Read, path,
+                     QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, file.errorString())};
     BuildTables(project.form12, DecodeLrcLines(bytes));
-    return true;
+    return {};
 }
 
 std::optional<QString> LookupLyric(const Project& project, const QString& key) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -15,9 +17,9 @@ inline constexpr qint64 kMaxLrcBytes = 8 * 1024 * 1024;
 // and rebuilds the parser's working lists and the timed-line table
 // (form12.suiListView3): first the row ("00:00", empty), then one row per time
 // tag (tag text, lyric text) and the header rows ("ti"/"ar"/"al"/"by", value).
-// Returns false with a reason in *error when there is no such row or the file
-// cannot be read (not a regular file, or larger than kMaxLrcBytes).
-bool ParseLrcFile(Project& project, int row, QString* error = nullptr);
+// An Argument error when there is no such row; a Read error when the file cannot be opened
+// or read, or is not a regular file; a Format error when it is larger than kMaxLrcBytes.
+Result<void> ParseLrcFile(Project& project, int row);
 
 // The same parse from the file's bytes (the working lists are cleared first).
 void ParseLrcBytes(Project& project, const QByteArray& bytes);

@@ -248,11 +248,10 @@ void TForm12::suiButton6Click() {
     setPlacement(LyricPlacement::fromSelectionRow(lyrics, k));
     showPlacement(placement());
     if (lyrics.subItem(k, MediaFileColumn::Kind) == kKindFile) {
-        QString error;
-        if (!ParseLrcFile(project, k, &error)) {
+        if (const Result<void> read = ParseLrcFile(project, k); !read) {
             // A lyric file that cannot be read: say so and stay usable.
             endPreview();
-            context_.dialogs.showMessage(QStringLiteral("播放歌词"), error, {QStringLiteral("确定")});
+            context_.dialogs.showMessage(QStringLiteral("播放歌词"), read.detail(), {QStringLiteral("确定")});
             return;
         }
         Timer1->start();

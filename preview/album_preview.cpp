@@ -107,9 +107,8 @@ bool AlbumPreview::StartLyrics() {
     if (project_.form7.suiListView2.isEmpty() || project_.form8.suiListView2.isEmpty() ||
         selection.isEmpty() || selection.subItem(0, MediaFileColumn::Kind) != kKindFile)
         return true;
-    QString why;
-    if (!ParseLrcFile(project_, 0, &why)) {
-        fail(QStringLiteral("歌词文件无法读取,不能播放效果\n%1").arg(why));
+    if (const Result<void> read = ParseLrcFile(project_, 0); !read) {
+        fail(QStringLiteral("歌词文件无法读取,不能播放效果\n%1").arg(read.detail()));
         return false;
     }
     lyricsRunning_ = true;

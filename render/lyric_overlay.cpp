@@ -27,10 +27,9 @@ void PrepareLyric(RenderSession& s) {
         CutOutTemplateItem(s, {p.form8.suiListView2, selection, p.lrc_suiListView, rel::kLyricCache, "lyric"},
                            i);
     if (kind == kKindInPackage || kind == kKindFile) {
-        QString why;
-        if (!ParseLrcFile(p, i, &why))
-            s.lstProgress.append(
-                QStringLiteral("Error: cannot read the lyric file %1: %2").arg(selection.caption(i), why));
+        if (const Result<void> read = ParseLrcFile(p, i); !read)
+            s.lstProgress.append(QStringLiteral("Error: cannot read the lyric file %1: %2")
+                                     .arg(selection.caption(i), read.detail()));
     }
 }
 

@@ -29,25 +29,28 @@ TEST(LrcLimits, OnlyRegularFilesOfALyricFilesSizeAreRead) {
     struct Case {
         QString path;
         const char* refusal; // nullptr: read
+        Error::Kind kind = Error::Kind::Read;
     } cases[] = {
         {good, nullptr},
-        {huge, "文件太大"},
-        {pipe, "不是普通文件"},
-        {QStringLiteral("/dev/zero"), "不是普通文件"},
+        {huge, "文件太大", Error::Kind::Format},
+        {pipe, "不是普通文件", Error::Kind::Read},
+        {QStringLiteral("/dev/zero"), "不是普通文件", Error::Kind::Read},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         Project project;
         SilentJobHost host;
         AddLyric(project, c.path, host);
-        QString error;
-        const bool read = ParseLrcFile(project, 0, &error);
+        const Result<void> read = ParseLrcFile(project, 0);
+        const QString error = read.detail();
         if (!c.refusal) {
-            EXPECT_TRUE(read) << error.toStdString();
+            EXPECT_TRUE(read.ok()) << error.toStdString();
             EXPECT_EQ(project.form12.suiListView3.count(), 2);
             continue;
         }
-        EXPECT_FALSE(read);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().kind, c.kind);
+        EXPECT_EQ(read.error().path, c.path);
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
         EXPECT_TRUE(error.contains(c.path)) << error.toStdString();
     }

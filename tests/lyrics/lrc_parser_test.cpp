@@ -37,14 +37,14 @@ struct LyricFile {
 
 Rows Parse(const QByteArray& bytes) {
     LyricFile f(bytes);
-    QString error;
-    EXPECT_TRUE(ParseLrcFile(f.project, 0, &error)) << error.toStdString();
+    const Result<void> read = ParseLrcFile(f.project, 0);
+    EXPECT_TRUE(read.ok()) << read.detail().toStdString();
     return Table(f.project);
 }
 
 std::optional<QString> Lookup(const QByteArray& bytes, const char* key) {
     LyricFile f(bytes);
-    EXPECT_TRUE(ParseLrcFile(f.project, 0));
+    EXPECT_TRUE(ParseLrcFile(f.project, 0).ok());
     return LookupLyric(f.project, QString::fromUtf8(key));
 }
 
@@ -152,21 +152,24 @@ TEST(LrcParser, CharacterSetsGiveTheSameTable) {
 
 TEST(LrcParser, UnreadableFileKeepsThePreviousTable) {
     LyricFile f("[00:01.00]A\n");
-    ASSERT_TRUE(ParseLrcFile(f.project, 0));
+    ASSERT_TRUE(ParseLrcFile(f.project, 0).ok());
     const Rows before = Table(f.project);
     SilentJobHost host;
     const QString missing = f.dir.filePath(QStringLiteral("gone.lrc"));
     AddLyric(f.project, missing, host);
-    QString error;
-    EXPECT_FALSE(ParseLrcFile(f.project, 1, &error));
-    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    const Result<void> gone = ParseLrcFile(f.project, 1);
+    ASSERT_FALSE(gone.ok());
+    EXPECT_EQ(gone.error().kind, Error::Kind::Read);
+    EXPECT_EQ(gone.error().path, missing);
+    EXPECT_TRUE(gone.detail().contains(missing)) << gone.detail().toStdString();
     EXPECT_EQ(Table(f.project), before);
     EXPECT_EQ(f.project.form12.suiListView2.count(), 0); // working lists were cleared
 
     // A row that is not there is refused the same way.
-    error.clear();
-    EXPECT_FALSE(ParseLrcFile(f.project, 5, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<void> noRow = ParseLrcFile(f.project, 5);
+    ASSERT_FALSE(noRow.ok());
+    EXPECT_EQ(noRow.error().kind, Error::Kind::Argument);
+    EXPECT_FALSE(noRow.detail().isEmpty());
     EXPECT_EQ(Table(f.project), before);
 }
 
@@ -176,6 +179,6 @@ TEST(LrcParser, ParsesTheRowOfTheCurrentSong) {
     AddLyric(f.project, TempDrive::writeFile(f.dir.filePath(QStringLiteral("two.lrc")), "[00:01.00]second\n"),
              host);
     f.project.currentSongIndex = 1;
-    ASSERT_TRUE(ParseLrcFile(f.project, f.project.currentSongIndex));
+    ASSERT_TRUE(ParseLrcFile(f.project, f.project.currentSongIndex).ok());
     EXPECT_EQ(LookupLyric(f.project, QStringLiteral("00:01")), QString("second"));
 }
