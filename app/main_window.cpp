@@ -474,20 +474,20 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::runStartup() {
     setFixedSize(899, 675);
     Project& p = context_.project;
-    const std::optional<QString> error = RunStartup(p, drive_(), [] { QCoreApplication::processEvents(); });
-    if (error && p.form1.Edit3.isEmpty()) {
+    const Result<void> started = RunStartup(p, drive_(), [] { QCoreApplication::processEvents(); });
+    if (!started && p.form1.Edit3.isEmpty()) {
         // No data folder: say so on the terminal and on screen, then end with a failure code.
-        std::fprintf(stderr, "lumivex: %s\n", qPrintable(*error));
+        std::fprintf(stderr, "lumivex: %s\n", qPrintable(started.detail()));
         setEnabled(false);
-        context_.dialogs.showMessage(QStringLiteral("Lumivex"), *error, {QStringLiteral("确定")});
+        context_.dialogs.showMessage(QStringLiteral("Lumivex"), started.detail(), {QStringLiteral("确定")});
         if (context_.exitProcess)
             context_.exitProcess(1);
         return;
     }
-    if (error) {
+    if (!started) {
         // The working folders could not be prepared: report it; the window stays, the intro is skipped.
-        std::fprintf(stderr, "lumivex: %s\n", qPrintable(*error));
-        context_.dialogs.showMessage(QStringLiteral("Lumivex"), *error, {QStringLiteral("确定")});
+        std::fprintf(stderr, "lumivex: %s\n", qPrintable(started.detail()));
+        context_.dialogs.showMessage(QStringLiteral("Lumivex"), started.detail(), {QStringLiteral("确定")});
         return;
     }
     startupDone_ = true;

@@ -108,7 +108,7 @@ int RunRender(const QString& format, int quality) {
     const double cpu = test::CpuSeconds() - cpu0;
     const double other = WrittenMb() - written0 - QFileInfo(r.outputPath).size() / (1024.0 * 1024.0);
     if (!r.ok()) {
-        std::fprintf(stderr, "render failed: %s\n", qPrintable(r.error));
+        std::fprintf(stderr, "render failed: %s\n", qPrintable(r.detail()));
         return 1;
     }
     std::printf("%d %.3f %.3f %ld %.1f\n", r.frames, seconds, cpu, test::PeakKb(), other);

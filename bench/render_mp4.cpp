@@ -63,7 +63,7 @@ int RunRender(int lines) {
     const RenderJob::Result r = job.run(QStringLiteral("MP4"), out.path() + QStringLiteral("/album"), lines);
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!r.ok()) {
-        std::fprintf(stderr, "render failed: %s\n", qPrintable(r.error));
+        std::fprintf(stderr, "render failed: %s\n", qPrintable(r.detail()));
         return 1;
     }
     std::printf("%d %.3f %ld %.3f\n", r.frames, seconds, test::PeakKb(), test::CpuSeconds());

@@ -28,6 +28,23 @@ void AnswerSource(const RenderSession& s, MclList list, MclSource* source, int i
         MclSourceSetFile(source, name);
 }
 
+// The kind of a conversion error from its code: the codes are how the conversion layer's
+// interface says it (MclErrorCode), and a source code covers any fault of the input.
+Error::Kind KindOfMclError(int code) {
+    switch (code) {
+    case kMclErrorOutput:
+        return Error::Kind::Write;
+    case kMclErrorPicture:
+        return Error::Kind::Picture;
+    case kMclErrorAudio:
+        return Error::Kind::Audio;
+    case kMclErrorEncoder:
+        return Error::Kind::Codec;
+    default:
+        return Error::Kind::Read;
+    }
+}
+
 } // namespace
 
 void LogProgress(RenderSession& s, int status, std::int64_t first, std::int64_t second) {
@@ -70,11 +87,11 @@ void EncodeAlbum(RenderSession& s) {
     MclAssignAudioFunc(h, [](MclHandle, int, std::int64_t) {});
     MclAssignProgress(
         h, [&s](MclHandle, int status, std::int64_t a, std::int64_t b) { LogProgress(s, status, a, b); });
-    MclAssignError(h, [&s](MclHandle handle, int, int* answer) {
+    MclAssignError(h, [&s](MclHandle handle, int code, int* answer) {
         *answer = kMclAnswerSkip;
         const QString text = QString::fromStdString(MclGetErrorStr(handle));
-        if (s.error.isEmpty())
-            s.error = text;
+        if (!s.error)
+            s.error = Error{KindOfMclError(code), {}, text};
         s.log(text);
     });
 
@@ -110,10 +127,10 @@ void EncodeAlbum(RenderSession& s) {
         s.framePending = {};
         s.drawers.reset(); // every order was drawn and encoded
         MoviePlayer::releaseSharedMovies();
-        if (MclGetError(h) != kMclErrorNone) {
+        if (const int code = MclGetError(h); code != kMclErrorNone) {
             const QString text = QString::fromStdString(MclGetErrorStr(h));
-            if (s.error.isEmpty())
-                s.error = text;
+            if (!s.error)
+                s.error = Error{KindOfMclError(code), {}, text};
             s.log(text);
         }
         s.log(QStringLiteral("Conversion ended."));

@@ -61,7 +61,7 @@ bool LoadTemplate(RenderSession& s) {
     const int n = s.currentTemplate;
     const TextTable& templates = s.project.moban_suiListView;
     if (n < 1 || n > templates.count()) {
-        s.fail(QStringLiteral("Error: template %1 does not exist.").arg(n));
+        s.fail({Error::Kind::Argument, {}, QStringLiteral("Error: template %1 does not exist.").arg(n)});
         return false;
     }
     const int row = n - 1;
@@ -72,7 +72,8 @@ bool LoadTemplate(RenderSession& s) {
                             templates.subItem(row, TemplateColumn::MovieSize).toLongLong(), moviePath);
         !cut) {
         s.fail(
-            QStringLiteral("Error: cannot load template %1 from %2: %3").arg(n).arg(package, cut.detail()));
+            {cut.error().kind, package,
+             QStringLiteral("Error: cannot load template %1 from %2: %3").arg(n).arg(package, cut.detail())});
         return false;
     }
     s.processEvents();
@@ -112,9 +113,10 @@ bool LoadTemplate(RenderSession& s) {
     s.ShockwaveFlash1.setMovie(DataPath(s.project, QString::fromLatin1(rel::kBlankMovie)));
     s.ShockwaveFlash1.stop();
     if (!s.ShockwaveFlash1.setMovie(moviePath)) {
-        s.fail(QStringLiteral("Error: cannot load template %1 (%2): %3")
-                   .arg(n)
-                   .arg(moviePath, s.ShockwaveFlash1.errorString()));
+        s.fail({Error::Kind::Format, moviePath,
+                QStringLiteral("Error: cannot load template %1 (%2): %3")
+                    .arg(n)
+                    .arg(moviePath, s.ShockwaveFlash1.errorString())});
         return false;
     }
     s.ShockwaveFlash1.stop();
@@ -140,13 +142,15 @@ bool CaptureFrame(RenderSession& s, bool toFile) {
     s.framePicture = s.ShockwaveFlash1.currentImage();
     s.processEvents();
     if (s.framePicture.isNull()) {
-        s.fail(QStringLiteral("Error: cannot capture the frame for %1").arg(s.frameFile()));
+        s.fail({Error::Kind::Picture, s.frameFile(),
+                QStringLiteral("Error: cannot capture the frame for %1").arg(s.frameFile())});
         return false;
     }
     if (toFile) {
         QByteArray buffer;
         if (!WriteBmp(s.framePicture, s.frameFile(), buffer)) {
-            s.fail(QStringLiteral("Error: cannot write the frame file %1").arg(s.frameFile()));
+            s.fail({Error::Kind::Write, s.frameFile(),
+                    QStringLiteral("Error: cannot write the frame file %1").arg(s.frameFile())});
             return false;
         }
     }
@@ -154,7 +158,7 @@ bool CaptureFrame(RenderSession& s, bool toFile) {
 }
 
 void RunFrameFunction(RenderSession& s) {
-    if (!s.error.isEmpty())
+    if (s.error)
         return; // the run is ending; the file keeps the last good picture
     try {
         const int templateFrame = s.Edit1.toInt() + 1;
@@ -178,9 +182,9 @@ void RunFrameFunction(RenderSession& s) {
             s.ShockwaveFlash1.setFrameNum(0);
         }
     } catch (const std::exception& e) {
-        s.fail(QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(e.what())));
+        s.fail({Error::Kind::Picture, {}, QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(e.what()))});
     } catch (...) {
-        s.fail(QStringLiteral("Error: the frame function failed."));
+        s.fail({Error::Kind::Picture, {}, QStringLiteral("Error: the frame function failed.")});
     }
 }
 

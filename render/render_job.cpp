@@ -64,30 +64,34 @@ namespace {
 void Conclude(RenderSession& s, RenderJob::Result& result, const QString& unfinished) {
     result.framesWritten = int(s.framesWritten);
     result.stopped = s.stopped && s.framesWritten < result.frames;
-    const bool complete = s.error.isEmpty() && !result.stopped && result.frames > 0 &&
+    const bool complete = !s.error && !result.stopped && result.frames > 0 &&
                           s.framesWritten >= result.frames && QFileInfo(unfinished).size() > 0;
     if (complete) {
-        QString why;
-        if (MoveIntoPlace(unfinished, result.outputPath, &why))
+        const Result<void> moved = MoveIntoPlace(unfinished, result.outputPath);
+        if (moved)
             return;
-        s.fail(why);
+        s.fail(moved.error());
     }
-    QString error = s.error;
-    if (result.frames == 0 && error.isEmpty())
-        error = QStringLiteral("The album has no frames (no song in use, or songs without length).");
-    else if (result.stopped && error.isEmpty())
-        error = QStringLiteral("Stopped after %1 of %2 frames.").arg(result.framesWritten).arg(result.frames);
-    else if (error.isEmpty())
-        error =
+    // A stop or a short file without an error of its own: the album is what was not written.
+    Error error = s.error.value_or(Error{Error::Kind::Write, result.outputPath, {}});
+    if (result.frames == 0 && !s.error)
+        error = {Error::Kind::Argument,
+                 {},
+                 QStringLiteral("The album has no frames (no song in use, or songs without length).")};
+    else if (result.stopped && !s.error)
+        error.detail =
+            QStringLiteral("Stopped after %1 of %2 frames.").arg(result.framesWritten).arg(result.frames);
+    else if (!s.error)
+        error.detail =
             QStringLiteral("Only %1 of %2 frames were written.").arg(result.framesWritten).arg(result.frames);
     if (result.framesWritten > 0 && QFileInfo(unfinished).size() > 0) {
         result.partialPath = unfinished;
-        error += QStringLiteral(" The unfinished album is kept in %1.").arg(unfinished);
+        error.detail += QStringLiteral(" The unfinished album is kept in %1.").arg(unfinished);
     } else {
         QFile::remove(unfinished);
-        error += QStringLiteral(" No album was made.");
+        error.detail += QStringLiteral(" No album was made.");
     }
-    result.error = error;
+    result.error = std::move(error);
 }
 
 } // namespace
@@ -98,28 +102,38 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
     Result result;
     const std::optional<RenderFormat> format = RenderFormatFor(formatWord);
     if (!format) {
-        result.error = QStringLiteral("Unknown output format %1").arg(formatWord);
+        result.error =
+            Error{Error::Kind::Argument, {}, QStringLiteral("Unknown output format %1").arg(formatWord)};
         return result;
     }
     result.outputPath = QFileInfo(RenderOutputPath(chosenName, *format)).absoluteFilePath();
 
     // One run per data tree: the working folders and the frame file are shared.
-    const std::shared_ptr<DataRootLock> lock = HoldDataRoot(p, &result.error);
-    if (!lock)
+    QString lockError;
+    const std::shared_ptr<DataRootLock> lock = HoldDataRoot(p, &lockError);
+    if (!lock) {
+        result.error = Error{Error::Kind::Write, p.form1.Edit3, lockError};
         return result;
+    }
     if (QFileInfo(result.outputPath).isDir()) {
         result.error =
-            QStringLiteral("The output %1 is a folder; choose a file name.").arg(result.outputPath);
+            Error{Error::Kind::Argument, result.outputPath,
+                  QStringLiteral("The output %1 is a folder; choose a file name.").arg(result.outputPath)};
         return result;
     }
     if (const QString input = InputAtOutputPath(p, result.outputPath); !input.isEmpty()) {
-        result.error = QStringLiteral("The output %1 would overwrite the input %2; choose another name.")
-                           .arg(result.outputPath, input);
+        result.error =
+            Error{Error::Kind::Argument, result.outputPath,
+                  QStringLiteral("The output %1 would overwrite the input %2; choose another name.")
+                      .arg(result.outputPath, input)};
         return result;
     }
-    const QString unfinished = ReserveUnfinishedPath(result.outputPath, &result.error);
-    if (unfinished.isEmpty())
+    const lumivex::Result<QString> reserved = ReserveUnfinishedPath(result.outputPath);
+    if (!reserved) {
+        result.error = reserved.error();
         return result;
+    }
+    const QString unfinished = *reserved;
 
     s.Edit6 = formatWord;
     p.outputFormat = formatWord;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace lumivex {
 
@@ -19,14 +22,17 @@ class RenderJob {
     RenderJob(Project& project, JobHost& host, RenderLogSink* sink = nullptr);
     ~RenderJob();
 
+    // What the run made, also when it failed (how far it got, the unfinished file kept), so a
+    // struct with its failure as an Error rather than a Result<T>.
     struct Result {
-        QString outputPath;    // the album file: the chosen name + the format's extension
-        int frames = 0;        // N, the frame file list's length
-        int framesWritten = 0; // frames the file really holds
-        bool stopped = false;  // the stop button (or a signal) ended the run before the last frame
-        QString partialPath;   // an unfinished file kept under its own name, or empty
-        QString error;         // why no finished album was made; empty when it was
-        bool ok() const { return error.isEmpty(); }
+        QString outputPath;         // the album file: the chosen name + the format's extension
+        int frames = 0;             // N, the frame file list's length
+        int framesWritten = 0;      // frames the file really holds
+        bool stopped = false;       // the stop button (or a signal) ended the run before the last frame
+        QString partialPath;        // an unfinished file kept under its own name, or empty
+        std::optional<Error> error; // why no finished album was made; none when it was
+        bool ok() const { return !error; }
+        QString detail() const { return error ? error->detail : QString(); }
     };
 
     // Prepares and runs the job for a format word ("VCD", "SVCD", "DVD", "MP4", "AVI") and the

@@ -69,7 +69,7 @@ QString InputAtOutputPath(const Project& p, const QString& outputPath) {
     return {};
 }
 
-QString ReserveUnfinishedPath(const QString& outputPath, QString* error) {
+Result<QString> ReserveUnfinishedPath(const QString& outputPath) {
     const QFileInfo info(outputPath);
     const QString suffix = info.suffix();
     QString base = info.fileName();
@@ -86,25 +86,21 @@ QString ReserveUnfinishedPath(const QString& outputPath, QString* error) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
-        if (!QFileInfo::exists(path)) {
-            if (error)
-                *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-            return {};
-        }
+        if (!QFileInfo::exists(path))
+            return Error{Error::Kind::Write, path,
+                         QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
     }
-    if (error)
-        *error = QStringLiteral("Cannot find a free name beside %1").arg(outputPath);
-    return {};
+    return Error{Error::Kind::Write, outputPath,
+                 QStringLiteral("Cannot find a free name beside %1").arg(outputPath)};
 }
 
-bool MoveIntoPlace(const QString& unfinishedPath, const QString& outputPath, QString* error) {
+Result<void> MoveIntoPlace(const QString& unfinishedPath, const QString& outputPath) {
     if (std::rename(QFile::encodeName(unfinishedPath).constData(),
                     QFile::encodeName(outputPath).constData()) == 0)
-        return true;
-    if (error)
-        *error = QStringLiteral("Cannot rename %1 to %2: %3")
-                     .arg(unfinishedPath, outputPath, QString::fromLocal8Bit(std::strerror(errno)));
-    return false;
+        return {};
+    return Error{Error::Kind::Write, outputPath,
+                 QStringLiteral("Cannot rename %1 to %2: %3")
+                     .arg(unfinishedPath, outputPath, QString::fromLocal8Bit(std::strerror(errno)))};
 }
 
 } // namespace lumivex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QString>
 
 namespace lumivex {
@@ -14,11 +16,11 @@ QString InputAtOutputPath(const Project& project, const QString& outputPath);
 
 // The file the album is written to until it is finished: beside `outputPath`, named so
 // that it says so ("album.unfinished.mpg"), never an existing file (created empty here so
-// no other run takes the name). Empty when the folder cannot be written.
-QString ReserveUnfinishedPath(const QString& outputPath, QString* error = nullptr);
+// no other run takes the name). A Write error when the folder cannot be written.
+Result<QString> ReserveUnfinishedPath(const QString& outputPath);
 
 // Puts the finished album in place of `outputPath` in one step (replacing an older file
-// there). False with *error when it cannot.
-bool MoveIntoPlace(const QString& unfinishedPath, const QString& outputPath, QString* error = nullptr);
+// there). A Write error when it cannot.
+Result<void> MoveIntoPlace(const QString& unfinishedPath, const QString& outputPath);
 
 } // namespace lumivex

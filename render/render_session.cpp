@@ -18,10 +18,10 @@ void RenderSession::log(const QString& line) {
     processEvents();
 }
 
-void RenderSession::fail(const QString& line) {
-    if (error.isEmpty())
-        error = line;
-    lstProgress.append(line);
+void RenderSession::fail(Error e) {
+    lstProgress.append(e.detail);
+    if (!error)
+        error = std::move(e);
     abort();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/error.h"
 #include "platform/mcl.h"
 #include "platform/mcl_presets.h"
 #include "platform/movie_player.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace lumivex {
 
@@ -64,13 +66,13 @@ struct RenderSession {
     std::int64_t totalSamples = 0;
     std::int64_t framesWritten = 0; // entries the conversion reported done
 
-    // The first error of the run (library or our own); empty when none.
-    QString error;
+    // The first error of the run (library or our own); none while the run goes well.
+    std::optional<Error> error;
 
     QString frameFile() const;
     void log(const QString& line);
     // Records an error of our own: logged, remembered, and the conversion is ended.
-    void fail(const QString& line);
+    void fail(Error e);
     // The pending-messages point: the host gets its turn, then the auto-stop tick and
     // the stop button are served.
     void processEvents();

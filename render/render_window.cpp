@@ -165,7 +165,7 @@ void TfrmMain::finishRun() {
                    : QStringLiteral("没有可以制作的内容,没有生成文件。");
     else
         text = QStringLiteral("相册没有制作成功。");
-    host().showMessage(QStringLiteral("制作 %1 相册").arg(Edit6), text + QLatin1Char('\n') + result_.error,
+    host().showMessage(QStringLiteral("制作 %1 相册").arg(Edit6), text + QLatin1Char('\n') + result_.detail(),
                        {QStringLiteral("确定")});
 }
 

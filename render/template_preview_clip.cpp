@@ -79,20 +79,19 @@ Result<void> RenderPreviewClip(const TemplateSource& source, const QString& clip
 
     const QString drive = tmp.path() + QStringLiteral("/drive");
     const QString program = tmp.path() + QStringLiteral("/program/");
-    const InstallResult installed = InstallDataTree(drive, BuiltInDataSource(), program);
-    if (!installed.error.isEmpty())
-        return fail(installed.error);
+    if (const Result<QString> installed = InstallDataTree(drive, BuiltInDataSource(), program); !installed)
+        return installed.error();
     Project project;
     project.programFolder = program;
-    if (const std::optional<QString> startup = RunStartup(project, drive))
-        return fail(*startup);
+    if (Result<void> started = RunStartup(project, drive); !started)
+        return started;
 
     StoppableHost host;
     host.stopRequested = stopRequested;
     const TemplateImportResult imported = ImportTemplates(project, {package}, host);
     if (project.moban_suiListView.count() != 1)
         return fail(QStringLiteral("the template cannot be imported (%1)")
-                        .arg(imported.errors.join(QStringLiteral("; "))));
+                        .arg(imported.details().join(QStringLiteral("; "))));
     QStringList photos;
     int number = 0;
     for (const TemplateSource::Slot& slot : source.slots) {
@@ -114,7 +113,7 @@ Result<void> RenderPreviewClip(const TemplateSource& source, const QString& clip
     if (result.stopped)
         return fail(QStringLiteral("stopped"));
     if (!result.ok())
-        return fail(result.error);
+        return *result.error;
     if (result.outputPath != clipPath)
         return fail(QStringLiteral("unexpected clip name %1").arg(result.outputPath));
     return {};

@@ -20,14 +20,14 @@ bool sameContent(const QString& a, const QString& b) {
     return fa.readAll() == fb.readAll();
 }
 
-QString copyTree(const QString& from, const QString& to) {
+Result<void> copyTree(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
         const QString dst = to + QDir(from).relativeFilePath(src);
         if (it.fileInfo().isDir()) {
             if (!QDir().mkpath(dst))
-                return QStringLiteral("Cannot create the folder %1").arg(dst);
+                return Error{Error::Kind::Write, dst, QStringLiteral("Cannot create the folder %1").arg(dst)};
             continue;
         }
         if (QFileInfo::exists(dst)) {
@@ -37,40 +37,38 @@ QString copyTree(const QString& from, const QString& to) {
         }
         QDir().mkpath(QFileInfo(dst).path());
         if (!QFile::copy(src, dst))
-            return QStringLiteral("Cannot copy %1 to %2").arg(src, dst);
+            return Error{Error::Kind::Write, dst, QStringLiteral("Cannot copy %1 to %2").arg(src, dst)};
     }
     return {};
 }
 
 } // namespace
 
-InstallResult InstallDataTree(const QString& drive, const QString& sourceRoot, const QString& programFolder) {
-    InstallResult result;
-    result.dataRoot = FindInstance(drive).dataRoot;
+Result<QString> InstallDataTree(const QString& drive, const QString& sourceRoot,
+                                const QString& programFolder) {
+    const QString dataRoot = FindInstance(drive).dataRoot;
+    const auto cannotCreate = [](const QString& folder) {
+        return Error{Error::Kind::Write, folder, QStringLiteral("Cannot create the folder %1").arg(folder)};
+    };
     const char* supplied[] = {rel::kDataFolder,   rel::kFrameFolder,   rel::kThumbFolder,
                               rel::kTemplateRoot, "vardex/vaxo/n_c_2", "vardex/vaxo/l_s_2"};
     for (const char* folder : supplied) {
-        if (!QDir().mkpath(result.dataRoot + QString::fromLatin1(folder))) {
-            result.error = QStringLiteral("Cannot create the folder %1").arg(result.dataRoot + folder);
-            return result;
-        }
+        if (!QDir().mkpath(dataRoot + QString::fromLatin1(folder)))
+            return cannotCreate(dataRoot + QString::fromLatin1(folder));
     }
     if (!sourceRoot.isEmpty()) {
-        if (!QFileInfo(sourceRoot).isDir()) {
-            result.error = QStringLiteral("The data source folder %1 is missing").arg(sourceRoot);
-            return result;
-        }
-        result.error = copyTree(QDir(sourceRoot).absolutePath() + QLatin1Char('/'), result.dataRoot);
-        if (!result.error.isEmpty())
-            return result;
+        if (!QFileInfo(sourceRoot).isDir())
+            return Error{Error::Kind::Read, sourceRoot,
+                         QStringLiteral("The data source folder %1 is missing").arg(sourceRoot)};
+        if (Result<void> copied = copyTree(QDir(sourceRoot).absolutePath() + QLatin1Char('/'), dataRoot);
+            !copied)
+            return copied.error();
     }
     for (const char* folder : {rel::kSongCache, rel::kLyricCache}) {
-        if (!QDir().mkpath(programFolder + QString::fromLatin1(folder))) {
-            result.error = QStringLiteral("Cannot create the folder %1").arg(programFolder + folder);
-            return result;
-        }
+        if (!QDir().mkpath(programFolder + QString::fromLatin1(folder)))
+            return cannotCreate(programFolder + QString::fromLatin1(folder));
     }
-    return result;
+    return dataRoot;
 }
 
 QString BuiltInDataSource() {

@@ -55,7 +55,7 @@ bool DeleteFolderTree(const QString& path) {
     return !QFileInfo::exists(path);
 }
 
-std::optional<QString> CleanWorkingFolders(const QString& dataRoot) {
+Result<void> CleanWorkingFolders(const QString& dataRoot) {
     deleteFilesIn(dataRoot + QString::fromLatin1(rel::kFrameFolder));
     const QString thumbs = dataRoot + QString::fromLatin1(rel::kThumbFolder);
     // Twice on purpose: the second pass retries what the first could not remove, and costs one
@@ -65,28 +65,30 @@ std::optional<QString> CleanWorkingFolders(const QString& dataRoot) {
     const QString templates = dataRoot + QString::fromLatin1(rel::kTemplateRoot);
     DeleteFolderTree(templates);
     if (!QDir().mkpath(templates))
-        return QCoreApplication::translate("lumivex", "Cannot create the folder %1").arg(templates);
-    return std::nullopt;
+        return Error{Error::Kind::Write, templates,
+                     QCoreApplication::translate("lumivex", "Cannot create the folder %1").arg(templates)};
+    return {};
 }
 
-std::optional<QString> RunStartup(Project& project, const QString& drive,
-                                  const std::function<void()>& beforeProbe) {
-    QString busy; // why the first installed instance could not be used
+Result<void> RunStartup(Project& project, const QString& drive, const std::function<void()>& beforeProbe) {
+    std::optional<Error> busy; // why the first installed instance could not be used
     for (int first = 1;;) {
         const InstanceFolders found = FindInstance(drive, beforeProbe, first);
         if (!found.hasDataFolder) {
-            if (!busy.isEmpty())
-                return busy;
-            return QStringLiteral("The data folder %1 is missing. Install the data tree first "
-                                  "(lumivex-install-data %2).")
-                .arg(found.dataRoot + QString::fromLatin1(rel::kDataFolder), drive);
+            if (busy)
+                return *busy;
+            const QString data = found.dataRoot + QString::fromLatin1(rel::kDataFolder);
+            return Error{Error::Kind::Read, data,
+                         QStringLiteral("The data folder %1 is missing. Install the data tree first "
+                                        "(lumivex-install-data %2).")
+                             .arg(data, drive)};
         }
         // Locked before anything is cleaned: the cleaning would wipe another run's files.
         QString why;
         std::shared_ptr<DataRootLock> lock = TryLockDataRoot(found.dataRoot, &why);
         if (!lock) {
-            if (busy.isEmpty())
-                busy = why;
+            if (!busy)
+                busy = Error{Error::Kind::Write, found.dataRoot, why};
             first = found.number + 1;
             continue;
         }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace lumivex {
 
@@ -23,15 +24,16 @@ InstanceFolders FindInstance(const QString& drive, const std::function<void()>& 
 // Deletes a folder with everything in it. True when it is gone afterwards.
 bool DeleteFolderTree(const QString& path);
 
-// Start-up cleaning of the working folders, in order. Returns an error text when the
-// template folder cannot be created again, else an empty optional.
-std::optional<QString> CleanWorkingFolders(const QString& dataRoot);
+// Start-up cleaning of the working folders, in order. A Write error when the template folder
+// cannot be created again.
+Result<void> CleanWorkingFolders(const QString& dataRoot);
 
 // Start-up steps: instance search, data root lock, data root into Edit3, globals, cleaning.
 // An instance whose data root another run holds is passed over for the next installed one;
-// the project keeps the lock (dataRootLock). Returns an error text when no free data
-// folder is installed (Edit3 stays empty) or the cleaning fails.
-std::optional<QString> RunStartup(Project& project, const QString& drive,
-                                  const std::function<void()>& beforeProbe = {});
+// the project keeps the lock (dataRootLock). A Read error when no data folder is installed,
+// a Write error when every installed one is held by another run (Edit3 stays empty in both)
+// or when the cleaning fails (Edit3 is set).
+Result<void> RunStartup(Project& project, const QString& drive,
+                        const std::function<void()>& beforeProbe = {});
 
 } // namespace lumivex

@@ -33,6 +33,13 @@ TemplateRows RowsForPackage(const PackageInfo& p, const QString& packagePath, in
     return rows;
 }
 
+QStringList TemplateImportResult::details() const {
+    QStringList lines;
+    for (const Error& e : errors)
+        lines << e.detail;
+    return lines;
+}
+
 namespace {
 
 // Cuts every background picture of the package into `folder` as its lower-cased name + ".dll".
@@ -43,7 +50,7 @@ void extractBackgrounds(const PackageInfo& package, const QString& packagePath, 
             CutEmbeddedFile(packagePath, image.offset.toLongLong(), image.size.toLongLong(),
                             folder + QLatin1Char('/') + image.name.toLower() + QStringLiteral(".dll"));
         if (!cut)
-            result.errors.append(cut.detail());
+            result.errors.append(cut.error());
     }
 }
 
@@ -104,7 +111,8 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
         const Result<PackageInfo> read = ReadPackage(fullPath);
         if (!read) {
             ++result.invalid;
-            result.errors.append(fullPath + QStringLiteral(": ") + read.detail());
+            result.errors.append(
+                {read.error().kind, fullPath, fullPath + QStringLiteral(": ") + read.detail()});
             host.showMessage(QStringLiteral("导入模板"), QStringLiteral("导入的模板不正确."),
                              {QStringLiteral("确定")});
             continue;
@@ -117,12 +125,13 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
         if (QFileInfo::exists(folder))
             DeleteFolderTree(folder);
         if (!QDir().mkpath(folder))
-            result.errors.append(QStringLiteral("cannot create %1").arg(folder));
+            result.errors.append(
+                {Error::Kind::Write, folder, QStringLiteral("cannot create %1").arg(folder)});
         extractBackgrounds(*read, fullPath, folder, result);
         if (const QString why = CheckTemplateMovie(*read, fullPath, folder); !why.isEmpty()) {
             DeleteFolderTree(folder);
             ++result.invalid;
-            result.errors.append(fullPath + QStringLiteral(": ") + why);
+            result.errors.append({Error::Kind::Format, fullPath, fullPath + QStringLiteral(": ") + why});
             host.showMessage(QStringLiteral("导入模板"), QStringLiteral("导入的模板不正确."),
                              {QStringLiteral("确定")});
             continue;

@@ -21,10 +21,13 @@ struct TemplateRows {
 };
 TemplateRows RowsForPackage(const PackageInfo& package, const QString& packagePath, int number);
 
+// A batch outcome: the import goes on past a refused package, so the counts and the errors of
+// single packages are data of the result, not a failure of the whole.
 struct TemplateImportResult {
     int imported = 0;
     int invalid = 0;
-    QStringList errors; // one line per refused package or failed extraction
+    QList<Error> errors; // one per refused package or failed extraction; the detail is its log line
+    QStringList details() const;
 };
 
 // Imports packages in the order given, as the import job does: a number, rows,

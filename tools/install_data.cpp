@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
         }
     }
     const QString programFolder = lumivex::ProgramFolder(drive);
-    const lumivex::InstallResult r = lumivex::InstallDataTree(drive, source, programFolder);
-    if (!r.error.isEmpty()) {
-        err << "lumivex-install-data: " << r.error << "\n";
+    const lumivex::Result<QString> dataRoot = lumivex::InstallDataTree(drive, source, programFolder);
+    if (!dataRoot) {
+        err << "lumivex-install-data: " << dataRoot.detail() << "\n";
         return 1;
     }
-    out << "Data tree installed at " << r.dataRoot << "\n";
+    out << "Data tree installed at " << *dataRoot << "\n";
     return 0;
 }

@@ -242,8 +242,8 @@ int main(int argc, char** argv) {
     CatchStopSignals({SIGINT, SIGTERM});
     Project project;
     project.programFolder = ProgramFolder(DefaultDrive());
-    if (const std::optional<QString> error = RunStartup(project, DefaultDrive())) {
-        Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(*error));
+    if (const Result<void> started = RunStartup(project, DefaultDrive()); !started) {
+        Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(started.detail()));
         return 1;
     }
     project.tvStandard = o.tv;
@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
     // Imports in the program's order: templates, photos, songs, lyrics.
     const TemplateImportResult imported =
         ImportTemplates(project, o.templates, host, [&] { AssignAndFitPhotos(project, host); });
-    for (const QString& line : imported.errors)
+    for (const QString& line : imported.details())
         Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(line));
     if (!o.photos.isEmpty() && CanImportPhotos(project, host)) {
         ImportPhotos(project, o.photos, host);
@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
     const RenderJob::Result result = job.run(o.format, o.output, o.size.toInt());
     host.finish();
     if (!result.ok()) {
-        Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(result.error));
+        Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(result.detail()));
         return StopSignal() != 0 ? 128 + StopSignal() : 1;
     }
     Print(

@@ -214,7 +214,7 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
         KeepScreenshot(renderWindow(), "render_window.png");
         return true;
     });
-    ASSERT_TRUE(dvd.ok()) << dvd.error.toStdString();
+    ASSERT_TRUE(dvd.ok()) << dvd.detail().toStdString();
     EXPECT_GT(logLines, 3);
     EXPECT_EQ(dvd.outputPath, path(QStringLiteral("album.mpg")));
     EXPECT_EQ(dvd.frames, 125);
@@ -238,7 +238,7 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     // VCD of the same album.
     dialogs.messages.clear();
     const RenderJob::Result vcd = render("Label15_anniumingcheng", path(QStringLiteral("album-vcd")));
-    ASSERT_TRUE(vcd.ok()) << vcd.error.toStdString();
+    ASSERT_TRUE(vcd.ok()) << vcd.detail().toStdString();
     ASSERT_EQ(dialogs.messages.size(), 1);
     const ProbeInfo vcdProbe = Probe(vcd.outputPath);
     EXPECT_EQ(vcdProbe.videoCodec, QStringLiteral("mpeg1video"));

@@ -391,7 +391,7 @@ TEST_F(MusicLyricWindowsTest, PreviewShowsTheLineOfTheSecondAndThePanelPlacesAnd
     ImportPhotos(project, {MakePhoto(path(QStringLiteral("p.jpg")), 320, 240, QColor(40, 200, 40))}, host);
     RenderJob job(project, host);
     const RenderJob::Result r = job.run(QStringLiteral("AVI"), path(QStringLiteral("album")));
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
     const QList<QImage> frames = ExtractFrames(r.outputPath, {12, 40});
     ASSERT_EQ(frames.size(), 2);
     EXPECT_TRUE(RedBox(frames[0]).isEmpty()); // second 0: no line yet

@@ -82,7 +82,7 @@ TEST_P(RenderFormats, WritesAFileItsAuthoringToolAccepts) {
 
     QStringList log;
     const RenderJob::Result r = a.render(QString::fromLatin1(c.format), QStringLiteral("album"), &log);
-    ASSERT_TRUE(r.ok()) << r.error.toStdString() << "\n" << log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString() << "\n" << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.frames, 30);
     const QString file = r.outputPath;
     ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
@@ -126,13 +126,13 @@ TEST(RenderAlbum, TemplateLengthAndMusicLengthGiveTheFrameCount) {
 
     a.project.lengthMode = 0;
     RenderJob::Result r = a.render(QStringLiteral("AVI"), QStringLiteral("templates"));
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
     EXPECT_EQ(r.frames, 21);
     EXPECT_EQ(CountFrames(r.outputPath), 21);
 
     a.project.lengthMode = 1; // 1 s + 2 s of songs at 25 frames a second
     r = a.render(QStringLiteral("AVI"), QStringLiteral("music"));
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
     EXPECT_EQ(r.frames, 75);
     EXPECT_EQ(CountFrames(r.outputPath), 75);
 }
@@ -165,7 +165,7 @@ TEST(RenderAlbum, TwoTemplatesPlayOneAfterTheOther) {
     a.addPhotos(2);
     QStringList log;
     const RenderJob::Result r = a.render(QStringLiteral("AVI"), QStringLiteral("two"), &log);
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Starting conversion...")));
     EXPECT_EQ(log.last(), QStringLiteral("Conversion ended."));
     ASSERT_EQ(CountFrames(r.outputPath), 20);
@@ -215,7 +215,7 @@ TEST(RenderAlbum, TvShapedStageFillsTheDiscFrameOtherShapesAreLetterboxedAtBothQ
         a.project.qualitySetting = c.quality;
         RenderJob job(a.project, a.host);
         const RenderJob::Result r = job.run(QStringLiteral("DVD"), a.path(QString::fromLatin1(c.name)));
-        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        ASSERT_TRUE(r.ok()) << r.detail().toStdString();
         // Drawn at the frame size (low) or twice it (high), not at a multiple of the movie.
         EXPECT_EQ(job.session().ShockwaveFlash1.size(), QSize(720, 576) * (c.quality + 1));
         const QList<QImage> frames = ExtractFrames(r.outputPath, {3});
@@ -252,7 +252,7 @@ TEST(RenderAlbum, FramesDrawnAheadOnWorkerThreadsGiveTheSameFileAsOneThread) {
             job.setDrawThreads(threads);
             const RenderJob::Result r =
                 job.run(QString::fromLatin1(format), a.path(QStringLiteral("t%1").arg(threads)));
-            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            ASSERT_TRUE(r.ok()) << r.detail().toStdString();
             EXPECT_EQ(job.session().Edit5, QString::number(r.frames - 1)); // the auto-stop at the last frame
             QFile file(r.outputPath);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -304,7 +304,7 @@ TEST(RenderAlbum, TemplateSongIsCutOutOnceAndReused) {
                                          QStringLiteral("0"), QStringLiteral("1")});
 
     RenderJob::Result r = a.render(QStringLiteral("DVD"), QStringLiteral("song"));
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
     QFile original(t.songFile), written(cut);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -318,7 +318,7 @@ TEST(RenderAlbum, TemplateSongIsCutOutOnceAndReused) {
     const QDateTime before = QFileInfo(cut).lastModified();
     QStringList log;
     r = a.render(QStringLiteral("DVD"), QStringLiteral("song2"), &log);
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
     EXPECT_EQ(QFileInfo(cut).lastModified(), before);
     QFile again(cut), expected(other);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
@@ -360,7 +360,7 @@ TEST(RenderAlbum, LyricLineShowsInItsSecondAndColourThenTheNextSongTakesOver) {
     a.project.lengthMode = 1;
 
     const RenderJob::Result r = a.render(QStringLiteral("AVI"), QStringLiteral("lyrics"));
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
     ASSERT_EQ(r.frames, 150);
     const QColor green(0, 255, 0), red(255, 0, 0);
     struct Expect {
@@ -392,12 +392,13 @@ TEST(RenderAlbum, TemplateThatCannotBeLoadedEndsTheRunCleanly) {
     ASSERT_TRUE(QFile::remove(a.project.moban_suiListView.subItem(1, 8)));
     QStringList log;
     const RenderJob::Result r = a.render(QStringLiteral("DVD"), QStringLiteral("broken"), &log);
-    EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(r.error.contains(QLatin1String("template 2"))) << r.error.toStdString();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error->kind, Error::Kind::Read); // the package is gone
+    EXPECT_TRUE(r.detail().contains(QLatin1String("template 2"))) << r.detail().toStdString();
     EXPECT_EQ(log.last(), QStringLiteral("Conversion ended."));
     // What was made is a finished, playable file, kept under a name that says it is unfinished.
     EXPECT_FALSE(QFileInfo::exists(r.outputPath));
-    EXPECT_TRUE(r.error.contains(r.partialPath)) << r.error.toStdString();
+    EXPECT_TRUE(r.detail().contains(r.partialPath)) << r.detail().toStdString();
     const int frames = CountFrames(r.partialPath);
     EXPECT_GE(frames, 10);
     EXPECT_LE(frames, 12);
@@ -413,8 +414,9 @@ TEST(RenderAlbum, FrameFileThatCannotBeWrittenIsLoggedNotThrown) {
     ASSERT_TRUE(QDir().mkpath(frameFile));
     QStringList log;
     const RenderJob::Result r = a.render(QStringLiteral("VCD"), QStringLiteral("noframe"), &log);
-    EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(r.error.contains(QLatin1String("frame file"))) << r.error.toStdString();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error->kind, Error::Kind::Write);
+    EXPECT_TRUE(r.detail().contains(QLatin1String("frame file"))) << r.detail().toStdString();
 }
 
 TEST(RenderAlbum, ProgressRangeIsTheFrameCountAndAdvancesOncePerFrame) {

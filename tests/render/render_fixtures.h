@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <optional>
+#include <stdexcept>
 
 namespace lumivex::test {
 
@@ -46,7 +47,8 @@ template <class Host = RecordingJobHost> struct AlbumOnDrive {
 
     AlbumOnDrive() {
         drive.prepare(project);
-        CleanWorkingFolders(drive.dataRoot());
+        if (const Result<void> cleaned = CleanWorkingFolders(drive.dataRoot()); !cleaned)
+            throw std::runtime_error(cleaned.detail().toStdString());
     }
     QString path(const QString& name) const { return work.path() + QLatin1Char('/') + name; }
 };

@@ -60,7 +60,7 @@ TEST_P(RenderMp4, H264HighAndAacAtTheOutputSizeDrawnThereWithTheIndexFirst) {
     MusicPlayer player;
     QTemporaryDir work;
     drive.prepare(project);
-    CleanWorkingFolders(drive.dataRoot());
+    ASSERT_TRUE(CleanWorkingFolders(drive.dataRoot()).ok());
 
     TinyTemplate t;
     t.frames = 30;
@@ -77,7 +77,7 @@ TEST_P(RenderMp4, H264HighAndAacAtTheOutputSizeDrawnThereWithTheIndexFirst) {
     RenderJob job(project, host);
     const RenderJob::Result r =
         job.run(QStringLiteral("MP4"), work.filePath(QStringLiteral("album")), c.lines);
-    ASSERT_TRUE(r.ok()) << r.error.toStdString() << "\n"
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString() << "\n"
                         << job.session().lstProgress.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.outputPath, work.filePath(QStringLiteral("album.mp4")));
     // Drawn at the output size: the render control is as large as the frame.

@@ -103,8 +103,10 @@ TEST(RenderOutput, AnOutputThatIsAnInputIsRefusedAndLeftAsItWas) {
         SCOPED_TRACE(c.chosen.toStdString());
         const QByteArray before = c.input.isEmpty() ? QByteArray() : Digest(c.input);
         const RenderJob::Result r = a.render(QString::fromLatin1(c.format), c.chosen);
-        EXPECT_FALSE(r.ok());
-        EXPECT_TRUE(r.error.contains(QStringLiteral("would overwrite the input"))) << r.error.toStdString();
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error->kind, Error::Kind::Argument);
+        EXPECT_TRUE(r.detail().contains(QStringLiteral("would overwrite the input")))
+            << r.detail().toStdString();
         EXPECT_EQ(r.framesWritten, 0);
         if (!c.input.isEmpty()) {
             EXPECT_EQ(Digest(c.input), before);
@@ -131,15 +133,15 @@ TEST(RenderOutput, TheAlbumTakesItsNameOnlyWhenEveryFrameIsWritten) {
     EXPECT_LT(r.framesWritten, 150);
     EXPECT_EQ(Digest(album), Digest(WriteText(a.path(QStringLiteral("same")), "an older album")));
     EXPECT_EQ(QFileInfo(r.partialPath).fileName(), QStringLiteral("album.unfinished.avi"));
-    EXPECT_TRUE(r.error.contains(r.partialPath)) << r.error.toStdString();
-    EXPECT_TRUE(r.error.contains(QStringLiteral("Stopped after %1 of 150 frames").arg(r.framesWritten)))
-        << r.error.toStdString();
+    EXPECT_TRUE(r.detail().contains(r.partialPath)) << r.detail().toStdString();
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("Stopped after %1 of 150 frames").arg(r.framesWritten)))
+        << r.detail().toStdString();
     EXPECT_EQ(CountFrames(r.partialPath), r.framesWritten);
     EXPECT_NEAR(Probe(r.partialPath).duration, r.framesWritten * 0.04, 0.05); // the index is there
 
     // A run to the end replaces the older file and leaves no unfinished one of its own.
     r = a.render(QStringLiteral("AVI"), album);
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
     EXPECT_EQ(r.outputPath, album);
     EXPECT_EQ(r.framesWritten, 150);
     EXPECT_EQ(CountFrames(album), 150);
@@ -152,9 +154,10 @@ TEST(RenderOutput, NoAlbumIsNoSuccess) {
     a.addPhoto();
     a.project.lengthMode = 1; // music length without songs: nothing to render
     RenderJob::Result r = a.render(QStringLiteral("VCD"), a.path(QStringLiteral("none")));
-    EXPECT_FALSE(r.ok());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error->kind, Error::Kind::Argument);
     EXPECT_EQ(r.frames, 0);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("No album was made"))) << r.error.toStdString();
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("No album was made"))) << r.detail().toStdString();
     EXPECT_FALSE(QFileInfo::exists(r.outputPath));
     EXPECT_TRUE(Unfinished(a.work.path()).isEmpty());
 
@@ -170,15 +173,17 @@ TEST(DataRootLock, OneRunPerDataTree) {
     TempDrive drive;
     Project first, second;
     first.programFolder = second.programFolder = drive.programFolder();
-    ASSERT_EQ(RunStartup(first, drive.drive()), std::nullopt);
+    ASSERT_TRUE(RunStartup(first, drive.drive()).ok());
     EXPECT_EQ(first.form1.Edit3, drive.dataRoot());
 
     // The second run is told at once, before anything of the first is cleaned.
     const QString frameFile =
         TempDrive::writeFile(drive.dataRoot() + QStringLiteral("vardex/dc/l_n/l_n.bmp"), "x");
-    const std::optional<QString> error = RunStartup(second, drive.drive());
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->contains(QStringLiteral("in use by another Lumivex run"))) << error->toStdString();
+    const Result<void> started = RunStartup(second, drive.drive());
+    ASSERT_FALSE(started.ok());
+    EXPECT_EQ(started.error().kind, Error::Kind::Write);
+    EXPECT_TRUE(started.detail().contains(QStringLiteral("in use by another Lumivex run")))
+        << started.detail().toStdString();
     EXPECT_TRUE(second.form1.Edit3.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(frameFile));
 
@@ -188,13 +193,14 @@ TEST(DataRootLock, OneRunPerDataTree) {
     RecordingJobHost host;
     RenderJob job(third, host);
     const RenderJob::Result r = job.run(QStringLiteral("VCD"), drive.drive() + QStringLiteral("/x"));
-    EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(r.error.contains(QStringLiteral("in use"))) << r.error.toStdString();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error->kind, Error::Kind::Write);
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("in use"))) << r.detail().toStdString();
     EXPECT_TRUE(Unfinished(drive.drive()).isEmpty());
 
     // With a second instance installed the second run takes that one.
     QDir().mkpath(drive.drive() + QStringLiteral("/mp_pic2/mp_pic/vardex"));
-    ASSERT_EQ(RunStartup(second, drive.drive()), std::nullopt);
+    ASSERT_TRUE(RunStartup(second, drive.drive()).ok());
     EXPECT_EQ(second.form1.Edit3, drive.drive() + QStringLiteral("/mp_pic2/mp_pic/"));
 
     // The lock goes with its run.

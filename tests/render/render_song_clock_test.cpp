@@ -41,7 +41,7 @@ TEST(SongClock, FourSongsOfOneAndAHalfSecondsMakeSixSecondsAndKeepTheirLyricsInT
     TempDrive drive;
     Project project;
     drive.prepare(project);
-    CleanWorkingFolders(drive.dataRoot());
+    ASSERT_TRUE(CleanWorkingFolders(drive.dataRoot()).ok());
     QTemporaryDir work;
     LineRecorder host;
     TinyTemplate t;
@@ -66,7 +66,7 @@ TEST(SongClock, FourSongsOfOneAndAHalfSecondsMakeSixSecondsAndKeepTheirLyricsInT
     RenderJob job(project, host);
     host.job = &job;
     const RenderJob::Result r = job.run(QStringLiteral("AVI"), work.filePath(QStringLiteral("album")));
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
     EXPECT_EQ(r.framesWritten, 150);
     EXPECT_NEAR(Probe(r.outputPath).duration, 6.0, 0.05);
     // Song k starts at 1.5 (k - 1) s; its line at 1 s into it. Frame a shows the clock at

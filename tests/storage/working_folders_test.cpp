@@ -52,9 +52,10 @@ TEST(InstanceSearch, FindsTheFirstInstanceWithDataOrTheFirstMissing) {
 TEST(Startup, MissingDataFolderIsAnErrorAndLeavesTheProjectAlone) {
     QTemporaryDir d;
     Project p;
-    const auto error = RunStartup(p, d.path());
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->contains("mp_pic1/mp_pic/vardex"));
+    const Result<void> started = RunStartup(p, d.path());
+    ASSERT_FALSE(started.ok());
+    EXPECT_EQ(started.error().kind, Error::Kind::Read);
+    EXPECT_TRUE(started.detail().contains("mp_pic1/mp_pic/vardex"));
     EXPECT_TRUE(p.form1.Edit3.isEmpty());
 }
 
@@ -70,8 +71,8 @@ TEST(Startup, CleansTheWorkingFoldersAndSetsTheDataRoot) {
     Project p;
     p.templatePage = 4;
     p.tvStandard = "NTSC";
-    const auto error = RunStartup(p, drive.drive());
-    ASSERT_FALSE(error.has_value()) << error->toStdString();
+    const Result<void> started = RunStartup(p, drive.drive());
+    ASSERT_TRUE(started.ok()) << started.detail().toStdString();
     EXPECT_EQ(p.form1.Edit3, root);
     EXPECT_EQ(p.templatePage, 0);
     EXPECT_EQ(p.tvStandard, "PAL");
@@ -95,10 +96,10 @@ TEST(Paths, TemplateFoldersAndMoviesFollowTheNumber) {
 TEST(DataInstall, IsIdempotentAndMakesTheProgramFolders) {
     TempDrive drive;
     TempDrive::writeFile(drive.dataRoot() + "vardex/vaxo/pic/user.txt", "x");
-    const InstallResult again =
+    const Result<QString> again =
         InstallDataTree(drive.drive(), QStringLiteral(LUMIVEX_DATA_ROOT_SOURCE), drive.programFolder());
-    EXPECT_TRUE(again.error.isEmpty());
-    EXPECT_EQ(again.dataRoot, drive.dataRoot());
+    ASSERT_TRUE(again.ok()) << again.detail().toStdString();
+    EXPECT_EQ(*again, drive.dataRoot());
     EXPECT_TRUE(QFileInfo::exists(drive.dataRoot() + "vardex/vaxo/pic/user.txt"));
     EXPECT_TRUE(QFileInfo(drive.programFolder() + "y_w_x2/y_w_x1").isDir());
     EXPECT_TRUE(QFileInfo(drive.programFolder() + "y_w_x2/y_w_x2").isDir());

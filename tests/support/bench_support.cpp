@@ -11,13 +11,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <stdexcept>
 #include <sys/resource.h>
 
 namespace lumivex::test {
 
 DemoAlbum::DemoAlbum(const QString& photoFolder) {
     drive.prepare(project);
-    CleanWorkingFolders(drive.dataRoot());
+    if (const Result<void> cleaned = CleanWorkingFolders(drive.dataRoot()); !cleaned)
+        throw std::runtime_error(cleaned.detail().toStdString());
     const QString demo = kBuildData + QStringLiteral("demo/");
     QStringList packages;
     for (const char* name : {"Spring", "Seaside", "Lullaby", "Spring", "Seaside"})

@@ -16,11 +16,11 @@ TempDrive::TempDrive(bool install) {
     QDir().mkpath(programFolder_);
     dataRoot_ = dir_.path() + QStringLiteral("/mp_pic1/mp_pic/");
     if (install) {
-        const InstallResult r =
+        const Result<QString> r =
             InstallDataTree(dir_.path(), QStringLiteral(LUMIVEX_DATA_ROOT_SOURCE), programFolder_);
-        if (!r.error.isEmpty())
-            throw std::runtime_error(r.error.toStdString());
-        dataRoot_ = r.dataRoot;
+        if (!r)
+            throw std::runtime_error(r.detail().toStdString());
+        dataRoot_ = *r;
     }
 }
 

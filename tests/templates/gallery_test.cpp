@@ -145,7 +145,7 @@ struct ImportedGallery {
             packages << QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/") + n + ".mpg";
         const TemplateImportResult r = ImportTemplates(project, packages, host);
         if (r.imported != names.size())
-            return ::testing::AssertionFailure() << r.errors.join("\n").toStdString();
+            return ::testing::AssertionFailure() << r.details().join("\n").toStdString();
         ImportPhotos(project, photos, host);
         if (project.daoruzhaopian_suiListView.count() != photos.size())
             return ::testing::AssertionFailure()

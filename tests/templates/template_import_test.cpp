@@ -44,7 +44,7 @@ TEST_F(TemplateImportTest, TwoPackagesGetNumbersRowsFoldersAndSummary) {
     const TemplateImportResult r = ImportTemplates(project, {a, b}, host);
     EXPECT_EQ(r.imported, 2);
     EXPECT_EQ(r.invalid, 0);
-    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join("\n").toStdString();
+    EXPECT_TRUE(r.errors.isEmpty()) << r.details().join("\n").toStdString();
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_EQ(host.maximum, 2);
     EXPECT_EQ(host.progress(), 2);
@@ -93,6 +93,13 @@ TEST_F(TemplateImportTest, InvalidPackageBetweenValidOnesIsReportedAndSkipped) {
     const TemplateImportResult r = ImportTemplates(project, {a, bad, missing, c}, host);
     EXPECT_EQ(r.imported, 2);
     EXPECT_EQ(r.invalid, 2);
+    // Each refusal names its package: a damaged one by its format, a missing one as unreadable.
+    ASSERT_EQ(r.errors.size(), 2);
+    EXPECT_EQ(r.errors[0].kind, Error::Kind::Format);
+    EXPECT_EQ(r.errors[0].path, QFileInfo(bad).absoluteFilePath());
+    EXPECT_EQ(r.errors[1].kind, Error::Kind::Read);
+    EXPECT_EQ(r.errors[1].path, missing);
+    EXPECT_TRUE(r.errors[1].detail.startsWith(missing + ": ")) << r.errors[1].detail.toStdString();
     ASSERT_EQ(host.messages.size(), 2);
     for (const auto& m : host.messages) {
         EXPECT_EQ(m.caption, "导入模板");

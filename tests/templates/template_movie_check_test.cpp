@@ -68,7 +68,7 @@ TEST(TemplateMovieCheck, ThePackageIsRefusedUnlessItsMovieCanBePlayedAsItSays) {
         const TemplateImportResult r = ImportTemplates(project, {package}, host);
         if (!c.reason) {
             ++expectedCount;
-            EXPECT_EQ(r.imported, 1) << r.errors.join('\n').toStdString();
+            EXPECT_EQ(r.imported, 1) << r.details().join('\n').toStdString();
             EXPECT_TRUE(host.messages.isEmpty());
             continue;
         }
@@ -76,8 +76,11 @@ TEST(TemplateMovieCheck, ThePackageIsRefusedUnlessItsMovieCanBePlayedAsItSays) {
         ASSERT_EQ(host.messages.size(), 1);
         EXPECT_EQ(host.messages[0].text, "导入的模板不正确.");
         ASSERT_EQ(r.errors.size(), 1);
-        EXPECT_TRUE(r.errors[0].startsWith(package)) << r.errors[0].toStdString();
-        EXPECT_TRUE(r.errors[0].contains(QLatin1String(c.reason))) << r.errors[0].toStdString();
+        EXPECT_EQ(r.errors[0].kind, Error::Kind::Format);
+        EXPECT_EQ(r.errors[0].path, package);
+        const QString& error = r.errors[0].detail;
+        EXPECT_TRUE(error.startsWith(package)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(TemplateFolder(project, expectedCount + 1)));
     }
     EXPECT_EQ(project.templateCount, expectedCount);
