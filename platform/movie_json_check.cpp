@@ -21,10 +21,8 @@ namespace {
 constexpr double kMaxStage = 16384;
 constexpr double kMaxRate = 1000;
 
-std::nullopt_t fail(QString* problem, const QString& text) {
-    if (problem)
-        *problem = text;
-    return std::nullopt;
+Error notAMovie(const QString& why) {
+    return Error{Error::Kind::Format, {}, why};
 }
 
 bool number(const QJsonObject& o, const char* key, double& value) {
@@ -265,7 +263,7 @@ qint64 PicturePixels(QImageReader& reader) {
 }
 
 // Checks the image assets: paths stay inside the folder, all pictures together within the pixel bound.
-bool CheckImages(const QJsonObject& root, const QString& resourceFolder, QString& problem) {
+Result<void> CheckImages(const QJsonObject& root, const QString& resourceFolder) {
     const QString folder = QDir::cleanPath(resourceFolder.isEmpty() ? QStringLiteral(".") : resourceFolder);
     const QString realFolder = QFileInfo(folder).canonicalFilePath();
     qint64 pixels = 0;
@@ -280,11 +278,9 @@ bool CheckImages(const QJsonObject& root, const QString& resourceFolder, QString
         double dw = 0, dh = 0;
         number(asset, "w", dw);
         number(asset, "h", dh);
-        if (dw > kMaxStage || dh > kMaxStage || dw < 0 || dh < 0) {
-            problem =
-                QStringLiteral("picture \"%1\" declares a size beyond %2 pixels").arg(id).arg(kMaxStage);
-            return false;
-        }
+        if (dw > kMaxStage || dh > kMaxStage || dw < 0 || dh < 0)
+            return notAMovie(
+                QStringLiteral("picture \"%1\" declares a size beyond %2 pixels").arg(id).arg(kMaxStage));
         qint64 count = -1;
         if (asset.value(QLatin1String("e")).toInt(0) != 0) {
             // Embedded: rlottie decodes "data:...;base64,<data>" only.
@@ -303,68 +299,63 @@ bool CheckImages(const QJsonObject& root, const QString& resourceFolder, QString
             const QFileInfo info(path);
             const QString real = info.exists() ? info.canonicalFilePath() : path;
             const QString inside = info.exists() ? realFolder : folder;
-            if (relative.startsWith(QLatin1Char('/')) || !real.startsWith(inside + QLatin1Char('/'))) {
-                problem = QStringLiteral("picture \"%1\" lies outside the movie's folder").arg(id);
-                return false;
-            }
+            if (relative.startsWith(QLatin1Char('/')) || !real.startsWith(inside + QLatin1Char('/')))
+                return notAMovie(QStringLiteral("picture \"%1\" lies outside the movie's folder").arg(id));
             if (info.exists()) {
                 QImageReader reader(real);
                 count = PicturePixels(reader);
-                if (count < 0 && info.isFile() && info.size() > 0) {
-                    problem = QStringLiteral("picture \"%1\" cannot be read").arg(id);
-                    return false;
-                }
+                if (count < 0 && info.isFile() && info.size() > 0)
+                    return Error{Error::Kind::Picture, real,
+                                 QStringLiteral("picture \"%1\" cannot be read").arg(id)};
             }
             if (count < 0)
                 count = qint64(dw) * qint64(dh); // still to come (a slot's photo): as declared
         }
         pixels += count;
-        if (pixels > kMaxMovieImagePixels) {
-            problem =
-                QStringLiteral("the pictures hold more than %1 pixels in all").arg(kMaxMovieImagePixels);
-            return false;
-        }
+        if (pixels > kMaxMovieImagePixels)
+            return notAMovie(
+                QStringLiteral("the pictures hold more than %1 pixels in all").arg(kMaxMovieImagePixels));
     }
-    return true;
+    return {};
 }
 
 } // namespace
 
-std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* problem, const MovieEdit& edit,
-                                           const QString& resourceFolder) {
+Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edit,
+                                    const QString& resourceFolder) {
     if (json.isEmpty())
-        return fail(problem, QStringLiteral("empty file"));
+        return notAMovie(QStringLiteral("empty file"));
     if (json.size() > kMaxMovieBytes)
-        return fail(problem, QStringLiteral("file too large"));
+        return notAMovie(QStringLiteral("file too large"));
     // rlottie compares keys as C strings: "shapes\0x" is "shapes" to it but not to these checks.
     if (json.contains('\0') || json.contains("\\u0000"))
-        return fail(problem, QStringLiteral("NUL character in the file"));
+        return notAMovie(QStringLiteral("NUL character in the file"));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        return fail(problem,
-                    QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
+        return notAMovie(
+            QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
     if (!doc.isObject())
-        return fail(problem, QStringLiteral("not a JSON object"));
+        return notAMovie(QStringLiteral("not a JSON object"));
     const QJsonObject root = doc.object();
     double w = 0, h = 0, fr = 0, ip = 0, op = 0;
     if (!number(root, "w", w) || !number(root, "h", h) || w < 1 || h < 1 || w > kMaxStage || h > kMaxStage)
-        return fail(problem, QStringLiteral("no usable stage size \"w\", \"h\""));
+        return notAMovie(QStringLiteral("no usable stage size \"w\", \"h\""));
     if (!number(root, "fr", fr) || fr <= 0 || fr > kMaxRate)
-        return fail(problem, QStringLiteral("no usable frame rate \"fr\""));
+        return notAMovie(QStringLiteral("no usable frame rate \"fr\""));
     if (!number(root, "ip", ip) || !number(root, "op", op) || op - ip < 1 || op - ip > kMaxMovieFrames)
-        return fail(problem, QStringLiteral("no usable frame range \"ip\", \"op\""));
+        return notAMovie(QStringLiteral("no usable frame range \"ip\", \"op\""));
     if (!root.value(QLatin1String("layers")).isArray())
-        return fail(problem, QStringLiteral("no layer list \"layers\""));
+        return notAMovie(QStringLiteral("no layer list \"layers\""));
     const QJsonValue assets = root.value(QLatin1String("assets"));
     if (!assets.isUndefined() && !assets.isArray())
-        return fail(problem, QStringLiteral("\"assets\" is not a list"));
+        return notAMovie(QStringLiteral("\"assets\" is not a list"));
     // Bounded before anything reads a picture or rlottie builds the movie.
     QString why;
     if (WorkCounter(root).movie(root, why) > kMaxMovieWork || !why.isEmpty())
-        return fail(problem, why.isEmpty() ? QStringLiteral("more work than a movie may ask for") : why);
-    if (!CheckImages(root, resourceFolder, why))
-        return fail(problem, why);
+        return notAMovie(why.isEmpty() ? QStringLiteral("more work than a movie may ask for") : why);
+    if (Result<void> images = CheckImages(root, resourceFolder); !images)
+        return images.error();
     QByteArray out;
     out.reserve(json.size());
     if (edit) {

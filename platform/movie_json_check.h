@@ -1,10 +1,11 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace lumivex {
 
@@ -28,11 +29,11 @@ inline constexpr qsizetype kMaxMovieBytes = 16 * 1024 * 1024;
 // its file exists or it is embedded, else at the size the movie declares for it (a slot's photo
 // still to come). The rewrite: compact, with "ty" as the first key of every object, because
 // rlottie ignores a shape whose type comes after its other keys (JSON writers that sort keys do
-// that). Nothing when the bytes are not a movie; `problem` (if given) then says why.
+// that). A Format error saying why when the bytes are not a movie, a Picture error when a
+// picture beside it cannot be read.
 // `edit`, if given, may change the checked movie (its assets, its layers) before it is written.
 using MovieEdit = std::function<void(QJsonObject& movie)>;
-std::optional<QByteArray> PrepareMovieJson(const QByteArray& json, QString* problem = nullptr,
-                                           const MovieEdit& edit = {},
-                                           const QString& resourceFolder = QString());
+Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edit = {},
+                                    const QString& resourceFolder = QString());
 
 } // namespace lumivex

@@ -413,9 +413,8 @@ bool MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFo
     d->path.clear();
     d->error.clear();
 
-    QString problem;
-    const std::optional<QByteArray> prepared = PrepareMovieJson(
-        json, &problem,
+    const Result<QByteArray> prepared = PrepareMovieJson(
+        json,
         [this, &resourceFolder](QJsonObject& movie) {
             const QSizeF stage(movie.value(QLatin1String("w")).toDouble(),
                                movie.value(QLatin1String("h")).toDouble());
@@ -423,7 +422,7 @@ bool MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFo
         },
         resourceFolder);
     if (!prepared) {
-        d->error = QStringLiteral("not a valid movie (%1)").arg(problem);
+        d->error = QStringLiteral("not a valid movie (%1)").arg(prepared.detail());
         return false;
     }
     // A fresh key per load: the photos beside the movie change between loads.

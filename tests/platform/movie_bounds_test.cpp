@@ -94,19 +94,20 @@ TEST(MovieBounds, WorkCopiesAndFramesAreBoundedBeforeRlottieBuildsTheMovie) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QString problem;
-        const bool prepared = PrepareMovieJson(c.json, &problem).has_value();
+        const Result<QByteArray> prepared = PrepareMovieJson(c.json);
+        const QString problem = prepared.detail();
         MoviePlayer player;
         const bool loaded = player.setMovieData(c.json, QString());
         if (!c.refusal) {
-            EXPECT_TRUE(prepared) << problem.toStdString();
+            EXPECT_TRUE(prepared.ok()) << problem.toStdString();
             EXPECT_TRUE(loaded) << player.errorString().toStdString();
             player.setSize({64, 40});
             player.setFrameNum(player.totalFrames() / 2);
             EXPECT_FALSE(player.grab().isNull());
             continue;
         }
-        EXPECT_FALSE(prepared);
+        ASSERT_FALSE(prepared.ok());
+        EXPECT_EQ(prepared.error().kind, Error::Kind::Format);
         EXPECT_TRUE(problem.contains(QLatin1String(c.refusal))) << problem.toStdString();
         EXPECT_FALSE(loaded);
         EXPECT_TRUE(player.errorString().contains(QLatin1String(c.refusal)))
