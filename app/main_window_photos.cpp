@@ -147,7 +147,8 @@ void TForm1::ShowEnlargedPhoto(int photoNumber) {
     QImage shown;
     if (processor.load(photo->path)) {
         processor.fit();
-        shown = processor.displayedPicture();
+        if (Result<QImage> decoded = processor.displayedPicture())
+            shown = std::move(*decoded);
     }
     if (shown.isNull())
         picture->clear();

@@ -223,10 +223,10 @@ void TForm1::PreviewTemplate() {
     }
     if (!context_.MediaPlayer1)
         return;
-    QString error;
-    if (!templateVideo_->play(*context_.MediaPlayer1,
-                              p.moban_suiListView.subItem(s - 1, TemplateColumn::PackagePath), &error)) {
-        context_.dialogs.showMessage(QStringLiteral("预览模板"), error, {QStringLiteral("确定")});
+    const Result<void> playing = templateVideo_->play(
+        *context_.MediaPlayer1, p.moban_suiListView.subItem(s - 1, TemplateColumn::PackagePath));
+    if (!playing) {
+        context_.dialogs.showMessage(QStringLiteral("预览模板"), playing.detail(), {QStringLiteral("确定")});
         return;
     }
     hm_Image->hide();

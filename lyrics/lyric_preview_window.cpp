@@ -259,8 +259,8 @@ void TForm12::suiButton6Click() {
     const TextTable& songs = project.form7.suiListView4;
     if (songs.subItem(m, MediaFileColumn::Kind) == kKindFile) {
         player().setFileName(songs.caption(m));
-        if (!player().open()) {
-            const QString error = player().errorString();
+        if (const Result<void> opened = player().open(); !opened) {
+            const QString error = opened.detail();
             endPreview();
             context_.dialogs.showMessage(QStringLiteral("播放歌词"), error, {QStringLiteral("确定")});
             return;

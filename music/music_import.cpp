@@ -29,8 +29,8 @@ bool RunMusicImport(Project& project, MusicPlayer& player, const QStringList& pa
     for (const QString& path : paths) {
         player.close();
         player.setFileName(path);
-        if (!player.open()) {
-            host.showMessage(QStringLiteral("导入音乐"), player.errorString(), {QStringLiteral("确定")});
+        if (const Result<void> opened = player.open(); !opened) {
+            host.showMessage(QStringLiteral("导入音乐"), opened.detail(), {QStringLiteral("确定")});
             return false;
         }
         const QString seconds = QString::number(player.length() / 1000);

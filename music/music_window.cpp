@@ -115,9 +115,9 @@ void TForm7::suiButton8Click() {
     const TextTable& selection = project.form7.suiListView4;
     if (selection.subItem(k, MediaFileColumn::Kind) == kKindFile) {
         player().setFileName(selection.caption(k));
-        if (!player().open()) {
+        if (const Result<void> opened = player().open(); !opened) {
             // A song that has gone since it was added: say so and stay usable.
-            const QString error = player().errorString();
+            const QString error = opened.detail();
             player().setFileName(QString());
             stopPlaying();
             context_.dialogs.showMessage(QStringLiteral("播放音乐"), error, {QStringLiteral("确定")});

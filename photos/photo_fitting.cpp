@@ -207,13 +207,17 @@ void FitJpgSlots(Project& project, JobHost& host) {
             continue;
         }
         TiffProcessor1.fit();
-        TiffProcessor2.openResampleSource(job->photoPath);
-        const QImage copy =
-            TiffProcessor2.resampled(TiffProcessor1.displayedWidth(), TiffProcessor1.displayedHeight());
-        if (copy.isNull()) {
+        if (!TiffProcessor2.openResampleSource(job->photoPath)) {
             reportFailure(host, *job, job->photoPath);
             continue;
         }
+        const Result<QImage> resampled =
+            TiffProcessor2.resampled(TiffProcessor1.displayedWidth(), TiffProcessor1.displayedHeight());
+        if (!resampled) {
+            reportFailure(host, *job, job->photoPath);
+            continue;
+        }
+        const QImage& copy = *resampled;
 
         // The copy as the crop view shows it, and the frame there.
         TiffProcessor_jiancai.setPicture(copy);

@@ -31,12 +31,12 @@ PhotoImportResult ImportPhotoFiles(Project& project, const QStringList& files, J
     for (const QString& file : files) {
         // Decoded once, at thumbnail size; this also proves the file is a picture
         // before any row is written.
-        QImage thumbnail;
+        bool decoded = false;
         if (TiffProcessor2.load(file)) {
             TiffProcessor2.fit();
-            thumbnail = TiffProcessor2.displayedPicture();
+            decoded = TiffProcessor2.displayedPicture().ok();
         }
-        if (thumbnail.isNull()) {
+        if (!decoded) {
             host.showMessage(photo_text::ImportCaption(), photo_text::UnreadablePhoto(file),
                              photo_text::OkButton());
             result.skipped.append(file);
@@ -76,14 +76,16 @@ PhotoImportResult ImportPhotoFiles(Project& project, const QStringList& files, J
                 name = QStringLiteral("wenjiantu");
             }
         }
-        TiffProcessor2.openResampleSource(source);
-        const QString written = TiffProcessor2.writeResampled(folder, TiffProcessor2.displayedWidth(),
-                                                              TiffProcessor2.displayedHeight());
         const QString target = ThumbnailPath(project, number, extension);
-        bool ok = !written.isEmpty();
-        if (ok && written != target) {
-            QFile::remove(target); // a stale file would block the rename
-            ok = QFile::rename(written, target);
+        bool ok = false;
+        if (TiffProcessor2.openResampleSource(source)) {
+            const Result<QString> written = TiffProcessor2.writeResampled(
+                folder, TiffProcessor2.displayedWidth(), TiffProcessor2.displayedHeight());
+            ok = written.ok();
+            if (ok && *written != target) {
+                QFile::remove(target); // a stale file would block the rename
+                ok = QFile::rename(*written, target);
+            }
         }
         if (!ok)
             host.showMessage(photo_text::ImportCaption(), photo_text::ThumbnailNotWritten(target),

@@ -48,8 +48,10 @@ std::array<QImage, kStripBoxes> LoadStripPictures(const Project& project) {
     std::array<QImage, kStripBoxes> pictures;
     for (int k = 1; k <= kStripBoxes; ++k) {
         const QString path = StripThumbnail(project, k);
-        if (!path.isEmpty())
-            pictures[k - 1] = ImageProcessor::Decode(path);
+        if (path.isEmpty())
+            continue;
+        if (Result<QImage> decoded = ImageProcessor::Decode(path))
+            pictures[k - 1] = std::move(*decoded);
     }
     return pictures;
 }

@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <cmath>
+#include <optional>
 
 namespace lumivex {
 
@@ -19,16 +20,24 @@ const bool kAllocationLimitSet = [] {
 }();
 
 // Why a file is not read as a picture: not a regular file, or more pixels than allowed.
-QString refusal(const QString& path, const QImageReader& reader) {
+std::optional<Error> refusal(const QString& path, const QImageReader& reader) {
     if (!QFileInfo(path).isFile())
-        return QStringLiteral("not a regular file");
+        return Error{Error::Kind::Read, path, QStringLiteral("not a regular file")};
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
-        return QStringLiteral("%1 x %2 pixels, more than %3")
-            .arg(size.width())
-            .arg(size.height())
-            .arg(kMaxPicturePixels);
-    return {};
+        return Error{Error::Kind::Format, path,
+                     QStringLiteral("%1 x %2 pixels, more than %3")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(kMaxPicturePixels)};
+    return std::nullopt;
+}
+
+// A reader's failure: the file could not be opened or read, or what it holds is no picture.
+Error readerFailure(const QString& path, const QImageReader& reader, const QString& detail) {
+    const bool unreadable =
+        reader.error() == QImageReader::FileNotFoundError || reader.error() == QImageReader::DeviceError;
+    return Error{unreadable ? Error::Kind::Read : Error::Kind::Format, path, detail};
 }
 
 bool turnsSideways(const QImageReader& reader) {
@@ -57,24 +66,18 @@ QSize ImageProcessor::PictureSize(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
-    if (!stored.isValid() || !refusal(path, reader).isEmpty())
+    if (!stored.isValid() || refusal(path, reader))
         return {};
     return turnsSideways(reader) ? stored.transposed() : stored;
 }
 
-QImage ImageProcessor::Decode(const QString& path, QSize size, QString* error) {
-    if (!QFileInfo(path).isFile()) {
-        if (error)
-            *error = QStringLiteral("not a regular file");
-        return {};
-    }
+Result<QImage> ImageProcessor::Decode(const QString& path, QSize size) {
+    if (!QFileInfo(path).isFile())
+        return Error{Error::Kind::Read, path, QStringLiteral("not a regular file")};
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    if (const QString why = refusal(path, reader); !why.isEmpty()) {
-        if (error)
-            *error = why;
-        return {};
-    }
+    if (std::optional<Error> why = refusal(path, reader))
+        return std::move(*why);
     const QSize stored = reader.size();
     const bool scale = size.isValid() && !size.isEmpty();
     // JPEG scales inside the decoder; other formats decode whole and are scaled
@@ -86,14 +89,13 @@ QImage ImageProcessor::Decode(const QString& path, QSize size, QString* error) {
             reader.setScaledSize(wanted);
     }
     QImage image = reader.read();
-    if (image.isNull()) {
-        if (error)
-            *error = reader.errorString();
-        return image;
-    }
+    if (image.isNull())
+        return readerFailure(path, reader, reader.errorString());
     if (scale && image.size() != size) {
         const int dpmX = image.dotsPerMeterX(), dpmY = image.dotsPerMeterY();
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (image.isNull())
+            return Error{Error::Kind::Memory, path, QStringLiteral("out of memory")};
         image.setDotsPerMeterX(dpmX);
         image.setDotsPerMeterY(dpmY);
     }
@@ -150,31 +152,28 @@ QSize ImageProcessor::FitInside(QSize picture, QSize box) {
     return QSize(int(std::max<qint64>(1, (pw * bh + ph / 2) / ph)), int(bh));
 }
 
-bool ImageProcessor::load(const QString& path) {
+Result<void> ImageProcessor::load(const QString& path) {
     path_ = path;
     picture_ = QImage();
-    error_.clear();
     pixelSize_ = PictureSize(path);
-    if (pixelSize_.isEmpty()) {
-        if (!QFileInfo(path).isFile()) {
-            error_ = QStringLiteral("not a regular file");
-        } else {
-            QImageReader reader(path);
-            error_ = refusal(path, reader);
-            if (error_.isEmpty())
-                error_ = reader.canRead() ? reader.errorString() : QStringLiteral("not a readable picture");
-        }
-        pixelSize_ = QSize();
-        displayed_ = QSize();
-        return false;
+    if (!pixelSize_.isEmpty()) {
+        displayed_ = pixelSize_;
+        return {};
     }
-    displayed_ = pixelSize_;
-    return true;
+    pixelSize_ = QSize();
+    displayed_ = QSize();
+    if (!QFileInfo(path).isFile())
+        return Error{Error::Kind::Read, path, QStringLiteral("not a regular file")};
+    QImageReader reader(path);
+    if (std::optional<Error> why = refusal(path, reader))
+        return std::move(*why);
+    if (!reader.canRead())
+        return readerFailure(path, reader, QStringLiteral("not a readable picture"));
+    return readerFailure(path, reader, reader.errorString());
 }
 
 void ImageProcessor::setPicture(const QImage& picture) {
     path_.clear();
-    error_.clear();
     picture_ = picture;
     pixelSize_ = picture.size();
     displayed_ = pixelSize_;
@@ -184,26 +183,26 @@ void ImageProcessor::fit() {
     displayed_ = FitInside(pixelSize_, control_);
 }
 
-bool ImageProcessor::ensurePicture(QSize size) {
+Result<void> ImageProcessor::ensurePicture(QSize size) {
     if (!isLoaded())
-        return false;
+        return Error{Error::Kind::Argument, path_, QStringLiteral("no picture loaded")};
     if (!picture_.isNull() && picture_.size() == size)
-        return true;
+        return {};
     if (path_.isEmpty()) { // made in memory: scale what we have
         picture_ = picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         pixelSize_ = picture_.size();
-        return true;
+        return {};
     }
-    QImage image = Decode(path_, size, &error_);
-    if (image.isNull())
-        return false;
-    picture_ = std::move(image);
-    return true;
+    Result<QImage> image = Decode(path_, size);
+    if (!image)
+        return image.error();
+    picture_ = std::move(*image);
+    return {};
 }
 
-QImage ImageProcessor::displayedPicture() {
-    if (!isLoaded() || !ensurePicture(displayed_))
-        return {};
+Result<QImage> ImageProcessor::displayedPicture() {
+    if (Result<void> decoded = ensurePicture(displayed_); !decoded)
+        return decoded.error();
     return picture_;
 }
 
@@ -219,48 +218,49 @@ int ImageProcessor::verticalResolution() {
     return dpi(picture_.dotsPerMeterY());
 }
 
-bool ImageProcessor::openResampleSource(const QString& path) {
-    error_.clear();
+Result<void> ImageProcessor::openResampleSource(const QString& path) {
     if (sourcePath_ != path)
         source_ = QImage();
     sourcePath_ = path;
-    if (PictureSize(path).isEmpty()) {
-        error_ = QStringLiteral("not a readable picture");
-        return false;
-    }
-    return true;
+    if (PictureSize(path).isEmpty())
+        return Error{QFileInfo(path).isFile() ? Error::Kind::Format : Error::Kind::Read, path,
+                     QStringLiteral("not a readable picture")};
+    return {};
 }
 
-QImage ImageProcessor::resampled(int width, int height) {
+Result<QImage> ImageProcessor::resampled(int width, int height) {
     const QSize size(width, height);
-    if (sourcePath_.isEmpty() || size.isEmpty())
-        return {};
+    if (sourcePath_.isEmpty())
+        return Error{Error::Kind::Argument, {}, QStringLiteral("no resample source")};
+    if (size.isEmpty())
+        return Error{Error::Kind::Argument, sourcePath_,
+                     QStringLiteral("no picture of %1 x %2 pixels").arg(width).arg(height)};
     if (!source_.isNull() && source_.size() == size)
         return source_;
     // The same file already decoded at this size as the loaded picture.
-    if (sourcePath_ == path_ && !picture_.isNull() && picture_.size() == size)
+    if (sourcePath_ == path_ && !picture_.isNull() && picture_.size() == size) {
         source_ = picture_;
-    else
-        source_ = Decode(sourcePath_, size, &error_);
-    return source_;
+        return source_;
+    }
+    Result<QImage> decoded = Decode(sourcePath_, size);
+    source_ = decoded ? *decoded : QImage();
+    return decoded;
 }
 
-QString ImageProcessor::writeResampled(const QString& folder, int width, int height) {
-    const QImage image = resampled(width, height);
-    if (image.isNull())
-        return {};
+Result<QString> ImageProcessor::writeResampled(const QString& folder, int width, int height) {
+    const Result<QImage> image = resampled(width, height);
+    if (!image)
+        return image.error();
     const QString target = QDir(folder).filePath(QFileInfo(sourcePath_).fileName());
     QImageWriter writer(target, formatForName(target));
-    if (!writer.write(image)) {
-        error_ = writer.errorString();
-        return {};
-    }
+    if (!writer.write(*image))
+        return Error{Error::Kind::Write, target, writer.errorString()};
     return target;
 }
 
-bool ImageProcessor::savePicture(const QString& path, const char* format, int quality) {
-    if (!ensurePicture(pixelSize_))
-        return false;
+Result<void> ImageProcessor::savePicture(const QString& path, const char* format, int quality) {
+    if (Result<void> decoded = ensurePicture(pixelSize_); !decoded)
+        return decoded;
     QImageWriter writer(path, format);
     writer.setQuality(quality);
     QImage image = picture_;
@@ -271,35 +271,33 @@ bool ImageProcessor::savePicture(const QString& path, const char* format, int qu
         QPainter(&flat).drawImage(0, 0, image);
         image = std::move(flat);
     }
-    if (!writer.write(image)) {
-        error_ = writer.errorString();
-        return false;
-    }
-    return true;
+    if (!writer.write(image))
+        return Error{Error::Kind::Write, path, writer.errorString()};
+    return {};
 }
 
-bool ImageProcessor::saveJpeg(const QString& path) {
+Result<void> ImageProcessor::saveJpeg(const QString& path) {
     return savePicture(path, "jpeg", jpegQuality_);
 }
 
-bool ImageProcessor::savePng(const QString& path) {
+Result<void> ImageProcessor::savePng(const QString& path) {
     return savePicture(path, "png", -1);
 }
 
-bool ImageProcessor::drawFile(const QString& path, int x, int y, int width, int height, int mode) {
+Result<void> ImageProcessor::drawFile(const QString& path, int x, int y, int width, int height, int mode) {
     Q_UNUSED(mode);
-    if (!ensurePicture(pixelSize_))
-        return false;
-    const QImage over = Decode(path, QSize(width, height), &error_);
-    if (over.isNull())
-        return false;
+    if (Result<void> decoded = ensurePicture(pixelSize_); !decoded)
+        return decoded;
+    const Result<QImage> over = Decode(path, QSize(width, height));
+    if (!over)
+        return over.error();
     if (picture_.format() != QImage::Format_ARGB32_Premultiplied && picture_.hasAlphaChannel())
         picture_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     else if (!picture_.hasAlphaChannel() && picture_.format() != QImage::Format_RGB32)
         picture_ = picture_.convertToFormat(QImage::Format_RGB32);
     QPainter painter(&picture_);
-    painter.drawImage(QRect(x, y, width, height), over);
-    return true;
+    painter.drawImage(QRect(x, y, width, height), *over);
+    return {};
 }
 
 } // namespace lumivex

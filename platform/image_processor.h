@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -32,13 +34,13 @@ class ImageProcessor {
     void setControlSize(int width, int height) { control_ = QSize(width, height); }
     QSize controlSize() const { return control_; }
 
-    // Loads a picture file; false (with errorString()) when it is not a readable picture.
-    bool load(const QString& path);
+    // Loads a picture file; the error says why it is not a readable picture (Read: no regular
+    // file or not readable, Format: not a picture or too many pixels).
+    Result<void> load(const QString& path);
     // Takes a picture made in memory as the loaded picture.
     void setPicture(const QImage& picture);
     bool isLoaded() const { return !pixelSize_.isEmpty(); }
     QString fileName() const { return path_; }
-    QString errorString() const { return error_; }
 
     // Fits the loaded picture into the control keeping its proportions. A picture
     // that fits already keeps its size: it is shrunk, never enlarged.
@@ -46,7 +48,7 @@ class ImageProcessor {
     int displayedWidth() const { return displayed_.width(); }
     int displayedHeight() const { return displayed_.height(); }
     // The loaded picture at its displayed size (decoded at that size).
-    QImage displayedPicture();
+    Result<QImage> displayedPicture();
 
     int pixelWidth() const { return pixelSize_.width(); }
     int pixelHeight() const { return pixelSize_.height(); }
@@ -55,23 +57,22 @@ class ImageProcessor {
     int verticalResolution();
 
     // Opens a file as the source of the next resample.
-    bool openResampleSource(const QString& path);
+    Result<void> openResampleSource(const QString& path);
     // The source scaled to width x height.
-    QImage resampled(int width, int height);
+    Result<QImage> resampled(int width, int height);
     // Writes the source, scaled to width x height, into a folder under the source's
-    // file name, in the format its extension names. Returns the written path, or
-    // empty on failure.
-    QString writeResampled(const QString& folder, int width, int height);
+    // file name, in the format its extension names. Returns the written path.
+    Result<QString> writeResampled(const QString& folder, int width, int height);
 
     void setJpegQuality(int quality) { jpegQuality_ = quality; }
     int jpegQuality() const { return jpegQuality_; }
     // Saves the loaded picture at its pixel size, whatever extension the path has.
-    bool saveJpeg(const QString& path);
-    bool savePng(const QString& path);
+    Result<void> saveJpeg(const QString& path);
+    Result<void> savePng(const QString& path);
     // Draws a picture file onto the loaded picture in the rectangle x, y, width,
     // height (the file decoded at that size). `mode` is accepted for the callers'
     // sake and changes nothing: the file is drawn over the picture, its own alpha kept.
-    bool drawFile(const QString& path, int x, int y, int width, int height, int mode = 50);
+    Result<void> drawFile(const QString& path, int x, int y, int width, int height, int mode = 50);
 
     // Upright pixel size of a picture file, or an invalid size (also for a file that is not a
     // regular file or holds more than kMaxPicturePixels pixels).
@@ -80,13 +81,13 @@ class ImageProcessor {
     // the decoder shows the missing part grey). True for every other file.
     static bool PictureDataComplete(const QString& path);
     // Decodes a picture file scaled to `size` (upright); an invalid size decodes it whole.
-    static QImage Decode(const QString& path, QSize size = {}, QString* error = nullptr);
+    static Result<QImage> Decode(const QString& path, QSize size = {});
     // The largest size with the proportions of `picture` inside `box`, never larger than `picture`.
     static QSize FitInside(QSize picture, QSize box);
 
   private:
-    bool ensurePicture(QSize size);
-    bool savePicture(const QString& path, const char* format, int quality);
+    Result<void> ensurePicture(QSize size);
+    Result<void> savePicture(const QString& path, const char* format, int quality);
 
     QSize control_;
     QString path_;    // file of the loaded picture; empty for a picture set in memory
@@ -96,7 +97,6 @@ class ImageProcessor {
     QString sourcePath_;
     QImage source_; // last resample of the source
     int jpegQuality_ = 75;
-    QString error_;
 };
 
 } // namespace lumivex

@@ -14,7 +14,6 @@ namespace lumivex {
 struct MusicPlayer::Impl {
     QString fileName;
     QString openedFile;
-    QString error;
     bool open = false;
     qint64 length = 0;
     bool playing = false;
@@ -40,7 +39,7 @@ struct MusicPlayer::Impl {
         if (video)
             media->setVideoOutput(video.data());
         QObject::connect(media.get(), &QMediaPlayer::errorOccurred,
-                         [this](QMediaPlayer::Error, const QString& text) { switchToClock(text); });
+                         [this](QMediaPlayer::Error, const QString&) { switchToClock(); });
         // At the end the song stops by itself and the position stays at its end.
         QObject::connect(media.get(), &QMediaPlayer::mediaStatusChanged, [this](QMediaPlayer::MediaStatus s) {
             if (s == QMediaPlayer::EndOfMedia && playing) {
@@ -50,12 +49,11 @@ struct MusicPlayer::Impl {
         });
     }
 
-    void switchToClock(const QString& text) {
+    void switchToClock() {
         if (clockOnly)
             return;
         clockBase = media ? media->position() : 0;
         clockOnly = true;
-        error = text;
         if (playing)
             clock.start();
     }
@@ -77,24 +75,19 @@ QString MusicPlayer::fileName() const {
     return d->fileName;
 }
 
-bool MusicPlayer::open() {
+Result<void> MusicPlayer::open() {
     close();
-    if (d->fileName.isEmpty()) {
-        d->error = QStringLiteral("没有指定音乐文件。");
-        return false;
-    }
+    if (d->fileName.isEmpty())
+        return Error{Error::Kind::Argument, {}, QStringLiteral("没有指定音乐文件。")};
     const Result<qint64> length = MeasureAudioLength(d->fileName);
-    if (!length) {
-        d->error = length.error().detail;
-        return false;
-    }
-    d->error.clear();
+    if (!length)
+        return length.error();
     d->open = true;
     d->openedFile = d->fileName;
     d->length = *length;
     d->clockOnly = false;
     d->clockBase = 0;
-    return true;
+    return {};
 }
 
 void MusicPlayer::close() {
@@ -114,9 +107,6 @@ void MusicPlayer::close() {
 
 bool MusicPlayer::isOpen() const {
     return d->open;
-}
-QString MusicPlayer::errorString() const {
-    return d->error;
 }
 qint64 MusicPlayer::length() const {
     return d->length;

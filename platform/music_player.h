@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QString>
 #include <memory>
 
@@ -22,13 +24,12 @@ class MusicPlayer {
     void setFileName(const QString& path);
     QString fileName() const;
 
-    // Opens the file (closing a file still open first) and measures it. On
-    // failure returns false and errorString() says why.
-    bool open();
+    // Opens the file (closing a file still open first) and measures it. The error's
+    // detail is the message shown to the user.
+    Result<void> open();
     // Releases the file; harmless when nothing is open.
     void close();
     bool isOpen() const;
-    QString errorString() const;
 
     qint64 length() const;   // ms; 0 when nothing is open
     qint64 position() const; // ms, never past length()

@@ -91,8 +91,8 @@ bool AlbumPreview::StartMusic() {
         selection.subItem(0, MediaFileColumn::Kind) != kKindFile)
         return true;
     music_.setFileName(selection.caption(0));
-    if (!music_.open()) {
-        const QString why = music_.errorString();
+    if (const Result<void> opened = music_.open(); !opened) {
+        const QString why = opened.detail();
         music_.setFileName(QString());
         fail(QStringLiteral("音乐文件无法打开,不能播放效果\n%1").arg(why));
         return false;

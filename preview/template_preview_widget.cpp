@@ -21,22 +21,20 @@ TemplatePreviewWidget::~TemplatePreviewWidget() {
         player_->setVideoOutput(nullptr);
 }
 
-bool TemplatePreviewWidget::play(MusicPlayer& player, const QString& package, QString* error) {
+Result<void> TemplatePreviewWidget::play(MusicPlayer& player, const QString& package) {
     stop();
     player.setVideoOutput(this);
     player.setFileName(package);
-    if (!player.open()) {
-        if (error)
-            *error = player.errorString();
+    if (Result<void> opened = player.open(); !opened) {
         player.setVideoOutput(nullptr);
         player.setFileName(QString());
-        return false;
+        return opened;
     }
     player_ = &player;
     package_ = package;
     player.play();
     watch_->start();
-    return true;
+    return {};
 }
 
 void TemplatePreviewWidget::stop() {

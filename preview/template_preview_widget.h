@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QVideoWidget>
 
 class QTimer;
@@ -18,9 +20,9 @@ class TemplatePreviewWidget : public QVideoWidget {
     explicit TemplatePreviewWidget(QWidget* parent = nullptr);
     ~TemplatePreviewWidget() override;
 
-    // Opens the package in the player and plays it on this surface. On failure returns false,
-    // with the player's reason in `error`.
-    bool play(MusicPlayer& player, const QString& package, QString* error = nullptr);
+    // Opens the package in the player and plays it on this surface; on failure the player's
+    // reason.
+    Result<void> play(MusicPlayer& player, const QString& package);
     // Stops the player (when it still holds the package), clears its file name and takes the
     // surface back.
     void stop();

@@ -56,38 +56,43 @@ void extractBackgrounds(const PackageInfo& package, const QString& packagePath, 
 
 } // namespace
 
-QString CheckTemplateMovie(const PackageInfo& package, const QString& packagePath, const QString& folder) {
+Result<void> CheckTemplateMovie(const PackageInfo& package, const QString& packagePath,
+                                const QString& folder) {
+    const auto refuse = [&](Error::Kind kind, const QString& why) { return Error{kind, packagePath, why}; };
     const qint64 frames = package.durationFrames.toLongLong();
     if (frames < 1)
-        return QStringLiteral("the template has no frames");
+        return refuse(Error::Kind::Format, QStringLiteral("the template has no frames"));
     qint64 slotPixels = 0;
     for (const PackageInfo::Slot& slot : package.slots) {
         const qint64 w = slot.width.toLongLong(), h = slot.height.toLongLong();
         if (w < 1 || h < 1 || w > 16384 || h > 16384)
-            return QStringLiteral("picture slot %1 has no usable size (%2 x %3)")
-                .arg(slot.name)
-                .arg(w)
-                .arg(h);
+            return refuse(
+                Error::Kind::Format,
+                QStringLiteral("picture slot %1 has no usable size (%2 x %3)").arg(slot.name).arg(w).arg(h));
         slotPixels += w * h;
     }
     if (slotPixels > kMaxMovieImagePixels)
-        return QStringLiteral("the picture slots hold more than %1 pixels in all").arg(kMaxMovieImagePixels);
+        return refuse(
+            Error::Kind::Format,
+            QStringLiteral("the picture slots hold more than %1 pixels in all").arg(kMaxMovieImagePixels));
     const qint64 size = package.movieSize.toLongLong();
     if (size > kMaxMovieBytes)
-        return QStringLiteral("the movie is larger than %1 bytes").arg(kMaxMovieBytes);
+        return refuse(Error::Kind::Format,
+                      QStringLiteral("the movie is larger than %1 bytes").arg(kMaxMovieBytes));
     QFile file(packagePath);
     if (!file.open(QIODevice::ReadOnly) || !file.seek(package.movieOffset.toLongLong()))
-        return QStringLiteral("cannot read the movie");
+        return refuse(Error::Kind::Read, QStringLiteral("cannot read the movie"));
     const QByteArray movie = file.read(size);
     if (movie.size() != size)
-        return QStringLiteral("cannot read the movie");
+        return refuse(Error::Kind::Read, QStringLiteral("cannot read the movie"));
     MoviePlayer player;
     if (!player.setMovieData(movie, folder))
-        return QStringLiteral("the movie cannot be played: %1").arg(player.errorString());
+        return refuse(Error::Kind::Format,
+                      QStringLiteral("the movie cannot be played: %1").arg(player.errorString()));
     if (std::abs(player.totalFrames() - frames) > 1)
-        return QStringLiteral("the directory says %1 frames, the movie has %2")
-            .arg(frames)
-            .arg(player.totalFrames());
+        return refuse(Error::Kind::Format, QStringLiteral("the directory says %1 frames, the movie has %2")
+                                               .arg(frames)
+                                               .arg(player.totalFrames()));
     return {};
 }
 
@@ -128,10 +133,11 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
             result.errors.append(
                 {Error::Kind::Write, folder, QStringLiteral("cannot create %1").arg(folder)});
         extractBackgrounds(*read, fullPath, folder, result);
-        if (const QString why = CheckTemplateMovie(*read, fullPath, folder); !why.isEmpty()) {
+        if (const Result<void> playable = CheckTemplateMovie(*read, fullPath, folder); !playable) {
             DeleteFolderTree(folder);
             ++result.invalid;
-            result.errors.append({Error::Kind::Format, fullPath, fullPath + QStringLiteral(": ") + why});
+            result.errors.append(
+                {playable.error().kind, fullPath, fullPath + QStringLiteral(": ") + playable.detail()});
             host.showMessage(QStringLiteral("导入模板"), QStringLiteral("导入的模板不正确."),
                              {QStringLiteral("确定")});
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/error.h"
 #include "templates/package_reader.h"
 
 #include <QStringList>
@@ -46,11 +47,12 @@ TemplateImportResult ImportTemplates(Project& project, const QStringList& packag
 TemplateImportResult ImportTemplatePackages(Project& project, const QStringList& packagePaths, JobHost& host);
 void FinishTemplateImport(Project& project);
 
-// Why a valid package's template cannot be played, or empty: no frames, a movie whose frame
-// count differs from the directory's by more than one, a movie beyond the player's bounds
-// (movie_json_check.h), picture slots too large. `folder` is where the movie will play, with
-// the background pictures already cut into it.
-QString CheckTemplateMovie(const PackageInfo& package, const QString& packagePath, const QString& folder);
+// Why a valid package's template cannot be played: no frames, a movie whose frame count
+// differs from the directory's by more than one, a movie beyond the player's bounds
+// (movie_json_check.h), picture slots too large (Format); the movie cannot be read (Read).
+// `folder` is where the movie will play, with the background pictures already cut into it.
+Result<void> CheckTemplateMovie(const PackageInfo& package, const QString& packagePath,
+                                const QString& folder);
 
 // Rebuilds the main window's template summary list from the template list.
 void RebuildTemplateSummary(Project& project);

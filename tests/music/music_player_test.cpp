@@ -93,14 +93,23 @@ TEST_F(MusicFiles, OpenRefusesWhatIsNotPlayableAudio) {
     for (const QString& file : {text, path("missing.mp3"), path("picture.png")}) {
         MusicPlayer player;
         player.setFileName(file);
-        EXPECT_FALSE(player.open()) << file.toStdString();
-        EXPECT_TRUE(player.errorString().contains(file)) << player.errorString().toStdString();
+        const Result<void> opened = player.open();
+        ASSERT_FALSE(opened) << file.toStdString();
+        EXPECT_TRUE(opened.detail().contains(file)) << opened.detail().toStdString();
+        // The measuring's error as it stands: its kind and the text the user is shown.
+        const Result<qint64> measured = MeasureAudioLength(file);
+        ASSERT_FALSE(measured);
+        EXPECT_EQ(opened.error().kind, measured.error().kind);
+        EXPECT_EQ(opened.error().path, file);
+        EXPECT_EQ(opened.detail(), measured.detail());
         EXPECT_FALSE(player.isOpen());
         EXPECT_EQ(player.length(), 0);
     }
     MusicPlayer empty;
-    EXPECT_FALSE(empty.open());
-    EXPECT_FALSE(empty.errorString().isEmpty());
+    const Result<void> none = empty.open();
+    ASSERT_FALSE(none);
+    EXPECT_FALSE(none.detail().isEmpty());
+    EXPECT_EQ(none.error().kind, Error::Kind::Argument);
 }
 
 namespace {
@@ -119,7 +128,8 @@ TEST_F(MusicFiles, PositionRunsWhilePlayingAndHoldsAfterStop) {
     // Runs on machines without a sound device too.
     MusicPlayer player;
     player.setFileName(path("tone5.mp3"));
-    ASSERT_TRUE(player.open()) << player.errorString().toStdString();
+    const Result<void> opened = player.open();
+    ASSERT_TRUE(opened) << opened.detail().toStdString();
     EXPECT_EQ(player.length(), 5000);
     EXPECT_EQ(player.position(), 0);
     player.play();

@@ -77,10 +77,14 @@ TEST_F(PhotoLimits, PicturesThatAreNotWhatTheyClaimAreNamed) {
     EXPECT_EQ(texts, QStringList({photo_text::IncompletePhoto(truncated), photo_text::UnreadablePhoto(bomb),
                                   photo_text::UnreadablePhoto(pipe)}));
     ImageProcessor p;
-    EXPECT_FALSE(p.load(bomb));
-    EXPECT_TRUE(p.errorString().contains(QLatin1String("more than"))) << p.errorString().toStdString();
-    EXPECT_FALSE(p.load(pipe));
-    EXPECT_EQ(p.errorString(), QStringLiteral("not a regular file"));
+    const Result<void> huge = p.load(bomb);
+    ASSERT_FALSE(huge);
+    EXPECT_TRUE(huge.detail().contains(QLatin1String("more than"))) << huge.detail().toStdString();
+    EXPECT_EQ(huge.error().kind, Error::Kind::Format);
+    const Result<void> fifo = p.load(pipe);
+    ASSERT_FALSE(fifo);
+    EXPECT_EQ(fifo.detail(), QStringLiteral("not a regular file"));
+    EXPECT_EQ(fifo.error().kind, Error::Kind::Read);
 }
 
 } // namespace

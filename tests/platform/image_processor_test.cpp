@@ -57,7 +57,9 @@ TEST_F(ImageProcessorTest, MeasuresPixelSizeResolutionAndDisplayedSize) {
         processor.fit();
         EXPECT_EQ(processor.displayedWidth(), 57);
         EXPECT_EQ(processor.displayedHeight(), 43);
-        const QImage shown = processor.displayedPicture();
+        const Result<QImage> decoded = processor.displayedPicture();
+        ASSERT_TRUE(decoded) << decoded.detail().toStdString();
+        const QImage& shown = *decoded;
         EXPECT_EQ(shown.size(), QSize(57, 43));
         EXPECT_EQ(processor.horizontalResolution(), 300);
         EXPECT_EQ(processor.verticalResolution(), 200);
@@ -101,7 +103,9 @@ TEST_F(ImageProcessorTest, ReadsPhotosAsCamerasAndPhonesWriteThem) {
         ASSERT_TRUE(processor.load(path));
         EXPECT_EQ(QSize(processor.pixelWidth(), processor.pixelHeight()), c.upright);
         processor.fit();
-        const QImage shown = processor.displayedPicture();
+        const Result<QImage> decoded = processor.displayedPicture();
+        ASSERT_TRUE(decoded) << decoded.detail().toStdString();
+        const QImage& shown = *decoded;
         ASSERT_FALSE(shown.isNull());
         EXPECT_EQ(shown.size(), ImageProcessor::FitInside(c.upright, {57, 47}));
         EXPECT_TRUE(Near(AverageColour(shown, c.redAt), kRed))
@@ -109,25 +113,36 @@ TEST_F(ImageProcessorTest, ReadsPhotosAsCamerasAndPhonesWriteThem) {
         const QColor other = AverageColour(shown, c.otherAt);
         EXPECT_TRUE(Near(other, c.other)) << other.name(QColor::HexArgb).toStdString();
         // The whole picture, too, is upright.
-        EXPECT_EQ(ImageProcessor::Decode(path).size(), c.upright);
+        EXPECT_EQ(ImageProcessor::Decode(path)->size(), c.upright);
     }
-    EXPECT_EQ(ImageProcessor::Decode(write("deep2.png", PngBytes(deep))).depth(), 64); // 16 bits kept
+    EXPECT_EQ(ImageProcessor::Decode(write("deep2.png", PngBytes(deep)))->depth(), 64); // 16 bits kept
 }
 
 TEST_F(ImageProcessorTest, RefusesFilesThatAreNotPictures) {
     const QByteArray jpeg = JpegBytes(TwoColourPicture({64, 64}, kRed, kBlue));
-    const QString cases[] = {
-        write("text.jpg", "this is not a picture"),
-        write("cut.jpg", jpeg.left(20)),
-        write("empty.png", ""),
-        dir.filePath("missing.jpg"),
+    const struct Case {
+        QString path;
+        Error::Kind kind;
+    } cases[] = {
+        {write("text.jpg", "this is not a picture"), Error::Kind::Format},
+        {write("cut.jpg", jpeg.left(20)), Error::Kind::Format},
+        {write("empty.png", ""), Error::Kind::Format},
+        {dir.filePath("missing.jpg"), Error::Kind::Read},
     };
-    for (const QString& path : cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         ImageProcessor processor(57, 47);
-        EXPECT_FALSE(processor.load(path)) << path.toStdString();
-        EXPECT_FALSE(processor.errorString().isEmpty());
-        EXPECT_TRUE(processor.displayedPicture().isNull());
-        EXPECT_FALSE(processor.openResampleSource(path));
+        const Result<void> loaded = processor.load(c.path);
+        ASSERT_FALSE(loaded);
+        EXPECT_FALSE(loaded.detail().isEmpty());
+        EXPECT_EQ(loaded.error().kind, c.kind) << loaded.detail().toStdString();
+        EXPECT_EQ(loaded.error().path, c.path);
+        EXPECT_FALSE(processor.displayedPicture());
+        const Result<void> opened = processor.openResampleSource(c.path);
+        EXPECT_FALSE(opened);
+        const Result<QImage> decoded = ImageProcessor::Decode(c.path);
+        ASSERT_FALSE(decoded);
+        EXPECT_EQ(decoded.error().kind, c.kind) << decoded.detail().toStdString();
     }
 }
 
@@ -137,9 +152,10 @@ TEST_F(ImageProcessorTest, WritesTheResampledSourceUnderItsOwnFileName) {
     QDir().mkpath(out);
     ImageProcessor processor;
     ASSERT_TRUE(processor.openResampleSource(photo));
-    const QString written = processor.writeResampled(out, 80, 60);
-    EXPECT_EQ(written, out + "/Holiday.JPG");
-    QImageReader reader(written);
+    const Result<QString> written = processor.writeResampled(out, 80, 60);
+    ASSERT_TRUE(written) << written.detail().toStdString();
+    EXPECT_EQ(*written, out + "/Holiday.JPG");
+    QImageReader reader(*written);
     EXPECT_EQ(reader.format(), "jpeg");
     EXPECT_EQ(reader.size(), QSize(80, 60));
 }
@@ -160,6 +176,12 @@ TEST_F(ImageProcessorTest, SavesJpegAtTheSetQualityWhateverTheExtensionAndPng) {
     ASSERT_TRUE(processor.savePng(png));
     EXPECT_TRUE(ReadAll(png).startsWith("\x89PNG"));
     EXPECT_EQ(QImage(png).size(), QSize(120, 90));
+
+    const QString nowhere = dir.filePath("no/such/folder/slot.jpg");
+    const Result<void> unwritable = processor.saveJpeg(nowhere);
+    ASSERT_FALSE(unwritable);
+    EXPECT_EQ(unwritable.error().kind, Error::Kind::Write);
+    EXPECT_EQ(unwritable.error().path, nowhere);
 }
 
 TEST_F(ImageProcessorTest, DrawsAFileOntoTheLoadedPictureInARectangle) {
@@ -179,5 +201,8 @@ TEST_F(ImageProcessorTest, DrawsAFileOntoTheLoadedPictureInARectangle) {
     EXPECT_TRUE(Near(AverageColour(result, {30, 45}), kRed));
     EXPECT_TRUE(Near(AverageColour(result, {90, 45}), kBlue));
     EXPECT_EQ(result.pixelColor(150, 80).alpha(), 0); // outside the rectangle the canvas stays
-    EXPECT_FALSE(processor.drawFile(dir.filePath("missing.jpg"), 0, 0, 10, 10));
+    const Result<void> missing = processor.drawFile(dir.filePath("missing.jpg"), 0, 0, 10, 10);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, Error::Kind::Read);
+    EXPECT_EQ(missing.detail(), QStringLiteral("not a regular file"));
 }

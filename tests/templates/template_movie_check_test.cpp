@@ -87,6 +87,42 @@ TEST(TemplateMovieCheck, ThePackageIsRefusedUnlessItsMovieCanBePlayedAsItSays) {
     EXPECT_EQ(project.moban_suiListView.count(), expectedCount);
 }
 
+TEST(TemplateMovieCheck, TellsAMovieThatCannotBeReadFromOneThatIsWrong) {
+    QTemporaryDir tmp;
+    const Result<PackageInfo> good = ReadPackage(Package(tmp.path(), "good", 50, MovieBytes(50)));
+    ASSERT_TRUE(good) << good.detail().toStdString();
+    const QString notMovie = Package(tmp.path(), "notmovie", 50, Payload('m', 1000));
+    const Result<PackageInfo> wrong = ReadPackage(notMovie);
+    ASSERT_TRUE(wrong) << wrong.detail().toStdString();
+    const QString gone = tmp.path() + "/gone.mpg";
+    struct Case {
+        const char* name;
+        PackageInfo info;
+        QString packagePath;
+        Error::Kind kind;
+        const char* reason;
+    } cases[] = {
+        {"no frames",
+         [&] {
+             PackageInfo p = *good;
+             p.durationFrames = "0";
+             return p;
+         }(),
+         gone, Error::Kind::Format, "no frames"},
+        {"package gone", *good, gone, Error::Kind::Read, "cannot read the movie"},
+        {"not a movie", *wrong, notMovie, Error::Kind::Format, "cannot be played"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<void> checked = CheckTemplateMovie(c.info, c.packagePath, tmp.path());
+        ASSERT_FALSE(checked);
+        EXPECT_EQ(checked.error().kind, c.kind) << checked.detail().toStdString();
+        EXPECT_EQ(checked.error().path, c.packagePath);
+        EXPECT_TRUE(checked.detail().contains(QLatin1String(c.reason))) << checked.detail().toStdString();
+    }
+    EXPECT_TRUE(CheckTemplateMovie(*good, tmp.path() + "/good.mpg", tmp.path()));
+}
+
 TEST(TemplateMovieCheck, ATemplateOfNoFramesDoesNotHideTheOnesAfterIt) {
     TempDrive drive;
     QTemporaryDir tmp;
