@@ -109,10 +109,9 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
     result.outputPath = QFileInfo(RenderOutputPath(chosenName, *format)).absoluteFilePath();
 
     // One run per data tree: the working folders and the frame file are shared.
-    QString lockError;
-    const std::shared_ptr<DataRootLock> lock = HoldDataRoot(p, &lockError);
+    const auto lock = HoldDataRoot(p);
     if (!lock) {
-        result.error = Error{Error::Kind::Write, p.form1.Edit3, lockError};
+        result.error = lock.error();
         return result;
     }
     if (QFileInfo(result.outputPath).isDir()) {

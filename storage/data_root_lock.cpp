@@ -20,12 +20,10 @@ DataRootLock::~DataRootLock() {
         ::close(fd_); // closing the descriptor releases the lock
 }
 
-std::shared_ptr<DataRootLock> TryLockDataRoot(const QString& dataRoot, QString* error) {
-    const auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return std::shared_ptr<DataRootLock>();
-    };
+Result<std::shared_ptr<DataRootLock>> TryLockDataRoot(const QString& dataRoot) {
+    // The data root cannot be written by this run, whether the lock file cannot be made or
+    // another run holds it.
+    const auto fail = [&dataRoot](const QString& why) { return Error{Error::Kind::Write, dataRoot, why}; };
     const QString path = dataRoot + QString::fromLatin1(kLockFile);
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -53,10 +51,10 @@ std::shared_ptr<DataRootLock> TryLockDataRoot(const QString& dataRoot, QString* 
     return std::shared_ptr<DataRootLock>(new DataRootLock(fd, dataRoot));
 }
 
-std::shared_ptr<DataRootLock> HoldDataRoot(const Project& project, QString* error) {
+Result<std::shared_ptr<DataRootLock>> HoldDataRoot(const Project& project) {
     if (project.dataRootLock && project.dataRootLock->dataRoot() == project.form1.Edit3)
         return project.dataRootLock;
-    return TryLockDataRoot(project.form1.Edit3, error);
+    return TryLockDataRoot(project.form1.Edit3);
 }
 
 } // namespace lumivex

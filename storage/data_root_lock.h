@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QString>
 #include <memory>
 
@@ -20,19 +22,18 @@ class DataRootLock {
     QString dataRoot() const { return dataRoot_; }
 
   private:
-    friend std::shared_ptr<DataRootLock> TryLockDataRoot(const QString&, QString*);
+    friend Result<std::shared_ptr<DataRootLock>> TryLockDataRoot(const QString&);
     DataRootLock(int fd, const QString& dataRoot) : fd_(fd), dataRoot_(dataRoot) {}
     int fd_;
     QString dataRoot_;
 };
 
-// Locks `dataRoot` (a folder ending in '/'). nullptr when another run holds it or the
-// lock file cannot be made; *error then says which (and which process holds it).
-std::shared_ptr<DataRootLock> TryLockDataRoot(const QString& dataRoot, QString* error = nullptr);
+// Locks `dataRoot` (a folder ending in '/'). A Write error when another run holds it or the
+// lock file cannot be made; its detail says which (and which process holds it).
+Result<std::shared_ptr<DataRootLock>> TryLockDataRoot(const QString& dataRoot);
 
 // The lock of the project's data root (Edit3) for a run that writes into it: the one the
-// start-up took when the project holds it, else a new one. nullptr with *error when
-// another run holds the data root.
-std::shared_ptr<DataRootLock> HoldDataRoot(const Project& project, QString* error = nullptr);
+// start-up took when the project holds it, else a new one (or the error of TryLockDataRoot).
+Result<std::shared_ptr<DataRootLock>> HoldDataRoot(const Project& project);
 
 } // namespace lumivex

@@ -84,15 +84,14 @@ Result<void> RunStartup(Project& project, const QString& drive, const std::funct
                              .arg(data, drive)};
         }
         // Locked before anything is cleaned: the cleaning would wipe another run's files.
-        QString why;
-        std::shared_ptr<DataRootLock> lock = TryLockDataRoot(found.dataRoot, &why);
+        Result<std::shared_ptr<DataRootLock>> lock = TryLockDataRoot(found.dataRoot);
         if (!lock) {
             if (!busy)
-                busy = Error{Error::Kind::Write, found.dataRoot, why};
+                busy = lock.error();
             first = found.number + 1;
             continue;
         }
-        project.dataRootLock = std::move(lock);
+        project.dataRootLock = std::move(*lock);
         project.form1.Edit3 = found.dataRoot;
         project.initGlobals();
         return CleanWorkingFolders(found.dataRoot);

@@ -186,6 +186,10 @@ TEST(DataRootLock, OneRunPerDataTree) {
         << started.detail().toStdString();
     EXPECT_TRUE(second.form1.Edit3.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(frameFile));
+    const Result<std::shared_ptr<DataRootLock>> taken = TryLockDataRoot(drive.dataRoot());
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().path, drive.dataRoot());
+    EXPECT_EQ(taken.detail(), started.detail());
 
     // A render on a data root that another run holds does not start.
     Project third;
@@ -205,8 +209,9 @@ TEST(DataRootLock, OneRunPerDataTree) {
 
     // The lock goes with its run.
     first.dataRootLock.reset();
-    QString why;
-    EXPECT_NE(TryLockDataRoot(drive.dataRoot(), &why), nullptr) << why.toStdString();
+    const Result<std::shared_ptr<DataRootLock>> free = TryLockDataRoot(drive.dataRoot());
+    ASSERT_TRUE(free) << free.detail().toStdString();
+    EXPECT_NE(*free, nullptr);
 }
 
 } // namespace
