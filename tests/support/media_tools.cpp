@@ -1,6 +1,9 @@
 #include "support/media_tools.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,12 +56,34 @@ QString MakeTone(const QString& path, const Tone& tone) {
         args << QStringLiteral("-t") << QString::number(tone.seconds);
     if (tone.channels > 0)
         args << QStringLiteral("-ac") << QString::number(tone.channels);
-    args << tone.encoder << path;
+    args << tone.encoder;
     QDir().mkpath(QFileInfo(path).path());
-    const ToolResult r = RunTool(QStringLiteral("ffmpeg"), args);
-    if (r.exitCode != 0)
-        throw std::runtime_error(
-            ("ffmpeg " + args.join(QLatin1Char(' ')) + " failed: " + r.output).toStdString());
+
+    // Tones are encoded once per build tree and copied from there, so each test process does not
+    // pay for ffmpeg again; the name hashes the whole call, so a changed tone is a new file.
+    const QString suffix = QFileInfo(path).suffix();
+    const QByteArray key = QCryptographicHash::hash(args.join(QChar(0x1f)).toUtf8() + '.' + suffix.toUtf8(),
+                                                    QCryptographicHash::Sha1)
+                               .toHex();
+    const QString cacheDir = QStringLiteral(LUMIVEX_BINARY_DIR "/test-fixtures");
+    const QString cached = cacheDir + QLatin1Char('/') + QString::fromLatin1(key) + QLatin1Char('.') + suffix;
+    if (!QFileInfo::exists(cached)) {
+        QDir().mkpath(cacheDir);
+        // Written under a name of its own, then renamed: tests run in parallel.
+        const QString partial =
+            cached + QStringLiteral(".%1.part.").arg(QCoreApplication::applicationPid()) + suffix;
+        const ToolResult r = RunTool(QStringLiteral("ffmpeg"), QStringList(args) << partial);
+        if (r.exitCode != 0) {
+            QFile::remove(partial);
+            throw std::runtime_error(
+                ("ffmpeg " + args.join(QLatin1Char(' ')) + " failed: " + r.output).toStdString());
+        }
+        if (!QFile::rename(partial, cached)) // another process made it first
+            QFile::remove(partial);
+    }
+    QFile::remove(path);
+    if (!QFile::copy(cached, path))
+        throw std::runtime_error(("cannot copy the tone to " + path).toStdString());
     return path;
 }
 

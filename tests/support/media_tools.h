@@ -44,7 +44,8 @@ struct Tone {
 // libmp3lame with a variable bit rate (-q:a 4), as most songs users have are made.
 inline const QStringList kVbrMp3{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"),
                                  QStringLiteral("4")};
-// Writes the tone (parent folders made) and returns `path`; throws when ffmpeg fails.
+// Writes the tone (parent folders made) and returns `path`; throws when ffmpeg fails. Each
+// distinct tone is encoded once per build tree (build/test-fixtures) and copied from there.
 QString MakeTone(const QString& path, const Tone& tone = {});
 
 // A source whose bit rate changes every second (tone, then tone with noise), so variable bit
