@@ -3,6 +3,7 @@
 #include "model/integer_text.h"
 #include "platform/movie_image_fit.h"
 #include "platform/movie_json_check.h"
+#include "platform/movie_tree_painter.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,14 @@ const QString kLyricWidth = QStringLiteral("tt2");
 
 constexpr int kDefaultLyricSize = 20;
 constexpr int kMaxLyricSize = 1000;
+
+MoviePlayer::Drawing defaultDrawing() {
+    static const MoviePlayer::Drawing drawing =
+        qEnvironmentVariable("LUMIVEX_MOVIE_DRAWING") == QLatin1String("tree")
+            ? MoviePlayer::Drawing::Tree
+            : MoviePlayer::Drawing::Library;
+    return drawing;
+}
 
 // Decimal text as the callers hand it over; "0x"/"$" hexadecimal is tolerated as well.
 // Colours go up to 0xFFFFFFFF, so the range is 32 bits unsigned.
@@ -93,6 +102,9 @@ struct MoviePlayer::Impl {
     QSize size{MoviePlayer::kStageWidth, MoviePlayer::kStageHeight};
     QRect placed; // empty: ShowAll
     int supersampling = 1;
+    Drawing drawing = defaultDrawing();
+    MovieTreePainter treePainter;
+    bool treeMovie = false; // the movie may be drawn from its render tree
     QHash<QString, QString> variables;
     QTimer timer;
 
@@ -142,6 +154,8 @@ struct MoviePlayer::Impl {
             return false;
         }
         animation = std::move(built);
+        treeMovie = MovieTreePainter::movieSupported(movie->json);
+        treePainter.reset();
         loaded = std::move(movie);
         stage = QSize(static_cast<int>(w), static_cast<int>(h));
         total = static_cast<int>(std::min<size_t>(frames, static_cast<size_t>(INT32_MAX)));
@@ -306,6 +320,8 @@ struct MoviePlayer::Impl {
                                             qRound(movieRectF.width()), qRound(movieRectF.height()));
         if (movieRect.isEmpty()) {
             picture.fill(Qt::black);
+        } else if (drawTree(movieRect)) {
+            fillBorders(movieRect);
         } else {
             fillBorders(movieRect);
             // rlottie clears height x stride bytes from the surface start, so a sub-rectangle
@@ -321,6 +337,21 @@ struct MoviePlayer::Impl {
             makeOpaque(canvas, movieRect.topLeft());
         }
         drawLyric();
+    }
+
+    bool drawTree(const QRect& movieRect) {
+        if (drawing != Drawing::Tree || !treeMovie)
+            return false;
+        // At the stage's own size the tree needs no aspect ratio kept (the library keeps it for
+        // trees but stretches in renderSync), and its size differs from the picture's, so a
+        // fallback renderSync lays the frame out anew.
+        const LOTLayerNode* tree =
+            animation->renderTree(static_cast<size_t>(frame), static_cast<size_t>(stage.width()),
+                                  static_cast<size_t>(stage.height()));
+        if (!tree || !MovieTreePainter::treeSupported(*tree))
+            return false;
+        treePainter.draw(*tree, QSizeF(stage), picture, movieRect);
+        return true;
     }
 
     // Premultiplied colour over black is the colour itself with full alpha. Writes the rendered
@@ -547,6 +578,18 @@ void MoviePlayer::setMovieRect(const QRect& rect) {
 
 QRect MoviePlayer::movieRect() const {
     return d->placed;
+}
+
+void MoviePlayer::setDrawing(Drawing drawing) {
+    if (drawing == d->drawing)
+        return;
+    d->drawing = drawing;
+    d->dirty = true;
+    Q_EMIT pictureChanged();
+}
+
+MoviePlayer::Drawing MoviePlayer::drawing() const {
+    return d->drawing;
 }
 
 void MoviePlayer::setVariable(const QString& name, const QString& value) {

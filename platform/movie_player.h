@@ -78,6 +78,14 @@ class MoviePlayer : public QObject {
     void setMovieRect(const QRect& rect);
     QRect movieRect() const;
 
+    // How frames are drawn: by rlottie itself, or from rlottie's render tree with QPainter
+    // (faster; a frame holding anything the tree drawing does not handle is still drawn by
+    // rlottie). The environment variable LUMIVEX_MOVIE_DRAWING ("rlottie" or "tree") sets the
+    // default for new players.
+    enum class Drawing { Library, Tree };
+    void setDrawing(Drawing drawing);
+    Drawing drawing() const;
+
     void setVariable(const QString& name, const QString& value);
     QString getVariable(const QString& name) const;
     QHash<QString, QString> variables() const;

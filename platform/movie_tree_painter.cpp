@@ -1,0 +1,390 @@
+#include "platform/movie_tree_painter.h"
+
+#include <QBrush>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <rlottiecommon.h>
+#include <vector>
+
+namespace lumivex {
+
+namespace {
+
+// rlottie 0.1 shows every picture about 0.8 % darker than it is (measured against its output: a
+// factor of 254/255 twice, as if full opacity were (255 * 255) >> 8 and applied twice). Pictures
+// drawn here are scaled the same once, by 253/255 (the nearest), so that both drawings agree.
+constexpr double kLibraryImageDarkening = 254.0 / 255.0 * 254.0 / 255.0;
+constexpr int kLibraryImageScale = 253;
+
+// The library's path elements (its VPath::Element).
+enum PathElement : char { kMoveTo = 0, kLineTo = 1, kCubicTo = 2, kClose = 3 };
+
+// Points a path's elements use, or -1 for an element the tree should not hold.
+long long pathPoints(const char* elements, size_t count) {
+    long long points = 0;
+    for (size_t i = 0; i < count; ++i) {
+        switch (elements[i]) {
+        case kMoveTo:
+        case kLineTo:
+            points += 1;
+            break;
+        case kCubicTo:
+            points += 3;
+            break;
+        case kClose:
+            break;
+        default:
+            return -1;
+        }
+    }
+    return points;
+}
+
+// `pointValues` counts floats (two per point).
+bool pathReadable(const float* points, size_t pointValues, const char* elements, size_t count) {
+    if (count == 0)
+        return true;
+    if (!elements || !points)
+        return false;
+    const long long used = pathPoints(elements, count);
+    return used >= 0 && static_cast<unsigned long long>(used) * 2 <= pointValues;
+}
+
+QPainterPath toPath(const float* p, const char* elements, size_t count) {
+    QPainterPath path;
+    for (size_t i = 0; i < count; ++i) {
+        switch (elements[i]) {
+        case kMoveTo:
+            path.moveTo(p[0], p[1]);
+            p += 2;
+            break;
+        case kLineTo:
+            path.lineTo(p[0], p[1]);
+            p += 2;
+            break;
+        case kCubicTo:
+            path.cubicTo(p[0], p[1], p[2], p[3], p[4], p[5]);
+            p += 6;
+            break;
+        default:
+            path.closeSubpath();
+            break;
+        }
+    }
+    return path;
+}
+
+bool nodeSupported(const LOTNode& node) {
+    if (node.mImageInfo.data) {
+        return node.mImageInfo.width > 0 && node.mImageInfo.height > 0 && node.mImageInfo.width <= 1u << 15 &&
+               node.mImageInfo.height <= 1u << 15 && node.mImageInfo.mMatrix.m13 == 0 &&
+               node.mImageInfo.mMatrix.m23 == 0 && node.mImageInfo.mMatrix.m33 == 1;
+    }
+    if (!pathReadable(node.mPath.ptPtr, node.mPath.ptCount, node.mPath.elmPtr, node.mPath.elmCount))
+        return false;
+    if (node.mStroke.enable && node.mStroke.dashArraySize > 0)
+        return false;
+    if (node.mBrushType == BrushGradient) // not checked against the library's drawing
+        return false;
+    return node.mBrushType == BrushSolid;
+}
+
+bool layerSupported(const LOTLayerNode& layer, bool root) {
+    if (!layer.mVisible)
+        return true; // not drawn at all
+    if (layer.mMatte != MatteNone)
+        return false;
+    // Nested compositions: the library leaves the layers of a hidden one as they were.
+    if (!root && layer.mLayerList.size > 0)
+        return false;
+    if (layer.mClipPath.elmCount > 0)
+        return false;
+    if (layer.mMaskList.size > 0 && !layer.mMaskList.ptr)
+        return false;
+    for (size_t i = 0; i < layer.mMaskList.size; ++i) {
+        const LOTMask& mask = layer.mMaskList.ptr[i];
+        if (mask.mMode != MaskAdd && mask.mMode != MaskSubstract && mask.mMode != MaskIntersect)
+            return false;
+        // A mask's point count is in points, not values.
+        if (!pathReadable(mask.mPath.ptPtr, mask.mPath.ptCount * 2, mask.mPath.elmPtr, mask.mPath.elmCount))
+            return false;
+    }
+    if (layer.mNodeList.size > 0 && !layer.mNodeList.ptr)
+        return false;
+    for (size_t i = 0; i < layer.mNodeList.size; ++i)
+        if (!layer.mNodeList.ptr[i] || !nodeSupported(*layer.mNodeList.ptr[i]))
+            return false;
+    if (layer.mLayerList.size > 0 && !layer.mLayerList.ptr)
+        return false;
+    for (size_t i = 0; i < layer.mLayerList.size; ++i)
+        if (!layer.mLayerList.ptr[i] || !layerSupported(*layer.mLayerList.ptr[i], false))
+            return false;
+    return true;
+}
+
+Qt::PenCapStyle penCap(LOTCapStyle cap) {
+    switch (cap) {
+    case CapSquare:
+        return Qt::SquareCap;
+    case CapRound:
+        return Qt::RoundCap;
+    default:
+        return Qt::FlatCap;
+    }
+}
+
+Qt::PenJoinStyle penJoin(LOTJoinStyle join) {
+    switch (join) {
+    case JoinBevel:
+        return Qt::BevelJoin;
+    case JoinRound:
+        return Qt::RoundJoin;
+    default:
+        return Qt::MiterJoin;
+    }
+}
+
+} // namespace
+
+bool MovieTreePainter::movieSupported(std::string_view json) {
+    // Conservative text checks (Qt writes the prepared JSON compact): a false alarm only costs speed.
+    auto has = [&](std::string_view text) { return json.find(text) != std::string_view::npos; };
+    return !has("\"inv\":true") && !has("\"mode\":\"n\"");
+}
+
+bool MovieTreePainter::treeSupported(const LOTLayerNode& root) {
+    return layerSupported(root, true);
+}
+
+const QImage& MovieTreePainter::shownPicture(const uchar* data, int width, int height) {
+    const auto it = pictures.constFind(data);
+    if (it != pictures.constEnd())
+        return *it;
+    const QImage source(data, width, height, qsizetype(width) * 4, QImage::Format_ARGB32_Premultiplied);
+    bool opaque = true;
+    for (int y = 0; y < height && opaque; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(line[x]) != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    // An opaque picture becomes RGB32, which Qt copies instead of blending.
+    QImage shown(width, height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    shown.fill(opaque ? Qt::black : Qt::transparent);
+    QPainter painter(&shown);
+    painter.setOpacity(kLibraryImageScale / 255.0);
+    painter.drawImage(0, 0, source);
+    painter.end();
+    return *pictures.insert(data, shown);
+}
+
+void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
+    if (node.mImageInfo.data) {
+        drawImage(painter, node);
+        return;
+    }
+    if (node.mPath.elmCount == 0)
+        return;
+    const QColor colour(node.mColor.r, node.mColor.g, node.mColor.b, node.mColor.a);
+    if (colour.alpha() == 0)
+        return;
+    QPainterPath path = toPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount);
+    if (node.mStroke.enable) {
+        if (!(node.mStroke.width > 0))
+            return;
+        QPen pen(colour, node.mStroke.width, Qt::SolidLine, penCap(node.mStroke.cap),
+                 penJoin(node.mStroke.join));
+        pen.setMiterLimit(node.mStroke.miterLimit);
+        painter.strokePath(path, pen);
+    } else {
+        path.setFillRule(node.mFillRule == FillEvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+        painter.fillPath(path, colour);
+    }
+}
+
+// A scaled picture, sampled as rlottie samples it (float matrix, nearest pixel to each pixel
+// centre in 16.16 fixed point), so that the same picture pixels show: Qt rounds the phase
+// differently, which moves fine detail by a pixel. Resampled into a picture on the pixel grid,
+// then filled into the rectangle's anti-aliased outline.
+void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, const LOTNode& node,
+                                  const QTransform& deviceScale) {
+    const auto& m = node.mImageInfo.mMatrix;
+    const float sx = float(deviceScale.m11()), sy = float(deviceScale.m22());
+    const float m11 = m.m11 * sx, m22 = m.m22 * sy;
+    const float dx = m.m31 * sx, dy = m.m32 * sy;
+    const float i11 = 1.0f / m11, i22 = 1.0f / m22;
+    const float idx = -dx * i11, idy = -dy * i22;
+    const QPointF offset(deviceScale.dx(), deviceScale.dy()); // whole pixels: the area's place
+    const QRectF rect(dx, dy, picture.width() * m11, picture.height() * m22);
+    painter.setTransform(QTransform());
+    QRect covered = rect.translated(offset).toAlignedRect().intersected(
+        QRect(0, 0, painter.device()->width(), painter.device()->height()));
+    if (painter.hasClipping())
+        covered = covered.intersected(painter.clipBoundingRect().toAlignedRect());
+    if (covered.isEmpty())
+        return;
+    QImage resampled(covered.size(), picture.format());
+    const int w = picture.width(), h = picture.height();
+    const int ox = covered.left() - int(offset.x()), oy = covered.top() - int(offset.y());
+    std::vector<int> columns(static_cast<size_t>(covered.width()));
+    for (int x = 0; x < covered.width(); ++x) {
+        const int fx = int((i11 * (float(ox + x) + 0.5f) + idx) * 65536.0f);
+        columns[static_cast<size_t>(x)] = std::clamp(fx >> 16, 0, w - 1);
+    }
+    for (int y = 0; y < covered.height(); ++y) {
+        const int fy = int((i22 * (float(oy + y) + 0.5f) + idy) * 65536.0f);
+        const auto* from =
+            reinterpret_cast<const QRgb*>(picture.constScanLine(std::clamp(fy >> 16, 0, h - 1)));
+        auto* to = reinterpret_cast<QRgb*>(resampled.scanLine(y));
+        for (int x = 0; x < covered.width(); ++x)
+            to[x] = from[columns[static_cast<size_t>(x)]];
+    }
+    QBrush brush(resampled);
+    brush.setTransform(QTransform::fromTranslate(covered.left(), covered.top()));
+    QPainterPath outline;
+    outline.addRect(rect.translated(offset));
+    painter.fillPath(outline, brush);
+}
+
+void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
+    const auto& info = node.mImageInfo;
+    if (info.mAlpha == 0)
+        return;
+    const int w = static_cast<int>(info.width);
+    const int h = static_cast<int>(info.height);
+    const auto& m = info.mMatrix;
+    const QTransform transform(m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33);
+    const QImage& picture = shownPicture(info.data, w, h);
+    const QTransform base = painter.transform();
+    if (info.mAlpha != 255) {
+        // rlottie's image opacity is ((255 * alpha) >> 8) / 255 times its constant darkening.
+        const double library = ((255 * info.mAlpha) >> 8) / 255.0 * kLibraryImageDarkening;
+        painter.setOpacity(library * 255.0 / kLibraryImageScale);
+    }
+    const QTransform toDevice = transform * base;
+    // Float matrices: a place within a thousandth of a pixel is a whole pixel.
+    const QPoint at(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    const bool wholePixels = toDevice.type() <= QTransform::TxTranslate &&
+                             std::abs(toDevice.dx() - at.x()) < 1e-3 &&
+                             std::abs(toDevice.dy() - at.y()) < 1e-3;
+    if (wholePixels) {
+        // A blit (a copy for an opaque picture).
+        painter.resetTransform();
+        painter.drawImage(at, picture);
+    } else if (toDevice.type() <= QTransform::TxScale && m.m11 > 0 && m.m22 > 0 &&
+               base.type() <= QTransform::TxScale) {
+        drawScaled(painter, picture, node, base);
+    } else {
+        // A rectangle filled with the picture: nearest pixel and anti-aliased edges.
+        painter.setTransform(toDevice);
+        painter.fillRect(QRectF(0, 0, w, h), QBrush(picture));
+    }
+    painter.setOpacity(1.0);
+    painter.setTransform(base);
+}
+
+void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImage& target,
+                            const QRect& area) {
+    QPainter painter(&target);
+    painter.setClipRect(area);
+    painter.fillRect(area, Qt::black);
+    // The tree is in stage units; the movie is stretched to the area as rlottie stretches it.
+    const QTransform toArea =
+        QTransform::fromScale(area.width() / stage.width(), area.height() / stage.height()) *
+        QTransform::fromTranslate(area.left(), area.top());
+    painter.setTransform(toArea);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    for (size_t i = 0; i < root.mLayerList.size; ++i) {
+        const LOTLayerNode& layer = *root.mLayerList.ptr[i];
+        if (!layer.mVisible || layer.mAlpha == 0 || layer.mNodeList.size == 0)
+            continue;
+        const bool masked = layer.mMaskList.size > 0;
+        if (!masked && layer.mAlpha == 255) {
+            for (size_t k = 0; k < layer.mNodeList.size; ++k)
+                drawNode(painter, *layer.mNodeList.ptr[k]);
+            continue;
+        }
+        // A group of its own: the layer's coverage times its masks', at the layer's opacity.
+        QRect bounds = area;
+        if (masked) {
+            // Only added masks: nothing outside their union shows.
+            QRectF added;
+            bool onlyAdded = true;
+            for (size_t k = 0; k < layer.mMaskList.size; ++k) {
+                const LOTMask& mask = layer.mMaskList.ptr[k];
+                onlyAdded = onlyAdded && mask.mMode == MaskAdd;
+                added |= toPath(mask.mPath.ptPtr, mask.mPath.elmPtr, mask.mPath.elmCount).boundingRect();
+            }
+            if (onlyAdded)
+                bounds = toArea.mapRect(added).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(area);
+        }
+        if (bounds.isEmpty())
+            continue;
+        const QTransform toGroup = toArea * QTransform::fromTranslate(-bounds.left(), -bounds.top());
+        QImage group(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+        group.fill(Qt::transparent);
+        QPainter inner(&group);
+        inner.setRenderHint(QPainter::Antialiasing);
+        inner.setTransform(toGroup);
+        for (size_t k = 0; k < layer.mNodeList.size; ++k)
+            drawNode(inner, *layer.mNodeList.ptr[k]);
+        if (masked) {
+            QImage coverage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+            coverage.fill(Qt::transparent);
+            QPainter m(&coverage);
+            m.setRenderHint(QPainter::Antialiasing);
+            m.setTransform(toGroup);
+            const QRectF everything =
+                toGroup.inverted().mapRect(QRectF(coverage.rect()).adjusted(-2, -2, 2, 2));
+            bool empty = true;
+            for (size_t k = 0; k < layer.mMaskList.size; ++k) {
+                const LOTMask& mask = layer.mMaskList.ptr[k];
+                QPainterPath path = toPath(mask.mPath.ptPtr, mask.mPath.elmPtr, mask.mPath.elmCount);
+                path.setFillRule(Qt::WindingFill);
+                const QColor alpha(0, 0, 0, mask.mAlpha);
+                if (mask.mMode != MaskAdd && empty) {
+                    // Subtracting from or intersecting with nothing starts from everything.
+                    m.setCompositionMode(QPainter::CompositionMode_Source);
+                    m.fillRect(everything, Qt::black);
+                }
+                if (mask.mMode == MaskIntersect) {
+                    // Composition only touches what a path covers: clear the outside instead.
+                    QPainterPath outside;
+                    outside.addRect(everything);
+                    outside.addPath(path);
+                    outside.setFillRule(Qt::OddEvenFill);
+                    m.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+                    m.fillPath(outside, Qt::black);
+                    if (mask.mAlpha != 255) {
+                        m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                        m.fillPath(path, alpha);
+                    }
+                } else {
+                    m.setCompositionMode(mask.mMode == MaskAdd ? QPainter::CompositionMode_SourceOver
+                                                               : QPainter::CompositionMode_DestinationOut);
+                    m.fillPath(path, alpha);
+                }
+                empty = false;
+            }
+            m.end();
+            inner.resetTransform();
+            inner.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            inner.drawImage(0, 0, coverage);
+        }
+        inner.end();
+        painter.resetTransform();
+        painter.setOpacity(layer.mAlpha / 255.0);
+        painter.drawImage(bounds.topLeft(), group);
+        painter.setOpacity(1.0);
+        painter.setTransform(toArea);
+    }
+}
+
+} // namespace lumivex

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QRect>
+#include <QSizeF>
+#include <QTransform>
+#include <string_view>
+
+struct LOTLayerNode;
+struct LOTNode;
+class QPainter;
+
+namespace lumivex {
+
+// Draws a frame of a Lottie movie from rlottie's render tree (Animation::renderTree) with
+// QPainter: the same picture as the library's own renderSync, but images go through Qt's
+// vectorised blits (a plain copy for an opaque picture at a whole-pixel place) instead of the
+// library's per-pixel fetch and blend. It draws only what it knows to draw like the library does;
+// for anything else the caller renders the frame with renderSync.
+class MovieTreePainter {
+  public:
+    // Whether a movie (its prepared JSON) may be drawn from its tree at all: some features change
+    // the picture without showing in the tree (inverted masks, masks of mode "none").
+    static bool movieSupported(std::string_view json);
+
+    // Whether every part of a frame's tree is drawn here as the library draws it.
+    static bool treeSupported(const LOTLayerNode& root);
+
+    // Draws the tree, computed at the movie's stage size, stretched to fill target's `area`, over
+    // black; target is ARGB32_Premultiplied. Call treeSupported first.
+    void draw(const LOTLayerNode& root, const QSizeF& stage, QImage& target, const QRect& area);
+
+    // Forgets what it learnt about the pictures of the previous movie.
+    void reset() { pictures.clear(); }
+
+  private:
+    const QImage& shownPicture(const uchar* data, int width, int height);
+    void drawNode(QPainter& painter, const LOTNode& node);
+    void drawImage(QPainter& painter, const LOTNode& node);
+    void drawScaled(QPainter& painter, const QImage& picture, const LOTNode& node, const QTransform& base);
+
+    // Picture memory (owned by the animation) -> the picture as drawn.
+    QHash<const uchar*, QImage> pictures;
+};
+
+} // namespace lumivex

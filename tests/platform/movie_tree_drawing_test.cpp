@@ -1,0 +1,165 @@
+#include "platform/mcl.h"
+#include "platform/mcl_presets.h"
+#include "platform/movie_player.h"
+#include "support/test_photos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <set>
+
+namespace lumivex {
+namespace {
+
+// Peak signal-to-noise ratio of the colour channels of two pictures of one size, in dB.
+double Psnr(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int dr = qRed(p[x]) - qRed(q[x]), dg = qGreen(p[x]) - qGreen(q[x]),
+                      db = qBlue(p[x]) - qBlue(q[x]);
+            sum += dr * dr + dg * dg + db * db;
+        }
+    }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// A copy of a template's folder with a picture written for every image asset it lacks (the
+// photo slots), as the photos the album puts there.
+QString PrepareTemplate(const QString& source, const QString& into, QJsonObject& movie) {
+    QDir().mkpath(into);
+    for (const QFileInfo& f : QDir(source).entryInfoList(QDir::Files))
+        QFile::copy(f.absoluteFilePath(), into + "/" + f.fileName());
+    QFile file(source + "/movie.json");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    movie = QJsonDocument::fromJson(file.readAll()).object();
+    int index = 0;
+    for (const QJsonValue& a : movie.value("assets").toArray()) {
+        const QJsonObject asset = a.toObject();
+        const QString name = asset.value("u").toString() + asset.value("p").toString();
+        if (!asset.contains("w") || name.isEmpty() || QFile::exists(into + "/" + name))
+            continue;
+        // Backgrounds are installed as .dll files holding the template's JPEG.
+        const QString jpeg = QFileInfo(name).completeBaseName() + ".jpg";
+        if (name.endsWith(".dll") && QFile::copy(source + "/" + jpeg, into + "/" + name))
+            continue;
+        const QSize size(asset.value("w").toInt(), asset.value("h").toInt());
+        QImage photo = test::SceneryPicture(size * 2, ++index);
+        if (name.endsWith(".png")) { // cut-out slots: a round photo on transparency
+            QImage round(photo.size(), QImage::Format_ARGB32);
+            round.fill(Qt::transparent);
+            QPainter p(&round);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(photo);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(round.rect());
+            p.end();
+            photo = round;
+        }
+        EXPECT_TRUE(photo.save(into + "/" + name, name.endsWith(".png") ? "PNG" : "JPG"))
+            << name.toStdString();
+    }
+    return into + "/movie.json";
+}
+
+// Frames to compare: start, middle, end, and a few frames into and before the end of every layer
+// (where photos fade and move).
+std::vector<int> FramesOf(const QJsonObject& movie, int total) {
+    std::set<int> frames = {0, total / 2, total - 1};
+    for (const QJsonValue& l : movie.value("layers").toArray()) {
+        const QJsonObject layer = l.toObject();
+        const int in = layer.value("ip").toInt(), out = layer.value("op").toInt();
+        if (layer.value("ty").toInt() != 2)
+            continue;
+        for (const int f : {in + 4, in + 12, (in + out) / 2, out - 8})
+            frames.insert(std::clamp(f, 0, total - 1));
+    }
+    return {frames.begin(), frames.end()};
+}
+
+// The render tree drawing against rlottie's own picture, frame by frame, for every template the
+// program comes with, at the sizes and places the render draws DVD PAL at (low: the frame, high:
+// twice it; the stage stretched for the 4:3 display) and letterboxed in a wide picture. Shapes
+// and placed pictures agree to within anti-aliasing; a scaled, moving picture may still sample
+// its nearest pixels one picture pixel apart from rlottie in some frames, hence a lower bar for
+// single frames than for a template's frames together.
+TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
+    const QDir templates(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates"));
+    const QStringList names = templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    ASSERT_GE(names.size(), 10);
+    QTemporaryDir work;
+    const MclOutputFormat dvd = *MclPresetFormat(kMclPresetDvd, kMclStandardPal);
+    std::string table =
+        "template   PSNR dB, least and mean (DVD low 720x576, high 1440x1152, 800x450 letterboxed)\n";
+    for (const QString& name : names) {
+        QJsonObject json;
+        const QString path = PrepareTemplate(templates.filePath(name), work.filePath(name), json);
+        table += name.leftJustified(10).toStdString();
+        const MclFramePlan plan = MclPlanFrame(dvd, json.value("w").toInt(), json.value("h").toInt());
+        ASSERT_GT(plan.width, 0);
+        const QRect stage(plan.stage.x, plan.stage.y, plan.stage.width, plan.stage.height);
+        struct Size {
+            QSize size;
+            QRect place;
+            int supersampling;
+        };
+        const Size sizes[] = {
+            {QSize(plan.width, plan.height), stage, 1},
+            {QSize(plan.width, plan.height) * 2, QRect(stage.topLeft() * 2, stage.size() * 2), 2},
+            {QSize(800, 450), QRect(), 1}};
+        for (const Size& s : sizes) {
+            MoviePlayer library, tree;
+            for (MoviePlayer* p : {&library, &tree}) {
+                p->setSize(s.size);
+                p->setMovieRect(s.place);
+                p->setSupersampling(s.supersampling);
+                ASSERT_TRUE(p->setMovie(path)) << p->errorString().toStdString();
+            }
+            library.setDrawing(MoviePlayer::Drawing::Library);
+            tree.setDrawing(MoviePlayer::Drawing::Tree);
+            double worst = 99, sum = 0;
+            int count = 0;
+            for (const int frame : FramesOf(json, library.totalFrames())) {
+                library.setFrameNum(frame);
+                tree.setFrameNum(frame);
+                const double psnr = Psnr(library.currentImage(), tree.currentImage());
+                worst = std::min(worst, psnr);
+                sum += psnr;
+                ++count;
+                const QString dump = qEnvironmentVariable("LUMIVEX_DUMP_TREE_FRAMES"); // for looking at them
+                if (!dump.isEmpty() && psnr < 42) {
+                    const QString base = QStringLiteral("%1/%2-%3-%4x%5-")
+                                             .arg(dump, name)
+                                             .arg(frame)
+                                             .arg(s.size.width())
+                                             .arg(s.size.height());
+                    library.currentImage().save(base + "lib.png");
+                    tree.currentImage().save(base + "tree.png");
+                }
+                EXPECT_GE(psnr, 35.0) << name.toStdString() << " frame " << frame << " at " << s.size.width()
+                                      << "x" << s.size.height();
+            }
+            EXPECT_GE(sum / count, 40.0)
+                << name.toStdString() << " at " << s.size.width() << "x" << s.size.height();
+            table += "  " + QString::number(worst, 'f', 1).rightJustified(5).toStdString() + " (mean " +
+                     QString::number(sum / count, 'f', 1).toStdString() + ")";
+        }
+        table += "\n";
+    }
+    std::cout << table;
+}
+
+} // namespace
+} // namespace lumivex
