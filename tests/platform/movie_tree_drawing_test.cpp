@@ -20,8 +20,8 @@
 namespace lumivex {
 namespace {
 
-// Peak signal-to-noise ratio of the colour channels of two pictures of one size, in dB.
-double Psnr(const QImage& a, const QImage& b) {
+// Mean squared difference of the colour channels of two pictures of one size.
+double Mse(const QImage& a, const QImage& b) {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y) {
         const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
@@ -32,7 +32,11 @@ double Psnr(const QImage& a, const QImage& b) {
             sum += dr * dr + dg * dg + db * db;
         }
     }
-    const double mse = sum / (3.0 * a.width() * a.height());
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// Peak signal-to-noise ratio for a mean squared difference, in dB.
+double Psnr(double mse) {
     return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
@@ -129,14 +133,15 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
             }
             library.setDrawing(MoviePlayer::Drawing::Library);
             tree.setDrawing(MoviePlayer::Drawing::Tree);
-            double worst = 99, sum = 0;
+            double worst = 99, mseSum = 0;
             int count = 0;
             for (const int frame : FramesOf(json, library.totalFrames())) {
                 library.setFrameNum(frame);
                 tree.setFrameNum(frame);
-                const double psnr = Psnr(library.currentImage(), tree.currentImage());
+                const double mse = Mse(library.currentImage(), tree.currentImage());
+                const double psnr = Psnr(mse);
                 worst = std::min(worst, psnr);
-                sum += psnr;
+                mseSum += mse;
                 ++count;
                 const QString dump = qEnvironmentVariable("LUMIVEX_DUMP_TREE_FRAMES"); // for looking at them
                 if (!dump.isEmpty() && psnr < 42) {
@@ -151,10 +156,10 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
                 EXPECT_GE(psnr, 35.0) << name.toStdString() << " frame " << frame << " at " << s.size.width()
                                       << "x" << s.size.height();
             }
-            EXPECT_GE(sum / count, 40.0)
+            EXPECT_GE(Psnr(mseSum / count), 40.0)
                 << name.toStdString() << " at " << s.size.width() << "x" << s.size.height();
             table += "  " + QString::number(worst, 'f', 1).rightJustified(5).toStdString() + " (mean " +
-                     QString::number(sum / count, 'f', 1).toStdString() + ")";
+                     QString::number(Psnr(mseSum / count), 'f', 1).toStdString() + ")";
         }
         table += "\n";
     }
