@@ -189,7 +189,8 @@ int RunEncoderAlone(const QString& format, int quality, int frames) {
 // Child: thread CPU ms per frame of drawing the first template at the output size and at twice it,
 // and of converting either picture into an output frame with libyuv (what the encoder uses) and with
 // swscale for every picture (the reference), and of loading the template: by the render control and
-// by a worker sharing the control's load. Prints "draw1 draw2 yuv1 yuv2 sws1 sws2 load sharedLoad".
+// by a worker sharing the control's load, and as the reference, at the stage size (the pictures
+// fitted to their declared size). Prints "draw1 draw2 yuv1 yuv2 sws1 sws2 load sharedLoad stageLoad".
 int RunStages(const QString& format, int quality) {
     DemoAlbum album(quality);
     MoviePlayer player;
@@ -215,6 +216,16 @@ int RunStages(const QString& format, int quality) {
     }
     const double sharedLoadMs = (ThreadCpuSeconds() - t0) * 1000.0 / kLoads;
     MoviePlayer::releaseSharedMovies();
+    // The reference: loads at the stage size, the pictures fitted to the size the movie declares.
+    double stageLoadMs = 0;
+    {
+        MoviePlayer stage;
+        stage.setSize(player.movieSize());
+        t0 = ThreadCpuSeconds();
+        for (int i = 0; i < kLoads; ++i)
+            stage.setMovie(movie);
+        stageLoadMs = (ThreadCpuSeconds() - t0) * 1000.0 / kLoads;
+    }
     player.setShareLoads(false);
     constexpr int kFrames = 60;
     double drawMs[2] = {}, convertMs[2][2] = {};
@@ -243,8 +254,8 @@ int RunStages(const QString& format, int quality) {
             convertMs[1 - libyuv][scale - 1] = (ThreadCpuSeconds() - t0) * 1000.0 / kFrames;
         }
     }
-    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", drawMs[0], drawMs[1], convertMs[0][0],
-                convertMs[0][1], convertMs[1][0], convertMs[1][1], loadMs, sharedLoadMs);
+    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", drawMs[0], drawMs[1], convertMs[0][0],
+                convertMs[0][1], convertMs[1][0], convertMs[1][1], loadMs, sharedLoadMs, stageLoadMs);
     return 0;
 }
 
@@ -463,15 +474,17 @@ int main(int argc, char** argv) {
     std::printf(
         "\nms per frame (thread CPU; draw = first template; conv = libyuv where it applies, sws = swscale\n"
         "for every picture; encode = encoder alone CPU - conv 1x; render = render CPU;\n"
-        "load = ms per template load by the render control, shared = by a worker sharing it)\n");
-    std::printf("%-5s %-4s %8s %8s %8s %8s %8s %8s %8s %9s %8s %8s\n", "form", "qual", "draw 1x", "draw 2x",
-                "conv 1x", "conv 2x", "sws 1x", "sws 2x", "encode", "render", "load", "shared");
+        "load = ms per template load by the render control, shared = by a worker sharing it,\n"
+        "load st = at the stage size, the pictures at their declared size: the reference)\n");
+    std::printf("%-5s %-4s %8s %8s %8s %8s %8s %8s %8s %9s %8s %8s %8s\n", "form", "qual", "draw 1x",
+                "draw 2x", "conv 1x", "conv 2x", "sws 1x", "sws 2x", "encode", "render", "load", "shared",
+                "load st");
     for (const Row& r : rows) {
         const double frames = std::max(1.0, r.render[0]);
-        std::printf("%-5s %-4s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f %8.1f %8.1f\n",
+        std::printf("%-5s %-4s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f %8.1f %8.1f %8.1f\n",
                     qPrintable(r.format), r.high ? "high" : "low", r.stages[0], r.stages[1], r.stages[2],
                     r.stages[3], r.stages[4], r.stages[5], r.encoder[2] * 1000.0 / frames - r.stages[2],
-                    r.render[2] * 1000.0 / frames, r.stages[6], r.stages[7]);
+                    r.render[2] * 1000.0 / frames, r.stages[6], r.stages[7], r.stages[8]);
     }
 
     // The aims, from the rows above (a row not measured in this run shows "-").

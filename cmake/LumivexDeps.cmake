@@ -8,6 +8,8 @@ pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie>=0.1)
 find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
 find_library(LIBYUV_LIBRARY yuv REQUIRED)
 find_package(GTest REQUIRED)
+# zlib: checksums of the uncompressed PNGs the movie player embeds.
+find_package(ZLIB REQUIRED)
 
 add_library(lumivex_ffmpeg INTERFACE)
 target_link_libraries(lumivex_ffmpeg INTERFACE PkgConfig::FFMPEG)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/movie_json_check.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -17,7 +19,8 @@ inline constexpr qint64 kMaxDrawnMoviePixels = 16LL * 1024 * 1024;
 // once, to its declared size times that scale (within the bounds above) and the layers showing
 // it get the inverse scale, so they cover the same place; otherwise, or when a layer cannot take
 // the inverse scale (it parents other layers, or its masks grow), to the declared size. Pictures
-// are embedded in the movie; those that Qt cannot read are left to rlottie.
-void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale);
+// are handed over in `pictures`, to be embedded when the movie is written; those that Qt cannot
+// read are left to rlottie.
+void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale, MoviePictures& pictures);
 
 } // namespace lumivex

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace lumivex {
 
@@ -60,7 +61,79 @@ void writeString(const QString& text, QByteArray& out) {
     out += '"';
 }
 
-void writeObject(const QJsonObject& object, QByteArray& out) {
+// Where an embedded picture goes in the written movie: its base64 at byte `at` of the text.
+struct Splice {
+    qsizetype at;
+    const QByteArray* png;
+};
+using Splices = std::vector<Splice>;
+
+qsizetype base64Size(const QByteArray& bytes) {
+    return (bytes.size() + 2) / 3 * 4;
+}
+
+char* writeBase64(const QByteArray& bytes, char* to) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const qsizetype n = bytes.size();
+    const auto* from = reinterpret_cast<const uchar*>(bytes.constData());
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const quint32 v = quint32(from[i]) << 16 | quint32(from[i + 1]) << 8 | from[i + 2];
+        *to++ = kDigits[v >> 18];
+        *to++ = kDigits[(v >> 12) & 63];
+        *to++ = kDigits[(v >> 6) & 63];
+        *to++ = kDigits[v & 63];
+    }
+    if (i < n) {
+        const quint32 v = quint32(from[i]) << 16 | (i + 1 < n ? quint32(from[i + 1]) << 8 : 0);
+        *to++ = kDigits[v >> 18];
+        *to++ = kDigits[(v >> 12) & 63];
+        *to++ = i + 1 < n ? kDigits[(v >> 6) & 63] : '=';
+        *to++ = '=';
+    }
+    return to;
+}
+
+// The text with the pictures' base64 put in, in one allocation of the final size: the pictures are
+// megabytes, and a buffer growing around them would copy them over at every step.
+QByteArray spliced(const QByteArray& text, const Splices& splices) {
+    qsizetype size = text.size();
+    for (const Splice& s : splices)
+        size += base64Size(*s.png);
+    QByteArray out(size, Qt::Uninitialized);
+    char* to = out.data();
+    qsizetype from = 0;
+    for (const Splice& s : splices) {
+        to = std::copy(text.constData() + from, text.constData() + s.at, to);
+        to = writeBase64(*s.png, to);
+        from = s.at;
+    }
+    std::copy(text.constData() + from, text.constData() + text.size(), to);
+    return out;
+}
+
+void writeObject(const QJsonObject& object, QByteArray& out, const MoviePictures* pictures = nullptr,
+                 const QByteArray* picture = nullptr, Splices* splices = nullptr);
+
+// The movie's asset list; a picture handed over takes the place of its asset's "p".
+void writeAssets(const QJsonArray& assets, const MoviePictures& pictures, QByteArray& out, Splices& splices) {
+    out += '[';
+    for (qsizetype i = 0; i < assets.size(); ++i) {
+        if (i)
+            out += ',';
+        const auto found = pictures.constFind(i);
+        if (found != pictures.constEnd() && assets.at(i).isObject())
+            writeObject(assets.at(i).toObject(), out, nullptr, &*found, &splices);
+        else
+            writeValue(assets.at(i), out);
+    }
+    out += ']';
+}
+
+// `pictures`: the movie's, when this is the movie; `picture`: the PNG bytes of this asset's "p".
+// Where the pictures go is noted in `splices`.
+void writeObject(const QJsonObject& object, QByteArray& out, const MoviePictures* pictures,
+                 const QByteArray* picture, Splices* splices) {
     out += '{';
     bool first = true;
     auto member = [&](const QString& key, const QJsonValue& v) {
@@ -69,7 +142,15 @@ void writeObject(const QJsonObject& object, QByteArray& out) {
         first = false;
         writeString(key, out);
         out += ':';
-        writeValue(v, out);
+        if (picture && splices && key == QLatin1String("p")) {
+            out += "\"data:image/png;base64,";
+            splices->push_back({out.size(), picture});
+            out += '"';
+        } else if (pictures && splices && key == QLatin1String("assets") && v.isArray()) {
+            writeAssets(v.toArray(), *pictures, out, *splices);
+        } else {
+            writeValue(v, out);
+        }
     };
     const QString type = QStringLiteral("ty");
     if (object.contains(type))
@@ -360,9 +441,11 @@ Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edi
     out.reserve(json.size());
     if (edit) {
         QJsonObject copy = root;
-        edit(copy);
-        writeObject(copy, out);
-        return out;
+        MoviePictures pictures;
+        edit(copy, pictures);
+        Splices splices;
+        writeObject(copy, out, &pictures, nullptr, &splices);
+        return splices.empty() ? out : spliced(out, splices);
     }
     writeObject(root, out);
     return out;

@@ -3,6 +3,7 @@
 #include "model/error.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <functional>
@@ -31,8 +32,11 @@ inline constexpr qsizetype kMaxMovieBytes = 16 * 1024 * 1024;
 // rlottie ignores a shape whose type comes after its other keys (JSON writers that sort keys do
 // that). A Format error saying why when the bytes are not a movie, a Picture error when a
 // picture beside it cannot be read.
-// `edit`, if given, may change the checked movie (its assets, its layers) before it is written.
-using MovieEdit = std::function<void(QJsonObject& movie)>;
+// `edit`, if given, may change the checked movie (its assets, its layers) before it is written,
+// and hand over pictures to embed: PNG bytes by index in the asset list, written out as that
+// asset's "p" (a data URI) straight from the bytes rather than as megabytes of text in the tree.
+using MoviePictures = QHash<qsizetype, QByteArray>;
+using MovieEdit = std::function<void(QJsonObject& movie, MoviePictures& pictures)>;
 Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edit = {},
                                     const QString& resourceFolder = QString());
 

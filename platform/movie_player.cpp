@@ -446,10 +446,10 @@ bool MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFo
 
     const Result<QByteArray> prepared = PrepareMovieJson(
         json,
-        [this, &resourceFolder](QJsonObject& movie) {
+        [this, &resourceFolder](QJsonObject& movie, MoviePictures& pictures) {
             const QSizeF stage(movie.value(QLatin1String("w")).toDouble(),
                                movie.value(QLatin1String("h")).toDouble());
-            FitMovieImages(movie, resourceFolder, d->drawScale(stage));
+            FitMovieImages(movie, resourceFolder, d->drawScale(stage), pictures);
         },
         resourceFolder);
     if (!prepared) {
