@@ -9,10 +9,14 @@
 // its conversion), in thread CPU ms, and template loads. Then the aims, and with a DVD row the frame
 // SSIM of the first template with detailed photos at low and high against a reference drawn at four
 // times the output size.
+// With HD among the configurations (and by default), a 1920 x 1080 template made in a temporary
+// folder from a gallery template (its stage, pictures and layers scaled up, packed with
+// lumivex-pack) is rendered by lumivex-render to MP4 at high quality (1080 lines).
 // Every measurement runs in a child process of its own so that peak memory is its own.
 // The machine is shared: CPU seconds and ratios of one run mean more than wall seconds.
 //
-// Usage: bench_render_album [FORMAT[:QUALITY] ...]   e.g. DVD:low DVD:high (default: all eight)
+// Usage: bench_render_album [FORMAT[:QUALITY] ... | HD]   e.g. DVD:low DVD:high HD
+// (default: all eight and HD)
 #include "lyrics/lyric_selection.h"
 #include "model/job_host.h"
 #include "model/project.h"
@@ -29,6 +33,7 @@
 #include "storage/paths.h"
 #include "storage/working_folders.h"
 #include "support/bench_support.h"
+#include "support/media_tools.h"
 #include "support/temp_drive.h"
 #include "templates/package_reader.h"
 #include "templates/template_import.h"
@@ -39,6 +44,9 @@
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -400,6 +408,181 @@ int RunSsim(const QString& format) {
     return 0;
 }
 
+// The HD template's source: a gallery template without masks or precompositions.
+const QString kHdSource = QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates/Travel");
+constexpr int kHdFrames = 150;
+const QSize kHd(1920, 1080);
+
+QJsonObject ReadJson(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool WriteJson(const QString& path, const QJsonObject& o) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(o).toJson()) > 0;
+}
+
+// An animatable [x, y, ...] property with x and y multiplied: fixed, or every keyframe's values.
+QJsonObject ScaledProperty(QJsonObject property, double fx, double fy) {
+    auto scale = [&](QJsonValue v) -> QJsonValue {
+        QJsonArray a = v.toArray();
+        if (a.size() >= 2) {
+            a[0] = a[0].toDouble() * fx;
+            a[1] = a[1].toDouble() * fy;
+        }
+        return a;
+    };
+    QJsonArray k = property.value(QLatin1String("k")).toArray();
+    if (!k.isEmpty() && k.at(0).isObject()) {
+        for (qsizetype i = 0; i < k.size(); ++i) {
+            QJsonObject key = k.at(i).toObject();
+            for (const char* name : {"s", "e"})
+                if (key.contains(QLatin1String(name)))
+                    key[QLatin1String(name)] = scale(key.value(QLatin1String(name)));
+            k[i] = key;
+        }
+        property[QLatin1String("k")] = k;
+    } else {
+        property[QLatin1String("k")] = scale(k);
+    }
+    return property;
+}
+
+// Writes the HD template's source into `folder`: the stage 1920 x 1080 through a null layer
+// scaling the whole movie (the 5:4 stage stretched to 16:9), every image asset declared that much
+// larger with its layers taking the inverse scale, so the background is a 1920 x 1080 picture and
+// the photos are drawn from pictures of their drawn size, and the movie cut to kHdFrames.
+bool WriteHdSource(const QString& folder) {
+    QJsonObject manifest = ReadJson(kHdSource + QStringLiteral("/template.json"));
+    QJsonObject movie = ReadJson(kHdSource + QStringLiteral("/movie.json"));
+    const double fx = double(kHd.width()) / movie.value(QLatin1String("w")).toDouble();
+    const double fy = double(kHd.height()) / movie.value(QLatin1String("h")).toDouble();
+    QHash<QString, QSize> pictures; // image asset id: its new size
+    QJsonArray assets = movie.value(QLatin1String("assets")).toArray();
+    for (qsizetype i = 0; i < assets.size(); ++i) {
+        QJsonObject asset = assets.at(i).toObject();
+        if (asset.contains(QLatin1String("layers")) || !asset.contains(QLatin1String("p")))
+            return false;
+        const QSize size(qRound(asset.value(QLatin1String("w")).toDouble() * fx),
+                         qRound(asset.value(QLatin1String("h")).toDouble() * fy));
+        asset[QLatin1String("w")] = size.width();
+        asset[QLatin1String("h")] = size.height();
+        pictures.insert(asset.value(QLatin1String("id")).toString(), size);
+        assets[i] = asset;
+    }
+    movie[QLatin1String("assets")] = assets;
+    int top = 0;
+    QJsonArray layers = movie.value(QLatin1String("layers")).toArray();
+    for (const QJsonValue& v : std::as_const(layers))
+        top = std::max(top, v.toObject().value(QLatin1String("ind")).toInt());
+    for (qsizetype i = 0; i < layers.size(); ++i) {
+        QJsonObject layer = layers.at(i).toObject();
+        if (layer.contains(QLatin1String("masksProperties")))
+            return false;
+        if (!layer.contains(QLatin1String("parent")))
+            layer[QLatin1String("parent")] = top + 1;
+        if (layer.value(QLatin1String("ty")).toInt() == 2) {
+            QJsonObject ks = layer.value(QLatin1String("ks")).toObject();
+            ks[QLatin1String("a")] = ScaledProperty(ks.value(QLatin1String("a")).toObject(), fx, fy);
+            const QJsonObject scale =
+                ks.contains(QLatin1String("s"))
+                    ? ks.value(QLatin1String("s")).toObject()
+                    : QJsonObject{{QStringLiteral("a"), 0}, {QStringLiteral("k"), QJsonArray{100, 100, 100}}};
+            ks[QLatin1String("s")] = ScaledProperty(scale, 1 / fx, 1 / fy);
+            layer[QLatin1String("ks")] = ks;
+        }
+        layers[i] = layer;
+    }
+    auto still = [](const QJsonValue& k) {
+        return QJsonObject{{QStringLiteral("a"), 0}, {QStringLiteral("k"), k}};
+    };
+    layers.append(QJsonObject{
+        {QStringLiteral("ty"), 3},
+        {QStringLiteral("ind"), top + 1},
+        {QStringLiteral("nm"), QStringLiteral("HD stage")},
+        {QStringLiteral("ip"), 0},
+        {QStringLiteral("op"), kHdFrames},
+        {QStringLiteral("st"), 0},
+        {QStringLiteral("sr"), 1},
+        {QStringLiteral("ks"), QJsonObject{{QStringLiteral("a"), still(QJsonArray{0, 0, 0})},
+                                           {QStringLiteral("p"), still(QJsonArray{0, 0, 0})},
+                                           {QStringLiteral("s"), still(QJsonArray{fx * 100, fy * 100, 100})},
+                                           {QStringLiteral("r"), still(0)},
+                                           {QStringLiteral("o"), still(100)}}}});
+    movie[QLatin1String("layers")] = layers;
+    movie[QLatin1String("w")] = kHd.width();
+    movie[QLatin1String("h")] = kHd.height();
+    movie[QLatin1String("op")] = kHdFrames;
+    manifest[QLatin1String("width")] = kHd.width();
+    manifest[QLatin1String("height")] = kHd.height();
+    manifest[QLatin1String("durationFrames")] = kHdFrames;
+    // Backgrounds at their new size (the movie names them "<name>.dll"; the source keeps the file).
+    for (const QJsonValue& v : manifest.value(QLatin1String("backgrounds")).toArray()) {
+        const QJsonObject bg = v.toObject();
+        const QString file = bg.value(QLatin1String("file")).toString();
+        const QSize size = pictures.value(bg.value(QLatin1String("name")).toString());
+        const QImage picture(kHdSource + QLatin1Char('/') + file);
+        if (picture.isNull() || size.isEmpty() ||
+            !picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                 .save(folder + QLatin1Char('/') + file, nullptr, 90))
+            return false;
+    }
+    return WriteJson(folder + QStringLiteral("/template.json"), manifest) &&
+           WriteJson(folder + QStringLiteral("/movie.json"), movie);
+}
+
+// Child: the HD template packed and rendered by lumivex-render (MP4, high quality) with the demo
+// photos and song. Prints "frames seconds cpuSeconds peakKb" of the render.
+int RunHd() {
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("HD"));
+    const QString package = work.filePath(QStringLiteral("HD.mpg"));
+    QDir().mkpath(source);
+    if (!WriteHdSource(source)) {
+        std::fprintf(stderr, "cannot make the HD template from %s\n", qPrintable(kHdSource));
+        return 1;
+    }
+    const test::ToolResult pack = test::RunTool(
+        test::kPackTool, {QStringLiteral("pack"), source, package, QStringLiteral("--no-preview")});
+    if (pack.exitCode != 0) {
+        std::fprintf(stderr, "pack failed: %s\n", qPrintable(pack.output));
+        return 1;
+    }
+    test::TempDrive drive;
+    QStringList args{QStringLiteral("--template"), package, QStringLiteral("--photo")};
+    for (const QFileInfo& f :
+         QDir(test::kBuildData + QStringLiteral("demo/photos")).entryInfoList(QDir::Files, QDir::Name))
+        args << f.absoluteFilePath();
+    args << QStringLiteral("--music") << test::kBuildData + QStringLiteral("demo/song.mp3")
+         << QStringLiteral("--length") << QStringLiteral("templates") << QStringLiteral("--format")
+         << QStringLiteral("MP4") << QStringLiteral("--quality") << QStringLiteral("high")
+         << QStringLiteral("-o") << work.filePath(QStringLiteral("album"));
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    QElapsedTimer timer;
+    timer.start();
+    const test::ToolResult render =
+        test::RunTool(test::kRenderTool, args, {QStringLiteral("LUMIVEX_DRIVE=") + drive.drive()}, 3600000);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto cpu = [](const rusage& u) {
+        return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    // "Album written to NAME (N frames)".
+    const qsizetype open = render.stdOut.lastIndexOf('(');
+    const int frames = open < 0 ? 0 : render.stdOut.mid(open + 1).split(' ').value(0).toInt();
+    const test::ProbeInfo probe = test::Probe(work.filePath(QStringLiteral("album.mp4")));
+    if (render.exitCode != 0 || frames <= 0 || probe.height != kHd.height()) {
+        std::fprintf(stderr, "HD render failed (%d lines): %s\n", probe.height, qPrintable(render.output));
+        return 1;
+    }
+    std::printf("%d %.3f %.3f %ld\n", frames, seconds, cpu(after) - cpu(before), after.ru_maxrss);
+    return 0;
+}
+
 struct Measure {
     std::vector<double> values;
     bool ok = false;
@@ -432,12 +615,17 @@ int main(int argc, char** argv) {
         return RunStages(args[1], args[2].toInt());
     if (args.size() == 2 && args[0] == QLatin1String("--ssim"))
         return RunSsim(args[1]);
+    if (args.size() == 1 && args[0] == QLatin1String("--hd"))
+        return RunHd();
 
     QStringList configs = args;
-    if (configs.isEmpty())
+    if (configs.isEmpty()) {
         for (const char* f : {"DVD", "VCD", "SVCD", "AVI"})
             configs << QStringLiteral("%1:low").arg(QLatin1String(f))
                     << QStringLiteral("%1:high").arg(QLatin1String(f));
+        configs << QStringLiteral("HD");
+    }
+    const bool hd = configs.removeAll(QStringLiteral("HD")) > 0;
     struct Row {
         QString format;
         bool high;
@@ -470,6 +658,17 @@ int main(int argc, char** argv) {
                     row.encoder[3] / 1024.0, row.render[4]);
         std::fflush(stdout);
         rows.push_back(row);
+    }
+    Measure hdRender;
+    if (hd) {
+        hdRender = Child({QStringLiteral("--hd")});
+        if (hdRender.ok)
+            std::printf("%-5s %-4s %6d %8.2f %8.2f %8.2f %8s %8s %7s %7s %7.1f   (1920 x 1080 template, MP4 "
+                        "1080 lines)\n",
+                        "HD", "high", int(hdRender[0]), hdRender[1], hdRender[2],
+                        hdRender[0] * 0.04 / hdRender[1], "-", "-", "-", "-", hdRender[3] / 1024.0);
+        else
+            std::printf("%-5s %-4s render failed\n", "HD", "high");
     }
     std::printf(
         "\nms per frame (thread CPU; draw = first template; conv = libyuv where it applies, sws = swscale\n"
@@ -518,7 +717,8 @@ int main(int argc, char** argv) {
     }
     aim("peak memory < 300 MB (largest row)", peak, peak < 300);
     aim("MB written besides the output (largest)", written, written < 1);
-    std::printf("%-40s %10s %10s\n", "1920 x 1080 template high >= 1 x real", "-", "-");
+    const double hdRealTime = hdRender.ok ? hdRender[0] * 0.04 / hdRender[1] : -1;
+    aim("1920 x 1080 template high >= 1 x real", hdRealTime, hdRealTime >= 1);
     if (dvdLow || dvdHigh) {
         const Measure ssim = Child({QStringLiteral("--ssim"), QStringLiteral("DVD")});
         std::printf(
