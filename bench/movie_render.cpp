@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
     lumivex::MoviePlayer player;
     QElapsedTimer loadTimer;
     loadTimer.start();
-    if (!player.setMovie(path)) {
-        std::fprintf(stderr, "%s\n", qPrintable(player.errorString()));
+    if (const lumivex::Result<void> loaded = player.setMovie(path); !loaded) {
+        std::fprintf(stderr, "%s\n", qPrintable(loaded.detail()));
         return 1;
     }
     std::printf("load: %.1f ms (%s)\n", loadTimer.nsecsElapsed() / 1e6,

@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2])
                                     : QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates/Seaside");
     lumivex::MoviePlayer player;
-    if (!player.setMovie(folder + QStringLiteral("/movie.json"))) {
-        std::fprintf(stderr, "cannot load %s: %s\n", qPrintable(folder), qPrintable(player.errorString()));
+    if (const lumivex::Result<void> loaded = player.setMovie(folder + QStringLiteral("/movie.json"));
+        !loaded) {
+        std::fprintf(stderr, "cannot load %s: %s\n", qPrintable(folder), qPrintable(loaded.detail()));
         return 1;
     }
     const QSize controlSize(476, 390);

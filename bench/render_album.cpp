@@ -140,7 +140,7 @@ int RunEncoderAlone(const QString& format, int quality, int frames) {
     DemoAlbum album(quality);
     QTemporaryDir dir;
     MoviePlayer player;
-    player.setMovie(CutFirstMovie(album));
+    static_cast<void>(player.setMovie(CutFirstMovie(album)));
     const MclOutputFormat f = *FormatFor(format);
     player.setSize(OutputSize(f, player.movieSize()));
     std::vector<QImage> pictures;
@@ -203,7 +203,7 @@ int RunStages(const QString& format, int quality) {
     DemoAlbum album(quality);
     MoviePlayer player;
     const QString movie = CutFirstMovie(album);
-    player.setMovie(movie);
+    static_cast<void>(player.setMovie(movie));
     const MclOutputFormat f = *FormatFor(format);
     const QSize output = OutputSize(f, player.movieSize());
     // A template load as the render control does it at low quality (read, check, fit the pictures
@@ -213,14 +213,14 @@ int RunStages(const QString& format, int quality) {
     player.setSize(output);
     double t0 = ThreadCpuSeconds();
     for (int i = 0; i < kLoads; ++i)
-        player.setMovie(movie);
+        static_cast<void>(player.setMovie(movie));
     const double loadMs = (ThreadCpuSeconds() - t0) * 1000.0 / kLoads;
     {
         MoviePlayer worker;
         worker.setSize(output);
         t0 = ThreadCpuSeconds();
         for (int i = 0; i < kLoads; ++i)
-            worker.setMovie(player.loadedMovie());
+            static_cast<void>(worker.setMovie(player.loadedMovie()));
     }
     const double sharedLoadMs = (ThreadCpuSeconds() - t0) * 1000.0 / kLoads;
     MoviePlayer::releaseSharedMovies();
@@ -231,7 +231,7 @@ int RunStages(const QString& format, int quality) {
         stage.setSize(player.movieSize());
         t0 = ThreadCpuSeconds();
         for (int i = 0; i < kLoads; ++i)
-            stage.setMovie(movie);
+            static_cast<void>(stage.setMovie(movie));
         stageLoadMs = (ThreadCpuSeconds() - t0) * 1000.0 / kLoads;
     }
     player.setShareLoads(false);
@@ -245,7 +245,7 @@ int RunStages(const QString& format, int quality) {
         // Loaded at the size it is drawn at, its pictures fitted for the frame, as the render does.
         player.setSize(output * scale);
         player.setSupersampling(scale);
-        player.setMovie(movie);
+        static_cast<void>(player.setMovie(movie));
         std::vector<QImage> drawn;
         t0 = ThreadCpuSeconds();
         for (int i = 0; i < kFrames; ++i) {
@@ -362,7 +362,7 @@ int RunSsim(const QString& format) {
     DemoAlbum album(0, photos.path());
     MoviePlayer player;
     const QString movie = CutFirstMovie(album);
-    player.setMovie(movie);
+    static_cast<void>(player.setMovie(movie));
     const MclOutputFormat f = *FormatFor(format);
     const MclFramePlan plan = MclPlanFrame(f, player.movieSize().width(), player.movieSize().height());
     if (plan.width <= 0)
@@ -377,11 +377,11 @@ int RunSsim(const QString& format) {
         player.setSupersampling(supersampling);
         if (drawnSize) {
             place(k);
-            player.setMovie(movie);
+            static_cast<void>(player.setMovie(movie));
         } else {
             player.setSize(player.movieSize().isEmpty() ? QSize(352, 288) : player.movieSize());
             player.setMovieRect(QRect());
-            player.setMovie(movie);
+            static_cast<void>(player.setMovie(movie));
             place(k);
         }
     };

@@ -80,7 +80,7 @@ int RunCapture(int lines, const QString& dir) {
                                       t.subItem(0, TemplateColumn::MovieOffset).toLongLong(),
                                       t.subItem(0, TemplateColumn::MovieSize).toLongLong(), movie));
     MoviePlayer player;
-    player.setMovie(movie);
+    static_cast<void>(player.setMovie(movie));
     const MclSize size =
         MclOutputFrameSize(*MclPresetFormat(kMclPresetMp4, kMclStandardPal, lines),
                            t.subItemInt(0, TemplateColumn::Width), t.subItemInt(0, TemplateColumn::Height));

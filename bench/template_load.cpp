@@ -34,7 +34,7 @@ double ThreadCpuMs() {
 // 2: high), or at the stage size with `k` 0.
 double LoadMs(const QString& movie, int k, int loads) {
     MoviePlayer player;
-    player.setMovie(movie);
+    static_cast<void>(player.setMovie(movie)); // the timed loads below say when it fails
     const QSize stage = player.movieSize();
     if (k == 0) {
         player.setSize(stage);
@@ -50,8 +50,8 @@ double LoadMs(const QString& movie, int k, int loads) {
     double best = HUGE_VAL;
     for (int i = 0; i < loads; ++i) {
         const double t0 = ThreadCpuMs();
-        if (!player.setMovie(movie)) {
-            std::fprintf(stderr, "%s\n", qPrintable(player.errorString()));
+        if (const Result<void> loaded = player.setMovie(movie); !loaded) {
+            std::fprintf(stderr, "%s\n", qPrintable(loaded.detail()));
             return -1;
         }
         best = std::min(best, ThreadCpuMs() - t0);

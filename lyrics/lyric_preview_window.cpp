@@ -215,10 +215,12 @@ void TForm12::OpenPreview() {
     suiTrackBar2->setEnabled(false);
     lyricRow_ = -1;
 
-    movie().setMovie(DataPath(project, QString::fromLatin1(rel::kBlankMovie)));
-    if (!movie().setMovie(DataPath(project, QString::fromLatin1(rel::kLyricMovie))))
-        context_.dialogs.showMessage(QStringLiteral("预览歌词"), movie().errorString(),
-                                     {QStringLiteral("确定")});
+    // Without the blank movie the player shows black all the same.
+    static_cast<void>(movie().setMovie(DataPath(project, QString::fromLatin1(rel::kBlankMovie))));
+    if (const Result<void> loaded =
+            movie().setMovie(DataPath(project, QString::fromLatin1(rel::kLyricMovie)));
+        !loaded)
+        context_.dialogs.showMessage(QStringLiteral("预览歌词"), loaded.detail(), {QStringLiteral("确定")});
     movie().play();
 
     exec();

@@ -94,7 +94,6 @@ struct MoviePlayer::Impl {
     bool shareLoads = false;
     QString path;
     QString loadingPath; // the file setMovie is reading
-    QString error;
     int total = 0;
     double rate = 25.0;
     QSize stage{MoviePlayer::kStageWidth, MoviePlayer::kStageHeight};
@@ -139,20 +138,19 @@ struct MoviePlayer::Impl {
     // Builds the animation of a loaded movie; with `cache` the library keeps its parsed model
     // (pictures decoded) under the load's key, where later players of the same load find it,
     // if this build of the library has that cache.
-    bool install(std::shared_ptr<const LoadedMovie> movie, bool cache) {
+    Result<void> install(std::shared_ptr<const LoadedMovie> movie, bool cache) {
         auto built = rlottie::Animation::loadFromData(movie->json, movie->key, movie->folder, cache);
-        if (!built) {
-            error = QStringLiteral("not a valid movie (the Lottie data could not be read)");
-            return false;
-        }
+        if (!built)
+            return Error{Error::Kind::Format,
+                         {},
+                         QStringLiteral("not a valid movie (the Lottie data could not be read)")};
         size_t w = 0, h = 0;
         built->size(w, h);
         const size_t frames = built->totalFrame();
         const double frameRate = built->frameRate();
-        if (w == 0 || h == 0 || frames == 0 || !(frameRate > 0)) {
-            error = QStringLiteral("not a valid movie (empty stage or no frames)");
-            return false;
-        }
+        if (w == 0 || h == 0 || frames == 0 || !(frameRate > 0))
+            return Error{
+                Error::Kind::Format, {}, QStringLiteral("not a valid movie (empty stage or no frames)")};
         animation = std::move(built);
         treeMovie = MovieTreePainter::movieSupported(movie->json);
         treePainter.reset();
@@ -162,7 +160,7 @@ struct MoviePlayer::Impl {
         rate = frameRate;
         if (timer.isActive())
             timer.start(std::clamp(qRound(1000.0 / rate), 1, 10000));
-        return true;
+        return {};
     }
 
     int intVariable(const QString& name, int fallback) const {
@@ -415,34 +413,33 @@ MoviePlayer::MoviePlayer(QObject* parent) : QObject(parent), d(std::make_unique<
 
 MoviePlayer::~MoviePlayer() = default;
 
-bool MoviePlayer::setMovie(const QString& path) {
+Result<void> MoviePlayer::setMovie(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         d->variables.clear();
         d->layoutLyric();
         d->clearMovie();
         d->path = path;
-        d->error = QStringLiteral("Cannot open movie file %1: %2").arg(path, file.errorString());
         Q_EMIT pictureChanged();
-        return false;
+        return Error{Error::Kind::Read, path,
+                     QStringLiteral("Cannot open movie file %1: %2").arg(path, file.errorString())};
     }
     d->loadingPath = path;
-    const bool ok = setMovieData(file.readAll(), QFileInfo(path).absolutePath());
+    const Result<void> loaded = setMovieData(file.readAll(), QFileInfo(path).absolutePath());
     d->loadingPath.clear();
     d->path = path;
-    if (!ok)
-        d->error = QStringLiteral("%1: %2").arg(path, d->error);
-    return ok;
+    if (!loaded)
+        return Error{loaded.error().kind, path, QStringLiteral("%1: %2").arg(path, loaded.detail())};
+    return {};
 }
 
-bool MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFolder) {
+Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFolder) {
     // Whatever the outcome, the old picture is gone.
     Q_EMIT pictureChanged();
     d->variables.clear();
     d->layoutLyric();
     d->clearMovie();
     d->path.clear();
-    d->error.clear();
 
     const Result<QByteArray> prepared = PrepareMovieJson(
         json,
@@ -452,10 +449,9 @@ bool MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFo
             FitMovieImages(movie, resourceFolder, d->drawScale(stage), pictures);
         },
         resourceFolder);
-    if (!prepared) {
-        d->error = QStringLiteral("not a valid movie (%1)").arg(prepared.detail());
-        return false;
-    }
+    if (!prepared)
+        return Error{
+            prepared.error().kind, {}, QStringLiteral("not a valid movie (%1)").arg(prepared.detail())};
     // A fresh key per load: the photos beside the movie change between loads.
     static std::atomic<quint64> loadCounter{0};
     auto loaded = std::make_shared<LoadedMovie>();
@@ -466,30 +462,27 @@ bool MoviePlayer::setMovieData(const QByteArray& json, const QString& resourceFo
         folder += QLatin1Char('/');
     loaded->folder = folder.toStdString();
     loaded->path = d->loadingPath;
-    if (!d->install(std::move(loaded), d->shareLoads))
-        return false;
+    if (Result<void> installed = d->install(std::move(loaded), d->shareLoads); !installed)
+        return installed;
     Q_EMIT pictureChanged(); // the new movie's first frame, and maybe another stage size
-    return true;
+    return {};
 }
 
-bool MoviePlayer::setMovie(std::shared_ptr<const LoadedMovie> loaded) {
+Result<void> MoviePlayer::setMovie(std::shared_ptr<const LoadedMovie> loaded) {
     Q_EMIT pictureChanged();
     d->variables.clear();
     d->layoutLyric();
     d->clearMovie();
     d->path.clear();
-    d->error.clear();
     if (!loaded)
-        return false;
+        return Error{Error::Kind::Argument, {}, QStringLiteral("no movie to show")};
     const QString path = loaded->path;
     // Cached: the load's model comes from the library's cache when its first player kept it.
-    if (!d->install(std::move(loaded), true)) {
-        d->error = QStringLiteral("%1: %2").arg(path, d->error);
-        return false;
-    }
+    if (Result<void> installed = d->install(std::move(loaded), true); !installed)
+        return Error{installed.error().kind, path, QStringLiteral("%1: %2").arg(path, installed.detail())};
     d->path = path;
     Q_EMIT pictureChanged();
-    return true;
+    return {};
 }
 
 std::shared_ptr<const LoadedMovie> MoviePlayer::loadedMovie() const {
@@ -511,9 +504,6 @@ QString MoviePlayer::movie() const {
 }
 bool MoviePlayer::hasMovie() const {
     return d->animation != nullptr;
-}
-QString MoviePlayer::errorString() const {
-    return d->error;
 }
 
 void MoviePlayer::play() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -34,15 +36,16 @@ class MoviePlayer : public QObject {
     // Loads a movie file (the program's movies end in ".dll"); image assets are looked up
     // relative to the file's folder and read afresh on every call, and resampled for the size and
     // place the player has then (so set those first; later changes draw them scaled). On failure the player
-    // holds no movie, shows black, and errorString() says why. Variables are cleared either way, as a newly
-    // loaded movie starts with none.
-    bool setMovie(const QString& path);
+    // holds no movie, shows black, and the error says why (Read: the file cannot be read; Format: it
+    // is no movie the player takes). Variables are cleared either way, as a newly loaded movie starts
+    // with none.
+    Result<void> setMovie(const QString& path);
     // The same from bytes already in memory; assets relative to resourceFolder.
-    bool setMovieData(const QByteArray& json, const QString& resourceFolder);
+    Result<void> setMovieData(const QByteArray& json, const QString& resourceFolder);
     // Shows a movie another player loaded, from its prepared data: rlottie still parses it and
     // decodes its pictures, unless the library keeps a model cache (Debian's rlottie 0.1 does
-    // not), where a sharing load takes the parsed model from there. Null clears.
-    bool setMovie(std::shared_ptr<const LoadedMovie> loaded);
+    // not), where a sharing load takes the parsed model from there. Null clears (an Argument error).
+    Result<void> setMovie(std::shared_ptr<const LoadedMovie> loaded);
     // The current movie for setMovie(shared_ptr); null without one.
     std::shared_ptr<const LoadedMovie> loadedMovie() const;
     // Whether later loads are kept for sharing: off by default, as kept movies hold their
@@ -53,7 +56,6 @@ class MoviePlayer : public QObject {
 
     QString movie() const;
     bool hasMovie() const;
-    QString errorString() const;
 
     // Own timer at the movie's frame rate, looping at the end.
     void play();

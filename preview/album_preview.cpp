@@ -80,7 +80,8 @@ bool AlbumPreview::CutMovie(int n) {
 }
 
 void AlbumPreview::ClearMovie() {
-    movie_.setMovie(DataPath(project_, QString::fromLatin1(rel::kBlankMovie)));
+    // Without the blank movie the player shows black all the same.
+    static_cast<void>(movie_.setMovie(DataPath(project_, QString::fromLatin1(rel::kBlankMovie))));
     movie_.stop();
 }
 
@@ -117,8 +118,8 @@ bool AlbumPreview::StartLyrics() {
 
 bool AlbumPreview::PlayMovie(int n) {
     const QString path = TemplateMoviePath(project_, n);
-    if (!movie_.setMovie(path)) {
-        fail(QStringLiteral("模板动画无法播放\n%1").arg(movie_.errorString()));
+    if (const Result<void> loaded = movie_.setMovie(path); !loaded) {
+        fail(QStringLiteral("模板动画无法播放\n%1").arg(loaded.detail()));
         return false;
     }
     movie_.setVariable(QStringLiteral("va_al_In"), QStringLiteral("0"));

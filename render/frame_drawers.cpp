@@ -45,7 +45,8 @@ struct FrameDrawers::Worker {
                 player.setSize(order.size);
                 player.setMovieRect(order.movieRect);
                 if (loaded != order.movieLoad) {
-                    player.setMovie(order.movie);
+                    // The load was checked when the main player made it.
+                    static_cast<void>(player.setMovie(order.movie));
                     loaded = order.movieLoad;
                 }
                 for (auto it = order.variables.cbegin(); it != order.variables.cend(); ++it)

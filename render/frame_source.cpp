@@ -110,13 +110,14 @@ bool LoadTemplate(RenderSession& s) {
 
     // Workers drawing ahead show this load: read, checked and its pictures fitted once for all.
     s.ShockwaveFlash1.setShareLoads(s.drawThreads > 0);
-    s.ShockwaveFlash1.setMovie(DataPath(s.project, QString::fromLatin1(rel::kBlankMovie)));
+    // Without the blank movie the player shows black all the same.
+    static_cast<void>(s.ShockwaveFlash1.setMovie(DataPath(s.project, QString::fromLatin1(rel::kBlankMovie))));
     s.ShockwaveFlash1.stop();
-    if (!s.ShockwaveFlash1.setMovie(moviePath)) {
-        s.fail({Error::Kind::Format, moviePath,
+    if (const Result<void> loaded = s.ShockwaveFlash1.setMovie(moviePath); !loaded) {
+        s.fail({loaded.error().kind, moviePath,
                 QStringLiteral("Error: cannot load template %1 (%2): %3")
                     .arg(n)
-                    .arg(moviePath, s.ShockwaveFlash1.errorString())});
+                    .arg(moviePath, loaded.detail())});
         return false;
     }
     s.ShockwaveFlash1.stop();

@@ -86,9 +86,9 @@ Result<void> CheckTemplateMovie(const PackageInfo& package, const QString& packa
     if (movie.size() != size)
         return refuse(Error::Kind::Read, QStringLiteral("cannot read the movie"));
     MoviePlayer player;
-    if (!player.setMovieData(movie, folder))
-        return refuse(Error::Kind::Format,
-                      QStringLiteral("the movie cannot be played: %1").arg(player.errorString()));
+    if (const Result<void> loaded = player.setMovieData(movie, folder); !loaded)
+        return refuse(loaded.error().kind,
+                      QStringLiteral("the movie cannot be played: %1").arg(loaded.detail()));
     if (std::abs(player.totalFrames() - frames) > 1)
         return refuse(Error::Kind::Format, QStringLiteral("the directory says %1 frames, the movie has %2")
                                                .arg(frames)

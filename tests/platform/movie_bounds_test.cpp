@@ -97,10 +97,10 @@ TEST(MovieBounds, WorkCopiesAndFramesAreBoundedBeforeRlottieBuildsTheMovie) {
         const Result<QByteArray> prepared = PrepareMovieJson(c.json);
         const QString problem = prepared.detail();
         MoviePlayer player;
-        const bool loaded = player.setMovieData(c.json, QString());
+        const Result<void> loaded = player.setMovieData(c.json, QString());
         if (!c.refusal) {
             EXPECT_TRUE(prepared.ok()) << problem.toStdString();
-            EXPECT_TRUE(loaded) << player.errorString().toStdString();
+            EXPECT_TRUE(loaded) << loaded.detail().toStdString();
             player.setSize({64, 40});
             player.setFrameNum(player.totalFrames() / 2);
             EXPECT_FALSE(player.grab().isNull());
@@ -109,9 +109,9 @@ TEST(MovieBounds, WorkCopiesAndFramesAreBoundedBeforeRlottieBuildsTheMovie) {
         ASSERT_FALSE(prepared.ok());
         EXPECT_EQ(prepared.error().kind, Error::Kind::Format);
         EXPECT_TRUE(problem.contains(QLatin1String(c.refusal))) << problem.toStdString();
-        EXPECT_FALSE(loaded);
-        EXPECT_TRUE(player.errorString().contains(QLatin1String(c.refusal)))
-            << player.errorString().toStdString();
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error().kind, prepared.error().kind);
+        EXPECT_TRUE(loaded.detail().contains(QLatin1String(c.refusal))) << loaded.detail().toStdString();
     }
 }
 
@@ -145,14 +145,13 @@ TEST(MovieBounds, PicturesStayInTheMovieFolderAndWithinThePixelBound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MoviePlayer player;
-        const bool loaded = player.setMovieData(ImageMovie(c.asset), folder);
+        const Result<void> loaded = player.setMovieData(ImageMovie(c.asset), folder);
         if (!c.refusal) {
-            EXPECT_TRUE(loaded) << player.errorString().toStdString();
+            EXPECT_TRUE(loaded) << loaded.detail().toStdString();
             continue;
         }
-        EXPECT_FALSE(loaded);
-        EXPECT_TRUE(player.errorString().contains(QLatin1String(c.refusal)))
-            << player.errorString().toStdString();
+        ASSERT_FALSE(loaded);
+        EXPECT_TRUE(loaded.detail().contains(QLatin1String(c.refusal))) << loaded.detail().toStdString();
     }
 }
 

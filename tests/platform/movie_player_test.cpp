@@ -36,6 +36,14 @@ bool near(QRgb a, QColor b, int tolerance = 8) {
            std::abs(qBlue(a) - b.blue()) <= tolerance && qAlpha(a) == 255;
 }
 
+// Loads a movie (a path or a shared load), with the player's reason as the failure.
+template <typename Movie>::testing::AssertionResult loads(MoviePlayer& player, Movie&& movie) {
+    const Result<void> loaded = player.setMovie(std::forward<Movie>(movie));
+    if (loaded)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << loaded.detail().toStdString();
+}
+
 ::testing::AssertionResult pixelIs(const QImage& image, int x, int y, QColor expected) {
     const QRgb p = image.pixel(x, y);
     if (near(p, expected))
@@ -49,12 +57,13 @@ TEST(MoviePlayer, ReportsFramesRateAndStageOfAMovie) {
     QTemporaryDir dir;
     MoviePlayer player;
     const QString path = writeMovie(dir, "tp01.dll", lt::Movie(200, 100, 50, {}, {}, 12.5));
-    ASSERT_TRUE(player.setMovie(path)) << player.errorString().toStdString();
+    const Result<void> loaded = player.setMovie(path);
+    ASSERT_TRUE(loaded) << loaded.detail().toStdString();
     EXPECT_EQ(player.totalFrames(), 50);
     EXPECT_DOUBLE_EQ(player.frameRate(), 12.5);
     EXPECT_EQ(player.movieSize(), QSize(200, 100));
     EXPECT_EQ(player.movie(), path);
-    EXPECT_TRUE(player.errorString().isEmpty());
+    EXPECT_TRUE(loaded.detail().isEmpty());
 }
 
 TEST(MoviePlayer, SuppliedMoviesLoad) {
@@ -62,10 +71,10 @@ TEST(MoviePlayer, SuppliedMoviesLoad) {
     Project project;
     drive.prepare(project);
     MoviePlayer player;
-    ASSERT_TRUE(player.setMovie(DataPath(project, rel::kBlankMovie))) << player.errorString().toStdString();
+    ASSERT_TRUE(loads(player, DataPath(project, rel::kBlankMovie)));
     EXPECT_EQ(player.totalFrames(), 1);
     EXPECT_TRUE(pixelIs(player.grab(), 176, 144, Qt::black)); // an empty composition shows black
-    ASSERT_TRUE(player.setMovie(DataPath(project, rel::kLyricMovie))) << player.errorString().toStdString();
+    ASSERT_TRUE(loads(player, DataPath(project, rel::kLyricMovie)));
     EXPECT_EQ(player.movieSize(), QSize(352, 288));
     EXPECT_GE(player.totalFrames(), 25);
     // A calm background: not black, and the frames differ only a little.
@@ -144,7 +153,7 @@ TEST(MoviePlayer, ImageAssetsComeFromTheMovieFolderAndChangesShowAfterReload) {
     const QString path = writeMovie(dir, "tp01.dll", lt::Movie(352, 288, 10, layers, assets));
 
     MoviePlayer player;
-    ASSERT_TRUE(player.setMovie(path)) << player.errorString().toStdString();
+    ASSERT_TRUE(loads(player, path));
     QImage frame = player.grab();
     EXPECT_TRUE(pixelIs(frame, 300, 250, QColor(0, 0, 200)));
     EXPECT_TRUE(pixelIs(frame, 100, 80, QColor(220, 30, 30)));
@@ -186,7 +195,7 @@ TEST(MoviePlayer, DrawsEveryImageAssetAtItsDeclaredSize) {
         const QString path = writeMovie(
             dir, "tp01.dll", lt::Movie(352, 288, 10, {lt::ImageLayer(1, "p1", 10, 76, 69)}, {asset}));
         MoviePlayer player;
-        ASSERT_TRUE(player.setMovie(path)) << player.errorString().toStdString();
+        ASSERT_TRUE(loads(player, path));
         player.setSize(QSize(704, 576));
         const QImage frame = player.grab();
         EXPECT_TRUE(test::ShowsQuarters(frame, QRect(152, 138, 400, 300)));
@@ -258,11 +267,11 @@ TEST(MoviePlayer, PicturesAreResampledForTheSizeTheyAreDrawnAt) {
             lt::Movie(352, 288, 10, layers,
                       {lt::ImageAsset("p1", "zp1.png", 200, 60), lt::ImageAsset("p2", "zp2.png", 200, 150)}));
         MoviePlayer enlarged;
-        ASSERT_TRUE(enlarged.setMovie(path)) << enlarged.errorString().toStdString();
+        ASSERT_TRUE(loads(enlarged, path));
         enlarged.setSize(drawn);
         MoviePlayer atSize;
         atSize.setSize(drawn);
-        ASSERT_TRUE(atSize.setMovie(path)) << atSize.errorString().toStdString();
+        ASSERT_TRUE(loads(atSize, path));
         for (const int frame : {0, 9}) {
             enlarged.setFrameNum(frame);
             atSize.setFrameNum(frame);
@@ -304,7 +313,7 @@ TEST(MoviePlayer, PlayersShareALoadWithoutReadingItAgain) {
     MoviePlayer owner;
     owner.setShareLoads(true);
     owner.setSize(QSize(704, 576));
-    ASSERT_TRUE(owner.setMovie(path)) << owner.errorString().toStdString();
+    ASSERT_TRUE(loads(owner, path));
     // The photo beside the movie changes: a sharing player still shows the load it was given.
     ASSERT_TRUE(QFile::remove(dir.filePath("zp1.jpg")));
     for (const bool released : {false, true}) {
@@ -313,7 +322,7 @@ TEST(MoviePlayer, PlayersShareALoadWithoutReadingItAgain) {
             MoviePlayer::releaseSharedMovies();
         MoviePlayer sharing;
         sharing.setSize(QSize(704, 576));
-        ASSERT_TRUE(sharing.setMovie(owner.loadedMovie())) << sharing.errorString().toStdString();
+        ASSERT_TRUE(loads(sharing, owner.loadedMovie()));
         EXPECT_EQ(sharing.movie(), path);
         EXPECT_EQ(sharing.totalFrames(), 4);
         for (int frame = 0; frame < 4; ++frame) {
@@ -324,7 +333,9 @@ TEST(MoviePlayer, PlayersShareALoadWithoutReadingItAgain) {
         EXPECT_TRUE(test::ShowsQuarters(sharing.grab(), QRect(152, 138, 400, 300)));
     }
     MoviePlayer none;
-    EXPECT_FALSE(none.setMovie(std::shared_ptr<const LoadedMovie>()));
+    const Result<void> nothing = none.setMovie(std::shared_ptr<const LoadedMovie>());
+    ASSERT_FALSE(nothing);
+    EXPECT_EQ(nothing.error().kind, Error::Kind::Argument);
     EXPECT_FALSE(none.hasMovie());
 }
 
@@ -496,9 +507,11 @@ TEST(MoviePlayer, InvalidMovieFailsClearlyAndShowsBlack) {
         ASSERT_TRUE(player.setMovie(writeMovie(dir, "colours.dll", colourMovie())));
         player.setVariable("LRC_geci", "line");
         const QString path = test::TempDrive::writeFile(dir.filePath("bad.dll"), bytes);
-        EXPECT_FALSE(player.setMovie(path)) << name;
-        EXPECT_TRUE(player.errorString().contains(path))
-            << name << ": " << player.errorString().toStdString();
+        const Result<void> loaded = player.setMovie(path);
+        ASSERT_FALSE(loaded) << name;
+        EXPECT_TRUE(loaded.detail().contains(path)) << name << ": " << loaded.detail().toStdString();
+        EXPECT_EQ(loaded.error().kind, Error::Kind::Format) << name;
+        EXPECT_EQ(loaded.error().path, path) << name;
         EXPECT_FALSE(player.hasMovie()) << name;
         EXPECT_EQ(player.totalFrames(), 0) << name;
         const QImage frame = player.grab();
@@ -507,8 +520,10 @@ TEST(MoviePlayer, InvalidMovieFailsClearlyAndShowsBlack) {
         player.setFrameNum(5); // no crash, nothing to show
         EXPECT_EQ(player.frameNum(), 0) << name;
     }
-    EXPECT_FALSE(player.setMovie(dir.filePath("missing.dll")));
-    EXPECT_TRUE(player.errorString().contains("missing.dll"));
+    const Result<void> missing = player.setMovie(dir.filePath("missing.dll"));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.detail().contains("missing.dll"));
+    EXPECT_EQ(missing.error().kind, Error::Kind::Read);
 }
 
 } // namespace

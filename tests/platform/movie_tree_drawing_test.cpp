@@ -129,7 +129,8 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
                 p->setSize(s.size);
                 p->setMovieRect(s.place);
                 p->setSupersampling(s.supersampling);
-                ASSERT_TRUE(p->setMovie(path)) << p->errorString().toStdString();
+                const Result<void> loaded = p->setMovie(path);
+                ASSERT_TRUE(loaded) << loaded.detail().toStdString();
             }
             library.setDrawing(MoviePlayer::Drawing::Library);
             tree.setDrawing(MoviePlayer::Drawing::Tree);

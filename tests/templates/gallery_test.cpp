@@ -160,8 +160,8 @@ struct ImportedGallery {
                              t.subItem(n - 1, TemplateColumn::MovieSize).toLongLong(),
                              TemplateMoviePath(project, n)))
             return ::testing::AssertionFailure() << "cannot cut the movie";
-        if (!player.setMovie(TemplateMoviePath(project, n)))
-            return ::testing::AssertionFailure() << player.errorString().toStdString();
+        if (const Result<void> loaded = player.setMovie(TemplateMoviePath(project, n)); !loaded)
+            return ::testing::AssertionFailure() << loaded.detail().toStdString();
         return ::testing::AssertionSuccess();
     }
 };

@@ -76,7 +76,8 @@ TEST(SampleTemplates, ImportAndPlayWithTheirPhotosAndBackgrounds) {
         ASSERT_TRUE(CutEmbeddedFile(t.subItem(n - 1, 8), t.subItem(n - 1, 1).toLongLong(),
                                     t.subItem(n - 1, 2).toLongLong(), TemplateMoviePath(project, n)));
         MoviePlayer player;
-        ASSERT_TRUE(player.setMovie(TemplateMoviePath(project, n))) << player.errorString().toStdString();
+        const Result<void> loaded = player.setMovie(TemplateMoviePath(project, n));
+        ASSERT_TRUE(loaded) << loaded.detail().toStdString();
         EXPECT_EQ(player.totalFrames(), t.subItemInt(n - 1, 4));
         EXPECT_EQ(player.movieSize(), QSize(t.subItemInt(n - 1, 6), t.subItemInt(n - 1, 7)));
         player.setSize(player.movieSize());
