@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QSet>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -56,7 +57,8 @@ QImage readPicture(const QJsonObject& asset, const QString& folder, const QSize&
 }
 
 void putBigEndian(QByteArray& out, quint32 v) {
-    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    char bytes[4];
+    qToBigEndian(v, bytes);
     out.append(bytes, 4);
 }
 
@@ -103,9 +105,7 @@ qsizetype beginChunk(QByteArray& out, const char* type) {
 
 void endChunk(QByteArray& out, qsizetype start) {
     const qsizetype length = out.size() - start - 8;
-    const quint32 n = quint32(length);
-    const char bytes[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-    std::copy(bytes, bytes + 4, out.data() + start);
+    qToBigEndian(quint32(length), out.data() + start);
     // The checksum covers the type and the data.
     putBigEndian(out, quint32(crc32_z(0, reinterpret_cast<const uchar*>(out.constData()) + start + 4,
                                       std::size_t(length) + 4)));

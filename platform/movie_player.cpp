@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <rlottie.h>
 #include <vector>
 
@@ -103,7 +104,9 @@ struct MoviePlayer::Impl {
     int supersampling = 1;
     Drawing drawing = defaultDrawing();
     MovieTreePainter treePainter;
-    bool treeMovie = false; // the movie may be drawn from its render tree
+    // Whether the movie may be drawn from its render tree: worked out at the first tree drawing,
+    // as it scans the whole movie text, pictures and all.
+    std::optional<bool> treeMovie;
     QHash<QString, QString> variables;
     QTimer timer;
 
@@ -152,7 +155,7 @@ struct MoviePlayer::Impl {
             return Error{
                 Error::Kind::Format, {}, QStringLiteral("not a valid movie (empty stage or no frames)")};
         animation = std::move(built);
-        treeMovie = MovieTreePainter::movieSupported(movie->json);
+        treeMovie.reset();
         treePainter.reset();
         loaded = std::move(movie);
         stage = QSize(static_cast<int>(w), static_cast<int>(h));
@@ -338,7 +341,11 @@ struct MoviePlayer::Impl {
     }
 
     bool drawTree(const QRect& movieRect) {
-        if (drawing != Drawing::Tree || !treeMovie)
+        if (drawing != Drawing::Tree)
+            return false;
+        if (!treeMovie)
+            treeMovie = MovieTreePainter::movieSupported(loaded->json);
+        if (!*treeMovie)
             return false;
         // At the stage's own size the tree needs no aspect ratio kept (the library keeps it for
         // trees but stretches in renderSync), and its size differs from the picture's, so a
