@@ -135,11 +135,12 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
             library.setDrawing(MoviePlayer::Drawing::Library);
             tree.setDrawing(MoviePlayer::Drawing::Tree);
             double worst = 99, mseSum = 0;
-            int count = 0;
+            int count = 0, drawnApart = 0;
             for (const int frame : FramesOf(json, library.totalFrames())) {
                 library.setFrameNum(frame);
                 tree.setFrameNum(frame);
                 const double mse = Mse(library.currentImage(), tree.currentImage());
+                drawnApart += mse > 0; // equal to the byte: the frame fell back to the library
                 const double psnr = Psnr(mse);
                 worst = std::min(worst, psnr);
                 mseSum += mse;
@@ -157,6 +158,8 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
                 EXPECT_GE(psnr, 35.0) << name.toStdString() << " frame " << frame << " at " << s.size.width()
                                       << "x" << s.size.height();
             }
+            // Otherwise the comparison would only have compared the library with itself.
+            EXPECT_GT(drawnApart, count / 2) << name.toStdString() << " is mostly not drawn from its tree";
             EXPECT_GE(Psnr(mseSum / count), 40.0)
                 << name.toStdString() << " at " << s.size.width() << "x" << s.size.height();
             table += "  " + QString::number(worst, 'f', 1).rightJustified(5).toStdString() + " (mean " +
