@@ -27,6 +27,7 @@
 #include "platform/mcl.h"
 #include "platform/mcl_frame_convert.h"
 #include "platform/mcl_presets.h"
+#include "platform/movie_image_fit.h"
 #include "platform/movie_player.h"
 #include "platform/music_player.h"
 #include "render/render_job.h"
@@ -424,32 +425,6 @@ bool WriteJson(const QString& path, const QJsonObject& o) {
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(o).toJson()) > 0;
 }
 
-// An animatable [x, y, ...] property with x and y multiplied: fixed, or every keyframe's values.
-QJsonObject ScaledProperty(QJsonObject property, double fx, double fy) {
-    auto scale = [&](QJsonValue v) -> QJsonValue {
-        QJsonArray a = v.toArray();
-        if (a.size() >= 2) {
-            a[0] = a[0].toDouble() * fx;
-            a[1] = a[1].toDouble() * fy;
-        }
-        return a;
-    };
-    QJsonArray k = property.value(QLatin1String("k")).toArray();
-    if (!k.isEmpty() && k.at(0).isObject()) {
-        for (qsizetype i = 0; i < k.size(); ++i) {
-            QJsonObject key = k.at(i).toObject();
-            for (const char* name : {"s", "e"})
-                if (key.contains(QLatin1String(name)))
-                    key[QLatin1String(name)] = scale(key.value(QLatin1String(name)));
-            k[i] = key;
-        }
-        property[QLatin1String("k")] = k;
-    } else {
-        property[QLatin1String("k")] = scale(k);
-    }
-    return property;
-}
-
 // Writes the HD template's source into `folder`: the stage 1920 x 1080 through a null layer
 // scaling the whole movie (the 5:4 stage stretched to 16:9), every image asset declared that much
 // larger with its layers taking the inverse scale, so the background is a 1920 x 1080 picture and
@@ -485,12 +460,18 @@ bool WriteHdSource(const QString& folder) {
             layer[QLatin1String("parent")] = top + 1;
         if (layer.value(QLatin1String("ty")).toInt() == 2) {
             QJsonObject ks = layer.value(QLatin1String("ks")).toObject();
-            ks[QLatin1String("a")] = ScaledProperty(ks.value(QLatin1String("a")).toObject(), fx, fy);
-            const QJsonObject scale =
+            QJsonObject anchor = ks.value(QLatin1String("a")).toObject();
+            QJsonObject scale =
                 ks.contains(QLatin1String("s"))
                     ? ks.value(QLatin1String("s")).toObject()
                     : QJsonObject{{QStringLiteral("a"), 0}, {QStringLiteral("k"), QJsonArray{100, 100, 100}}};
-            ks[QLatin1String("s")] = ScaledProperty(scale, 1 / fx, 1 / fy);
+            // The inverse scale, as the player's own picture fitting gives a layer.
+            if ((ks.contains(QLatin1String("a")) && !ScaleMovieProperty(anchor, fx, fy)) ||
+                !ScaleMovieProperty(scale, 1 / fx, 1 / fy))
+                return false;
+            if (ks.contains(QLatin1String("a")))
+                ks[QLatin1String("a")] = anchor;
+            ks[QLatin1String("s")] = scale;
             layer[QLatin1String("ks")] = ks;
         }
         layers[i] = layer;

@@ -163,9 +163,9 @@ QJsonValue scaled(const QJsonValue& value, double fx, double fy) {
     return a;
 }
 
-// Multiplies the x and y of an animatable point property ("a", "s"): a fixed value, or every
-// keyframe's start and end (and its path tangents). False when it is of another form.
-bool scaleProperty(QJsonObject& property, double fx, double fy) {
+} // namespace
+
+bool ScaleMovieProperty(QJsonObject& property, double fx, double fy) {
     const QJsonValue k = property.value(QLatin1String("k"));
     if (!k.isArray())
         return false;
@@ -186,6 +186,8 @@ bool scaleProperty(QJsonObject& property, double fx, double fy) {
     property.insert(QLatin1String("k"), frames);
     return true;
 }
+
+namespace {
 
 // A path shape {"v", "i", "o", "c"} with every point multiplied.
 QJsonValue scaledShape(const QJsonValue& shape, double fx, double fy) {
@@ -275,7 +277,7 @@ QSet<QString> fixedSizeAssets(QJsonObject& movie) {
             const QJsonObject ks = layer.value(QLatin1String("ks")).toObject();
             for (const char* key : {"a", "s"}) {
                 QJsonObject property = ks.value(QLatin1String(key)).toObject();
-                if (ks.contains(QLatin1String(key)) && !scaleProperty(property, 1, 1))
+                if (ks.contains(QLatin1String(key)) && !ScaleMovieProperty(property, 1, 1))
                     ok = false;
             }
             for (const QJsonValue& m : layer.value(QLatin1String("masksProperties")).toArray())
@@ -294,14 +296,14 @@ void showLarger(QJsonObject& layer, double fx, double fy) {
     QJsonObject ks = layer.value(QLatin1String("ks")).toObject();
     if (ks.contains(QLatin1String("a"))) {
         QJsonObject anchor = ks.value(QLatin1String("a")).toObject();
-        scaleProperty(anchor, fx, fy);
+        ScaleMovieProperty(anchor, fx, fy);
         ks.insert(QLatin1String("a"), anchor);
     }
     QJsonObject scale =
         ks.contains(QLatin1String("s"))
             ? ks.value(QLatin1String("s")).toObject()
             : QJsonObject{{QLatin1String("a"), 0}, {QLatin1String("k"), QJsonArray{100, 100, 100}}};
-    scaleProperty(scale, 1 / fx, 1 / fy);
+    ScaleMovieProperty(scale, 1 / fx, 1 / fy);
     ks.insert(QLatin1String("s"), scale);
     layer.insert(QLatin1String("ks"), ks);
     if (layer.value(QLatin1String("masksProperties")).isArray()) {

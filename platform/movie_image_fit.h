@@ -23,4 +23,8 @@ inline constexpr qint64 kMaxDrawnMoviePixels = 16LL * 1024 * 1024;
 // read are left to rlottie.
 void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale, MoviePictures& pictures);
 
+// Multiplies the x and y of an animatable point property ("a", "s", "p"): a fixed value, or every
+// keyframe's start and end (and its path tangents). False when it is of another form.
+bool ScaleMovieProperty(QJsonObject& property, double fx, double fy);
+
 } // namespace lumivex
