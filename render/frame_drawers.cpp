@@ -2,28 +2,37 @@
 
 #include "platform/movie_player.h"
 
+#include <QThreadPool>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 namespace lumivex {
 
+// Workers run on Qt's global thread pool, not threads of their own: QPainter splits a large fill
+// over that pool unless it runs on one of the pool's threads, and with every core already drawing
+// frames, the split costs more in hand-overs than it gains. The pool grows by the workers while
+// they live, so that its other users still find threads.
 struct FrameDrawers::Worker {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::pair<FrameOrder, std::promise<QImage>>> orders;
     bool ending = false;
-    std::thread thread;
+    std::promise<void> ended;
 
-    Worker() : thread([this] { run(); }) {}
+    Worker() {
+        QThreadPool::globalInstance()->start([this] {
+            run();
+            ended.set_value();
+        });
+    }
     ~Worker() {
         {
             std::lock_guard lock(mutex);
             ending = true;
         }
         changed.notify_all();
-        thread.join();
+        ended.get_future().wait();
     }
 
     void run() {
@@ -62,11 +71,19 @@ struct FrameDrawers::Worker {
 };
 
 FrameDrawers::FrameDrawers(int workers) {
-    for (int i = 0; i < std::max(1, workers); ++i)
+    const int count = std::max(1, workers);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(pool->maxThreadCount() + count);
+    for (int i = 0; i < count; ++i)
         workers_.push_back(std::make_unique<Worker>());
 }
 
-FrameDrawers::~FrameDrawers() = default;
+FrameDrawers::~FrameDrawers() {
+    const int count = static_cast<int>(workers_.size());
+    workers_.clear();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(pool->maxThreadCount() - count);
+}
 
 std::shared_future<QImage> FrameDrawers::draw(FrameOrder order) {
     Worker& w = *workers_[next_];
