@@ -208,20 +208,35 @@ void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
     }
 }
 
-// A scaled picture, sampled as rlottie samples it (float matrix, nearest pixel to each pixel
-// centre in 16.16 fixed point), so that the same picture pixels show: Qt rounds the phase
-// differently, which moves fine detail by a pixel. Resampled into a picture on the pixel grid,
-// then filled into the rectangle's anti-aliased outline.
+// A picture placed by a scale-only matrix, sampled as rlottie samples it, so that the same
+// picture pixels show (Qt rounds the phase differently, which moves fine detail by a pixel).
+// rlottie treats a matrix whose scale is within 1e-5 of 1 as a translation and copies the picture
+// at the translation truncated toward zero (not rounded: a picture at x = 209.98 starts at pixel
+// 209), leaving out the outline's pixels beyond it; any other scale takes the nearest pixel to each
+// pixel centre through the float inverse in 16.16 fixed point, clamped to the picture. Resampled
+// into a picture on the pixel grid, then filled into the rectangle's anti-aliased outline.
 void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, const LOTNode& node,
                                   const QTransform& deviceScale) {
     const auto& m = node.mImageInfo.mMatrix;
     const float sx = float(deviceScale.m11()), sy = float(deviceScale.m22());
     const float m11 = m.m11 * sx, m22 = m.m22 * sy;
     const float dx = m.m31 * sx, dy = m.m32 * sy;
-    const float i11 = 1.0f / m11, i22 = 1.0f / m22;
-    const float idx = -dx * i11, idy = -dy * i22;
     const QPointF offset(deviceScale.dx(), deviceScale.dy()); // whole pixels: the area's place
-    const QRectF rect(dx, dy, picture.width() * m11, picture.height() * m22);
+    const int w = picture.width(), h = picture.height();
+    QRectF rect(dx, dy, w * m11, h * m22);
+    // The library's fuzzy test for "no scale" (vIsZero).
+    const bool translation = std::abs(m11 - 1.0f) <= 1e-5f && std::abs(m22 - 1.0f) <= 1e-5f;
+    const int tx = int(dx), ty = int(dy);
+    if (translation) {
+        // Float matrices: a place within a thousandth of a pixel is a whole pixel, a plain blit
+        // (a copy for an opaque picture).
+        if (std::abs(dx - float(tx)) < 1e-3f && std::abs(dy - float(ty)) < 1e-3f) {
+            painter.setTransform(QTransform());
+            painter.drawImage(QPointF(tx, ty) + offset, picture);
+            return;
+        }
+        rect = rect.intersected(QRectF(tx, ty, w, h));
+    }
     painter.setTransform(QTransform());
     QRect covered = rect.translated(offset).toAlignedRect().intersected(
         QRect(0, 0, painter.device()->width(), painter.device()->height()));
@@ -230,17 +245,25 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
     if (covered.isEmpty())
         return;
     QImage resampled(covered.size(), picture.format());
-    const int w = picture.width(), h = picture.height();
     const int ox = covered.left() - int(offset.x()), oy = covered.top() - int(offset.y());
+    const float i11 = 1.0f / m11, i22 = 1.0f / m22;
+    const float idx = -dx * i11, idy = -dy * i22;
+    auto column = [&](int x) {
+        if (translation)
+            return x - tx;
+        return int((i11 * (float(x) + 0.5f) + idx) * 65536.0f) >> 16;
+    };
+    auto row = [&](int y) {
+        if (translation)
+            return y - ty;
+        return int((i22 * (float(y) + 0.5f) + idy) * 65536.0f) >> 16;
+    };
     std::vector<int> columns(static_cast<size_t>(covered.width()));
-    for (int x = 0; x < covered.width(); ++x) {
-        const int fx = int((i11 * (float(ox + x) + 0.5f) + idx) * 65536.0f);
-        columns[static_cast<size_t>(x)] = std::clamp(fx >> 16, 0, w - 1);
-    }
+    for (int x = 0; x < covered.width(); ++x)
+        columns[static_cast<size_t>(x)] = std::clamp(column(ox + x), 0, w - 1);
     for (int y = 0; y < covered.height(); ++y) {
-        const int fy = int((i22 * (float(oy + y) + 0.5f) + idy) * 65536.0f);
         const auto* from =
-            reinterpret_cast<const QRgb*>(picture.constScanLine(std::clamp(fy >> 16, 0, h - 1)));
+            reinterpret_cast<const QRgb*>(picture.constScanLine(std::clamp(row(oy + y), 0, h - 1)));
         auto* to = reinterpret_cast<QRgb*>(resampled.scanLine(y));
         for (int x = 0; x < covered.width(); ++x)
             to[x] = from[columns[static_cast<size_t>(x)]];
@@ -268,17 +291,8 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
         painter.setOpacity(library * 255.0 / kLibraryImageScale);
     }
     const QTransform toDevice = transform * base;
-    // Float matrices: a place within a thousandth of a pixel is a whole pixel.
-    const QPoint at(qRound(toDevice.dx()), qRound(toDevice.dy()));
-    const bool wholePixels = toDevice.type() <= QTransform::TxTranslate &&
-                             std::abs(toDevice.dx() - at.x()) < 1e-3 &&
-                             std::abs(toDevice.dy() - at.y()) < 1e-3;
-    if (wholePixels) {
-        // A blit (a copy for an opaque picture).
-        painter.resetTransform();
-        painter.drawImage(at, picture);
-    } else if (toDevice.type() <= QTransform::TxScale && m.m11 > 0 && m.m22 > 0 &&
-               base.type() <= QTransform::TxScale) {
+    if (toDevice.type() <= QTransform::TxScale && m.m11 > 0 && m.m22 > 0 &&
+        base.type() <= QTransform::TxScale) {
         drawScaled(painter, picture, node, base);
     } else {
         // A rectangle filled with the picture: nearest pixel and anti-aliased edges.

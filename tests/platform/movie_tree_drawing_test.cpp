@@ -96,9 +96,9 @@ std::vector<int> FramesOf(const QJsonObject& movie, int total) {
 // The render tree drawing against rlottie's own picture, frame by frame, for every template the
 // program comes with, at the sizes and places the render draws DVD PAL at (low: the frame, high:
 // twice it; the stage stretched for the 4:3 display) and letterboxed in a wide picture. Shapes
-// and placed pictures agree to within anti-aliasing; a scaled, moving picture may still sample
-// its nearest pixels one picture pixel apart from rlottie in some frames, hence a lower bar for
-// single frames than for a template's frames together.
+// and pictures agree to within anti-aliasing on every frame: a picture sampling its nearest
+// pixels one picture pixel beside rlottie's (as a moving photo at scale 1 did, placed at the
+// rounded instead of the truncated translation) costs a frame far more than that.
 TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
     const QDir templates(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates"));
     const QStringList names = templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -155,7 +155,7 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
                     library.currentImage().save(base + "lib.png");
                     tree.currentImage().save(base + "tree.png");
                 }
-                EXPECT_GE(psnr, 35.0) << name.toStdString() << " frame " << frame << " at " << s.size.width()
+                EXPECT_GE(psnr, 40.0) << name.toStdString() << " frame " << frame << " at " << s.size.width()
                                       << "x" << s.size.height();
             }
             // Otherwise the comparison would only have compared the library with itself.
