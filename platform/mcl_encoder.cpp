@@ -126,6 +126,10 @@ Result<void> MclEncoder::Impl::openVideo(int width, int height) {
     c->framerate = AVRational{format.rateNum, format.rateDen};
     c->gop_size = format.gop;
     c->thread_count = 0; // one slice thread per core, as the ffmpeg program does
+    // x264's own choice is one and a half frame threads per core, each holding frames (10 MB each at
+    // 1080 lines); one per core is as fast here, where drawing the frames takes the cores too.
+    if (std::strcmp(format.videoCodec, "libx264") == 0)
+        c->thread_count = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (format.displayFourThree)
         av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, 4LL * height, 3LL * width,
                   1 << 16);

@@ -16,9 +16,10 @@ MclOutputFormat Mp4Format(bool pal, int lines) {
     f.rateNum = pal ? 25 : 30000;
     f.rateDen = pal ? 1 : 1001;
     f.gop = pal ? 50 : 60; // a key frame every 2 s for seeking
-    // Constant quality; "veryfast" keeps 1080 lines in real time on two cores.
-    f.videoOptions =
-        lines >= 1080 ? "preset=veryfast:crf=20:profile=high" : "preset=veryfast:crf=21:profile=high";
+    // Constant quality; "veryfast" keeps 1080 lines in real time on two cores. Without the
+    // lookahead's own thread and its buffer of frames, the same stream in less memory.
+    f.videoOptions = lines >= 1080 ? "preset=veryfast:crf=20:profile=high:x264-params=sync-lookahead=0"
+                                   : "preset=veryfast:crf=21:profile=high:x264-params=sync-lookahead=0";
     f.audioCodec = "aac";
     f.audioRate = 48000;
     f.audioBitRate = 192000;
