@@ -126,6 +126,21 @@ bool layerSupported(const LOTLayerNode& layer, bool root) {
     return true;
 }
 
+// Where a node may draw, in the tree's units: a picture's placed rectangle, a path's control
+// points (grown by the stroke, as far as a miter join reaches).
+QRectF nodeBounds(const LOTNode& node) {
+    if (node.mImageInfo.data) {
+        const auto& m = node.mImageInfo.mMatrix;
+        return QTransform(m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33)
+            .mapRect(QRectF(0, 0, node.mImageInfo.width, node.mImageInfo.height));
+    }
+    const QRectF points = toPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount).controlPointRect();
+    if (!node.mStroke.enable)
+        return points;
+    const double reach = node.mStroke.width / 2.0 * std::max(1.0f, node.mStroke.miterLimit);
+    return points.adjusted(-reach, -reach, reach, reach);
+}
+
 Qt::PenCapStyle penCap(LOTCapStyle cap) {
     switch (cap) {
     case CapSquare:
@@ -244,8 +259,7 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
         covered = covered.intersected(painter.clipBoundingRect().toAlignedRect());
     if (covered.isEmpty())
         return;
-    QImage resampled(covered.size(), picture.format());
-    const int ox = covered.left() - int(offset.x()), oy = covered.top() - int(offset.y());
+    const int ox = int(offset.x()), oy = int(offset.y());
     const float i11 = 1.0f / m11, i22 = 1.0f / m22;
     const float idx = -dx * i11, idy = -dy * i22;
     auto column = [&](int x) {
@@ -258,21 +272,62 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
             return y - ty;
         return int((i22 * (float(y) + 0.5f) + idy) * 65536.0f) >> 16;
     };
-    std::vector<int> columns(static_cast<size_t>(covered.width()));
+    // Picture columns for the device columns of `covered`.
+    columns.resize(static_cast<size_t>(covered.width()));
     for (int x = 0; x < covered.width(); ++x)
-        columns[static_cast<size_t>(x)] = std::clamp(column(ox + x), 0, w - 1);
-    for (int y = 0; y < covered.height(); ++y) {
-        const auto* from =
-            reinterpret_cast<const QRgb*>(picture.constScanLine(std::clamp(row(oy + y), 0, h - 1)));
-        auto* to = reinterpret_cast<QRgb*>(resampled.scanLine(y));
-        for (int x = 0; x < covered.width(); ++x)
-            to[x] = from[columns[static_cast<size_t>(x)]];
+        columns[static_cast<size_t>(x)] = std::clamp(column(covered.left() + x - ox), 0, w - 1);
+    auto source = [&](int y) {
+        return reinterpret_cast<const QRgb*>(picture.constScanLine(std::clamp(row(y - oy), 0, h - 1)));
+    };
+
+    // An opaque picture at full opacity: the pixels the rectangle covers whole get the picture's
+    // pixel, which is what the fill below would give them, so they are written straight into the
+    // target; only the anti-aliased rim goes through QPainter.
+    const QRectF device = rect.translated(offset);
+    QRect inner(QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
+                QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
+    inner &= covered;
+    QImage* target =
+        painter.device()->devType() == QInternal::Image ? static_cast<QImage*>(painter.device()) : nullptr;
+    const bool direct = !inner.isEmpty() && picture.format() == QImage::Format_RGB32 && target &&
+                        target->format() == QImage::Format_ARGB32_Premultiplied && painter.opacity() == 1.0 &&
+                        painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!direct)
+        inner = QRect();
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        const QRgb* from = source(y);
+        auto* to = reinterpret_cast<QRgb*>(target->scanLine(y));
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            to[x] = from[columns[static_cast<size_t>(x - covered.left())]];
     }
-    QBrush brush(resampled);
-    brush.setTransform(QTransform::fromTranslate(covered.left(), covered.top()));
-    QPainterPath outline;
-    outline.addRect(rect.translated(offset));
-    painter.fillPath(outline, brush);
+    // The rest of `covered` (all of it without the direct part): rows above and below, columns beside.
+    const QRect rim[] = {
+        inner.isEmpty() ? covered
+                        : QRect(covered.left(), covered.top(), covered.width(), inner.top() - covered.top()),
+        inner.isEmpty() ? QRect() : QRect(QPoint(covered.left(), inner.bottom() + 1), covered.bottomRight()),
+        inner.isEmpty()
+            ? QRect()
+            : QRect(QPoint(covered.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
+        inner.isEmpty()
+            ? QRect()
+            : QRect(QPoint(inner.right() + 1, inner.top()), QPoint(covered.right(), inner.bottom())),
+    };
+    for (const QRect& part : rim) {
+        if (part.isEmpty())
+            continue;
+        QImage resampled(part.size(), picture.format());
+        for (int y = 0; y < part.height(); ++y) {
+            const QRgb* from = source(part.top() + y);
+            auto* to = reinterpret_cast<QRgb*>(resampled.scanLine(y));
+            for (int x = 0; x < part.width(); ++x)
+                to[x] = from[columns[static_cast<size_t>(part.left() - covered.left() + x)]];
+        }
+        QBrush brush(resampled);
+        brush.setTransform(QTransform::fromTranslate(part.left(), part.top()));
+        QPainterPath outline;
+        outline.addRect(device & QRectF(part));
+        painter.fillPath(outline, brush);
+    }
 }
 
 void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
@@ -325,8 +380,12 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
                 drawNode(painter, *layer.mNodeList.ptr[k]);
             continue;
         }
-        // A group of its own: the layer's coverage times its masks', at the layer's opacity.
-        QRect bounds = area;
+        // A group of its own: the layer's coverage times its masks', at the layer's opacity, as
+        // large as what the layer draws (a faded particle is not a whole frame to clear and blend).
+        QRectF drawn;
+        for (size_t k = 0; k < layer.mNodeList.size; ++k)
+            drawn |= nodeBounds(*layer.mNodeList.ptr[k]);
+        QRect bounds = toArea.mapRect(drawn).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(area);
         if (masked) {
             // Only added masks: nothing outside their union shows.
             QRectF added;
@@ -337,7 +396,7 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
                 added |= toPath(mask.mPath.ptPtr, mask.mPath.elmPtr, mask.mPath.elmCount).boundingRect();
             }
             if (onlyAdded)
-                bounds = toArea.mapRect(added).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(area);
+                bounds &= toArea.mapRect(added).toAlignedRect().adjusted(-1, -1, 1, 1);
         }
         if (bounds.isEmpty())
             continue;

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QTransform>
 #include <string_view>
+#include <vector>
 
 struct LOTLayerNode;
 struct LOTNode;
@@ -42,6 +43,7 @@ class MovieTreePainter {
 
     // Picture memory (owned by the animation) -> the picture as drawn.
     QHash<const uchar*, QImage> pictures;
+    std::vector<int> columns; // drawScaled's, kept for its memory
 };
 
 } // namespace lumivex
