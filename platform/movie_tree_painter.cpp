@@ -141,6 +141,19 @@ QRectF nodeBounds(const LOTNode& node) {
     return points.adjusted(-reach, -reach, reach, reach);
 }
 
+// rlottie premultiplies a translucent colour truncating (c * a / 255), Qt rounds, so shapes faded
+// far (where a unit is a large part of the colour) come out brighter here, over the whole of a
+// frame-sized card. The colour that Qt's 16-bit premultiplication rounds to the library's.
+QColor libraryColour(int r, int g, int b, int a) {
+    if (a == 255 || a == 0)
+        return QColor(r, g, b, a);
+    auto channel = [a](int c) {
+        const int premultiplied = c * a / 255;
+        return quint16(std::min(65535, (premultiplied * 65535 + a / 2) / a));
+    };
+    return QColor::fromRgba64(channel(r), channel(g), channel(b), quint16(a * 257));
+}
+
 Qt::PenCapStyle penCap(LOTCapStyle cap) {
     switch (cap) {
     case CapSquare:
@@ -206,7 +219,7 @@ void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
     }
     if (node.mPath.elmCount == 0)
         return;
-    const QColor colour(node.mColor.r, node.mColor.g, node.mColor.b, node.mColor.a);
+    const QColor colour = libraryColour(node.mColor.r, node.mColor.g, node.mColor.b, node.mColor.a);
     if (colour.alpha() == 0)
         return;
     QPainterPath path = toPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount);
@@ -225,7 +238,7 @@ void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
 
 // A picture placed by a scale-only matrix, sampled as rlottie samples it, so that the same
 // picture pixels show (Qt rounds the phase differently, which moves fine detail by a pixel).
-// rlottie treats a matrix whose scale is within 1e-5 of 1 as a translation and copies the picture
+// rlottie treats a matrix whose scale is within 1e-6 of 1 as a translation and copies the picture
 // at the translation truncated toward zero (not rounded: a picture at x = 209.98 starts at pixel
 // 209), leaving out the outline's pixels beyond it; any other scale takes the nearest pixel to each
 // pixel centre through the float inverse in 16.16 fixed point, clamped to the picture. Resampled
@@ -239,8 +252,8 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
     const QPointF offset(deviceScale.dx(), deviceScale.dy()); // whole pixels: the area's place
     const int w = picture.width(), h = picture.height();
     QRectF rect(dx, dy, w * m11, h * m22);
-    // The library's fuzzy test for "no scale" (vIsZero).
-    const bool translation = std::abs(m11 - 1.0f) <= 1e-5f && std::abs(m22 - 1.0f) <= 1e-5f;
+    // The library's fuzzy test for "no scale" (measured: 1 + 9.5e-7 is none, 1 + 1.07e-6 is one).
+    const bool translation = std::abs(m11 - 1.0f) <= 1e-6f && std::abs(m22 - 1.0f) <= 1e-6f;
     const int tx = int(dx), ty = int(dy);
     if (translation) {
         // Float matrices: a place within a thousandth of a pixel is a whole pixel, a plain blit

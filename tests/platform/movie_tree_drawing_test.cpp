@@ -1,6 +1,7 @@
 #include "platform/mcl.h"
 #include "platform/mcl_presets.h"
 #include "platform/movie_player.h"
+#include "support/lottie_fixtures.h"
 #include "support/test_photos.h"
 
 #include <QDir>
@@ -168,6 +169,60 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
         table += "\n";
     }
     std::cout << table;
+}
+
+// Where the library's rounding decides a whole picture or frame: a picture at scale 1 (within
+// 1e-6) is copied at its translation truncated, any other scale samples pixel centres; a faded
+// fill premultiplies truncating. A picture of single-pixel detail shows a one-pixel shift at once.
+TEST(MovieTreeDrawing, PlacesPicturesAndFadesFillsAsTheLibraryDoes) {
+    namespace lt = test::lottie;
+    QTemporaryDir dir;
+    QImage detail(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < detail.height(); ++y)
+        for (int x = 0; x < detail.width(); ++x)
+            detail.setPixel(x, y, qRgb((x * 97 + y * 31) % 256, (x * 13 + y * 151) % 256, (x * y * 7) % 256));
+    ASSERT_TRUE(detail.save(dir.filePath("detail.png")));
+    const QJsonArray assets{lt::ImageAsset("d", "detail.png", 64, 48)};
+    struct Case {
+        const char* name;
+        double x, y, scale; // percent
+        double fade;        // opacity of a white fill over it, percent; 0 for none
+    };
+    const Case cases[] = {
+        {"scale 1 past half a pixel", 40.8, 30.6, 100, 0},
+        {"scale 1 left of the stage", -20.7, 30.4, 100, 0},
+        {"scale 1 just below a whole pixel", 40.9996, 30.9997, 100, 0},
+        {"within the library's 1e-6 of scale 1", 40.8, 30.6, 100.00005, 0},
+        {"just beyond it", 40.8, 30.6, 100.0002, 0},
+        {"scaled", 40.3, 30.7, 93.5, 0},
+        {"a faded white fill", 40, 30, 100, 2.5},
+        {"a fill faded a little less", 40, 30, 100, 5.5},
+    };
+    for (const Case& c : cases) {
+        QJsonArray layers;
+        if (c.fade > 0) {
+            QJsonObject fill = lt::ColourLayer(2, {QColor(250, 245, 240)}, 2, 0, 0, 160, 120);
+            QJsonObject ks = fill.value("ks").toObject();
+            ks.insert("o", QJsonObject{{"a", 0}, {"k", c.fade}});
+            fill.insert("ks", ks);
+            layers.append(fill);
+        }
+        layers.append(lt::ImageLayer(1, "d", 2, c.x, c.y, c.scale));
+        QFile file(dir.filePath("movie.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lt::Bytes(lt::Movie(160, 120, 2, layers, assets)));
+        file.close();
+        MoviePlayer library, tree;
+        for (MoviePlayer* p : {&library, &tree}) {
+            p->setSize(QSize(160, 120));
+            ASSERT_TRUE(p->setMovie(file.fileName())) << c.name;
+        }
+        library.setDrawing(MoviePlayer::Drawing::Library);
+        tree.setDrawing(MoviePlayer::Drawing::Tree);
+        const double mse = Mse(library.currentImage(), tree.currentImage());
+        EXPECT_GT(mse, 0) << c.name << ": not drawn from the tree"; // pictures differ in their last bit
+        EXPECT_GE(Psnr(mse), c.fade > 0 ? 55.0 : 45.0) << c.name;
+    }
 }
 
 } // namespace
