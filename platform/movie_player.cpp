@@ -39,9 +39,9 @@ constexpr int kMaxLyricSize = 1000;
 
 MoviePlayer::Drawing defaultDrawing() {
     static const MoviePlayer::Drawing drawing =
-        qEnvironmentVariable("LUMIVEX_MOVIE_DRAWING") == QLatin1String("tree")
-            ? MoviePlayer::Drawing::Tree
-            : MoviePlayer::Drawing::Library;
+        qEnvironmentVariable("LUMIVEX_MOVIE_DRAWING") == QLatin1String("rlottie")
+            ? MoviePlayer::Drawing::Library
+            : MoviePlayer::Drawing::Tree;
     return drawing;
 }
 
