@@ -212,6 +212,21 @@ const QImage& MovieTreePainter::shownPicture(const uchar* data, int width, int h
     return *pictures.insert(data, shown);
 }
 
+const QImage& MovieTreePainter::borderedPicture(const uchar* data, const QImage& picture) {
+    const auto it = bordered.constFind(data);
+    if (it != bordered.constEnd())
+        return *it;
+    const int w = picture.width(), h = picture.height(), b = kPictureBorder;
+    QImage framed(w + 2 * b, h + 2 * b, picture.format());
+    for (int y = 0; y < framed.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(std::clamp(y - b, 0, h - 1)));
+        auto* to = reinterpret_cast<QRgb*>(framed.scanLine(y));
+        for (int x = 0; x < framed.width(); ++x)
+            to[x] = from[std::clamp(x - b, 0, w - 1)];
+    }
+    return *bordered.insert(data, framed);
+}
+
 void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
     if (node.mImageInfo.data) {
         drawImage(painter, node);
@@ -363,9 +378,15 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
         base.type() <= QTransform::TxScale) {
         drawScaled(painter, picture, node, base);
     } else {
-        // A rectangle filled with the picture: nearest pixel and anti-aliased edges.
+        // A rectangle filled with the picture: nearest pixel and anti-aliased edges. Qt repeats a
+        // brush's picture where rlottie clamps to its edge, so the edge pixels, whose centres fall
+        // just outside, would show the opposite side (a turning photo's top row of the bottom's
+        // colours): the brush is the picture in a border of copies of its edge pixels.
+        const QImage& bordered = borderedPicture(info.data, picture);
+        QBrush brush(bordered);
+        brush.setTransform(QTransform::fromTranslate(-kPictureBorder, -kPictureBorder));
         painter.setTransform(toDevice);
-        painter.fillRect(QRectF(0, 0, w, h), QBrush(picture));
+        painter.fillRect(QRectF(0, 0, w, h), brush);
     }
     painter.setOpacity(1.0);
     painter.setTransform(base);

@@ -33,7 +33,10 @@ class MovieTreePainter {
     void draw(const LOTLayerNode& root, const QSizeF& stage, QImage& target, const QRect& area);
 
     // Forgets what it learnt about the pictures of the previous movie.
-    void reset() { pictures.clear(); }
+    void reset() {
+        pictures.clear();
+        bordered.clear();
+    }
 
   private:
     const QImage& shownPicture(const uchar* data, int width, int height);
@@ -43,6 +46,10 @@ class MovieTreePainter {
 
     // Picture memory (owned by the animation) -> the picture as drawn.
     QHash<const uchar*, QImage> pictures;
+    // Pictures drawn turned, in a border of copies of their edge pixels (borderedPicture).
+    static constexpr int kPictureBorder = 2;
+    QHash<const uchar*, QImage> bordered;
+    const QImage& borderedPicture(const uchar* data, const QImage& picture);
     std::vector<int> columns; // drawScaled's, kept for its memory
 };
 

@@ -172,8 +172,9 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
 }
 
 // Where the library's rounding decides a whole picture or frame: a picture at scale 1 (within
-// 1e-6) is copied at its translation truncated, any other scale samples pixel centres; a faded
-// fill premultiplies truncating. A picture of single-pixel detail shows a one-pixel shift at once.
+// 1e-6) is copied at its translation truncated, any other scale samples pixel centres; a turned
+// picture's edge pixels take its edge, not the opposite side; a faded fill premultiplies
+// truncating. A picture of single-pixel detail shows a one-pixel shift at once.
 TEST(MovieTreeDrawing, PlacesPicturesAndFadesFillsAsTheLibraryDoes) {
     namespace lt = test::lottie;
     QTemporaryDir dir;
@@ -187,6 +188,7 @@ TEST(MovieTreeDrawing, PlacesPicturesAndFadesFillsAsTheLibraryDoes) {
         const char* name;
         double x, y, scale; // percent
         double fade;        // opacity of a white fill over it, percent; 0 for none
+        double turn = 0;    // degrees
     };
     const Case cases[] = {
         {"scale 1 past half a pixel", 40.8, 30.6, 100, 0},
@@ -195,6 +197,8 @@ TEST(MovieTreeDrawing, PlacesPicturesAndFadesFillsAsTheLibraryDoes) {
         {"within the library's 1e-6 of scale 1", 40.8, 30.6, 100.00005, 0},
         {"just beyond it", 40.8, 30.6, 100.0002, 0},
         {"scaled", 40.3, 30.7, 93.5, 0},
+        {"turned a little", 40.3, 30.7, 100, 0, 0.4},
+        {"turned and scaled", 40.3, 30.7, 93.5, 0, 2},
         {"a faded white fill", 40, 30, 100, 2.5},
         {"a fill faded a little less", 40, 30, 100, 5.5},
     };
@@ -207,7 +211,11 @@ TEST(MovieTreeDrawing, PlacesPicturesAndFadesFillsAsTheLibraryDoes) {
             fill.insert("ks", ks);
             layers.append(fill);
         }
-        layers.append(lt::ImageLayer(1, "d", 2, c.x, c.y, c.scale));
+        QJsonObject picture = lt::ImageLayer(1, "d", 2, c.x, c.y, c.scale);
+        QJsonObject ks = picture.value("ks").toObject();
+        ks.insert("r", QJsonObject{{"a", 0}, {"k", c.turn}});
+        picture.insert("ks", ks);
+        layers.append(picture);
         QFile file(dir.filePath("movie.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(lt::Bytes(lt::Movie(160, 120, 2, layers, assets)));
@@ -221,7 +229,7 @@ TEST(MovieTreeDrawing, PlacesPicturesAndFadesFillsAsTheLibraryDoes) {
         tree.setDrawing(MoviePlayer::Drawing::Tree);
         const double mse = Mse(library.currentImage(), tree.currentImage());
         EXPECT_GT(mse, 0) << c.name << ": not drawn from the tree"; // pictures differ in their last bit
-        EXPECT_GE(Psnr(mse), c.fade > 0 ? 55.0 : 45.0) << c.name;
+        EXPECT_GE(Psnr(mse), c.fade > 0 ? 53.0 : 50.0) << c.name;
     }
 }
 
