@@ -80,6 +80,7 @@ struct LoadedMovie {
     std::string key;  // the library's model cache key, unique per load
     std::string folder;
     QString path;
+    bool treeDrawable = false; // MovieTreePainter::movieSupported
 };
 
 namespace {
@@ -104,9 +105,6 @@ struct MoviePlayer::Impl {
     int supersampling = 1;
     Drawing drawing = defaultDrawing();
     MovieTreePainter treePainter;
-    // Whether the movie may be drawn from its render tree: worked out at the first tree drawing,
-    // as it scans the whole movie text, pictures and all.
-    std::optional<bool> treeMovie;
     QHash<QString, QString> variables;
     QTimer timer;
 
@@ -155,7 +153,6 @@ struct MoviePlayer::Impl {
             return Error{
                 Error::Kind::Format, {}, QStringLiteral("not a valid movie (empty stage or no frames)")};
         animation = std::move(built);
-        treeMovie.reset();
         treePainter.reset();
         loaded = std::move(movie);
         stage = QSize(static_cast<int>(w), static_cast<int>(h));
@@ -343,9 +340,7 @@ struct MoviePlayer::Impl {
     bool drawTree(const QRect& movieRect) {
         if (drawing != Drawing::Tree)
             return false;
-        if (!treeMovie)
-            treeMovie = MovieTreePainter::movieSupported(loaded->json);
-        if (!*treeMovie)
+        if (!loaded->treeDrawable)
             return false;
         // At the stage's own size the tree needs no aspect ratio kept (the library keeps it for
         // trees but stretches in renderSync), and its size differs from the picture's, so a
@@ -448,12 +443,14 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
     d->clearMovie();
     d->path.clear();
 
+    bool treeDrawable = false;
     const Result<QByteArray> prepared = PrepareMovieJson(
         json,
-        [this, &resourceFolder](QJsonObject& movie, MoviePictures& pictures) {
+        [this, &resourceFolder, &treeDrawable](QJsonObject& movie, MoviePictures& pictures) {
             const QSizeF stage(movie.value(QLatin1String("w")).toDouble(),
                                movie.value(QLatin1String("h")).toDouble());
             FitMovieImages(movie, resourceFolder, d->drawScale(stage), pictures);
+            treeDrawable = MovieTreePainter::movieSupported(movie);
         },
         resourceFolder);
     if (!prepared)
@@ -469,6 +466,7 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
         folder += QLatin1Char('/');
     loaded->folder = folder.toStdString();
     loaded->path = d->loadingPath;
+    loaded->treeDrawable = treeDrawable;
     if (Result<void> installed = d->install(std::move(loaded), d->shareLoads); !installed)
         return installed;
     Q_EMIT pictureChanged(); // the new movie's first frame, and maybe another stage size

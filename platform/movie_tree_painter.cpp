@@ -1,6 +1,7 @@
 #include "platform/movie_tree_painter.h"
 
 #include <QBrush>
+#include <QJsonArray>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -178,10 +179,39 @@ Qt::PenJoinStyle penJoin(LOTJoinStyle join) {
 
 } // namespace
 
-bool MovieTreePainter::movieSupported(std::string_view json) {
-    // Conservative text checks (Qt writes the prepared JSON compact): a false alarm only costs speed.
-    auto has = [&](std::string_view text) { return json.find(text) != std::string_view::npos; };
-    return !has("\"inv\":true") && !has("\"mode\":\"n\"");
+bool MovieTreePainter::movieSupported(const QJsonObject& movie) {
+    // Asset ids: true for a composition, false for a picture.
+    QHash<QString, bool> compositions;
+    const QJsonArray assets = movie.value(QLatin1String("assets")).toArray();
+    for (const QJsonValue& a : assets) {
+        const QJsonObject asset = a.toObject();
+        compositions.insert(asset.value(QLatin1String("id")).toString(),
+                            asset.contains(QLatin1String("layers")));
+    }
+    auto layersSupported = [&compositions](const QJsonArray& layers) {
+        for (const QJsonValue& v : layers) {
+            const QJsonObject layer = v.toObject();
+            const int type = layer.value(QLatin1String("ty")).toInt(-1);
+            if (type == 0 || type == 2) {
+                const auto found = compositions.constFind(layer.value(QLatin1String("refId")).toString());
+                if (found == compositions.constEnd() || *found != (type == 0))
+                    return false;
+            }
+            for (const QJsonValue& m : layer.value(QLatin1String("masksProperties")).toArray()) {
+                const QJsonObject mask = m.toObject();
+                if (mask.value(QLatin1String("inv")).toBool() ||
+                    mask.value(QLatin1String("mode")).toString() == QLatin1String("n"))
+                    return false;
+            }
+        }
+        return true;
+    };
+    if (!layersSupported(movie.value(QLatin1String("layers")).toArray()))
+        return false;
+    for (const QJsonValue& a : assets)
+        if (!layersSupported(a.toObject().value(QLatin1String("layers")).toArray()))
+            return false;
+    return true;
 }
 
 bool MovieTreePainter::treeSupported(const LOTLayerNode& root) {

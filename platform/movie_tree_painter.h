@@ -2,10 +2,10 @@
 
 #include <QHash>
 #include <QImage>
+#include <QJsonObject>
 #include <QRect>
 #include <QSizeF>
 #include <QTransform>
-#include <string_view>
 #include <vector>
 
 struct LOTLayerNode;
@@ -21,9 +21,11 @@ namespace lumivex {
 // for anything else the caller renders the frame with renderSync.
 class MovieTreePainter {
   public:
-    // Whether a movie (its prepared JSON) may be drawn from its tree at all: some features change
-    // the picture without showing in the tree (inverted masks, masks of mode "none").
-    static bool movieSupported(std::string_view json);
+    // Whether a movie (as prepared, before rlottie reads it) may be drawn from its tree at all:
+    // some features change the picture without showing in the tree (inverted masks, masks of mode
+    // "none"), and rlottie's tree of a layer whose asset is missing or of the wrong kind reads
+    // memory it never set (its own drawing just leaves the layer out).
+    static bool movieSupported(const QJsonObject& movie);
 
     // Whether every part of a frame's tree is drawn here as the library draws it.
     static bool treeSupported(const LOTLayerNode& root);
