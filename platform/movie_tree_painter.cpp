@@ -185,8 +185,9 @@ bool MovieTreePainter::movieSupported(const QJsonObject& movie) {
     const QJsonArray assets = movie.value(QLatin1String("assets")).toArray();
     for (const QJsonValue& a : assets) {
         const QJsonObject asset = a.toObject();
-        compositions.insert(asset.value(QLatin1String("id")).toString(),
-                            asset.contains(QLatin1String("layers")));
+        const QString id = asset.value(QLatin1String("id")).toString();
+        if (!id.isEmpty())
+            compositions.insert(id, asset.contains(QLatin1String("layers")));
     }
     auto layersSupported = [&compositions](const QJsonArray& layers) {
         for (const QJsonValue& v : layers) {
