@@ -8,6 +8,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <rlottiecommon.h>
 #include <vector>
 
@@ -265,6 +266,7 @@ void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
     }
     if (node.mPath.elmCount == 0)
         return;
+    clearExcept();
     const QColor colour = libraryColour(node.mColor.r, node.mColor.g, node.mColor.b, node.mColor.a);
     if (colour.alpha() == 0)
         return;
@@ -305,6 +307,7 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
         // Float matrices: a place within a thousandth of a pixel is a whole pixel, a plain blit
         // (a copy for an opaque picture).
         if (std::abs(dx - float(tx)) < 1e-3f && std::abs(dy - float(ty)) < 1e-3f) {
+            clearExcept();
             painter.setTransform(QTransform());
             painter.drawImage(QPointF(tx, ty) + offset, picture);
             return;
@@ -353,9 +356,29 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
                         painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     if (!direct)
         inner = QRect();
+    // Only pixels this picture does not cover whole still need black under them.
+    clearExcept(target == frame ? inner : QRect());
+    // Near scale 1 (a background's slow zoom) neighbouring pixels take neighbouring picture
+    // columns: such runs are copied whole, other scales sample pixel by pixel.
+    runs.clear();
+    for (int x = inner.left(); x <= inner.right(); ++x) {
+        const int c = columns[static_cast<size_t>(x - covered.left())];
+        if (!runs.empty() && c == runs.back().second + (x - runs.back().first))
+            continue;
+        runs.emplace_back(x, c);
+    }
+    const bool copyRuns = !runs.empty() && qsizetype(runs.size()) * 8 <= inner.width();
     for (int y = inner.top(); y <= inner.bottom(); ++y) {
         const QRgb* from = source(y);
         auto* to = reinterpret_cast<QRgb*>(target->scanLine(y));
+        if (copyRuns) {
+            for (size_t r = 0; r < runs.size(); ++r) {
+                const int x = runs[r].first;
+                const int end = r + 1 < runs.size() ? runs[r + 1].first : inner.right() + 1;
+                std::memcpy(to + x, from + runs[r].second, size_t(end - x) * sizeof(QRgb));
+            }
+            continue;
+        }
         for (int x = inner.left(); x <= inner.right(); ++x)
             to[x] = from[columns[static_cast<size_t>(x - covered.left())]];
     }
@@ -413,6 +436,7 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
         // brush's picture where rlottie clamps to its edge, so the edge pixels, whose centres fall
         // just outside, would show the opposite side (a turning photo's top row of the bottom's
         // colours): the brush is the picture in a border of copies of its edge pixels.
+        clearExcept();
         const QImage& bordered = borderedPicture(info.data, picture);
         QBrush brush(bordered);
         brush.setTransform(QTransform::fromTranslate(-kPictureBorder, -kPictureBorder));
@@ -423,11 +447,34 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
     painter.setTransform(base);
 }
 
+void MovieTreePainter::clearExcept(const QRect& kept) {
+    if (uncleared.isEmpty() || !frame)
+        return;
+    const QRect inside = kept & uncleared;
+    const QRect& a = uncleared;
+    auto fill = [this](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(frame->scanLine(y)) + r.left();
+            std::fill(line, line + r.width(), 0xFF000000u);
+        }
+    };
+    if (inside.isEmpty()) {
+        fill(a);
+    } else {
+        fill(QRect(a.left(), a.top(), a.width(), inside.top() - a.top()));
+        fill(QRect(QPoint(a.left(), inside.bottom() + 1), a.bottomRight()));
+        fill(QRect(QPoint(a.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom())));
+        fill(QRect(QPoint(inside.right() + 1, inside.top()), QPoint(a.right(), inside.bottom())));
+    }
+    uncleared = QRect();
+}
+
 void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImage& target,
                             const QRect& area) {
+    frame = &target;
+    uncleared = area;
     QPainter painter(&target);
     painter.setClipRect(area);
-    painter.fillRect(area, Qt::black);
     // The tree is in stage units; the movie is stretched to the area as rlottie stretches it.
     const QTransform toArea =
         QTransform::fromScale(area.width() / stage.width(), area.height() / stage.height()) *
@@ -445,6 +492,7 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
                 drawNode(painter, *layer.mNodeList.ptr[k]);
             continue;
         }
+        clearExcept(); // the group is blended over what is below
         // A group of its own: the layer's coverage times its masks', at the layer's opacity, as
         // large as what the layer draws (a faded particle is not a whole frame to clear and blend).
         QRectF drawn;
@@ -523,6 +571,8 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
         painter.setOpacity(1.0);
         painter.setTransform(toArea);
     }
+    clearExcept();
+    frame = nullptr;
 }
 
 } // namespace lumivex

@@ -52,7 +52,15 @@ class MovieTreePainter {
     static constexpr int kPictureBorder = 2;
     QHash<const uchar*, QImage> bordered;
     const QImage& borderedPicture(const uchar* data, const QImage& picture);
-    std::vector<int> columns; // drawScaled's, kept for its memory
+    std::vector<int> columns;              // drawScaled's, kept for its memory
+    std::vector<std::pair<int, int>> runs; // drawScaled's runs of neighbouring picture columns
+
+    // The part of the target's area not yet cleared to black. Clearing waits for the first thing
+    // drawn: a background picture that covers the frame is written over the frame directly, so the
+    // pixels it covers whole need no clearing (at 720 x 576 that is a frame less to write).
+    QImage* frame = nullptr;
+    QRect uncleared;
+    void clearExcept(const QRect& kept = QRect());
 };
 
 } // namespace lumivex

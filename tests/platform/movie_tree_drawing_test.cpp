@@ -1,6 +1,7 @@
 #include "platform/mcl.h"
 #include "platform/mcl_presets.h"
 #include "platform/movie_player.h"
+#include "platform/movie_tree_painter.h"
 #include "support/lottie_fixtures.h"
 #include "support/test_photos.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <rlottie.h>
 #include <set>
 
 namespace lumivex {
@@ -230,6 +232,66 @@ TEST(MovieTreeDrawing, PlacesPicturesAndFadesFillsAsTheLibraryDoes) {
         const double mse = Mse(library.currentImage(), tree.currentImage());
         EXPECT_GT(mse, 0) << c.name << ": not drawn from the tree"; // pictures differ in their last bit
         EXPECT_GE(Psnr(mse), c.fade > 0 ? 53.0 : 50.0) << c.name;
+    }
+}
+
+// The drawing writes every pixel of its area and none beside it, whatever the picture held
+// before (a fresh frame's memory holds an earlier frame): black is written only where the
+// background picture does not cover a pixel whole. The templates' backgrounds cover the frame;
+// a small picture with fractional edges leaves black around it.
+TEST(MovieTreeDrawing, WritesEveryPixelOfItsAreaAndNoneBeside) {
+    namespace lt = test::lottie;
+    QTemporaryDir work;
+    QStringList movies;
+    for (const char* name : {"Opening", "PrintStack", "HeartFrame", "Travel"}) {
+        QJsonObject json;
+        movies << PrepareTemplate(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates/") + name,
+                                  work.filePath(name), json);
+    }
+    ASSERT_TRUE(test::SceneryPicture(QSize(64, 48), 1).save(work.filePath("small.png")));
+    QFile small(work.filePath("small.json"));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write(lt::Bytes(lt::Movie(160, 120, 3, {lt::ImageLayer(1, "s", 3, 40.3, 30.7, 93.5)},
+                                    {lt::ImageAsset("s", "small.png", 64, 48)})));
+    small.close();
+    movies << small.fileName();
+
+    const QRect area(37, 21, 704, 576); // the stage slightly shrunk, as DVD low draws it
+    for (const QString& path : movies) {
+        const auto animation = rlottie::Animation::loadFromFile(path.toStdString(), false);
+        ASSERT_TRUE(animation) << path.toStdString();
+        size_t w = 0, h = 0;
+        animation->size(w, h);
+        const int total = int(animation->totalFrame());
+        MovieTreePainter painter;
+        for (const int frame : {0, total / 3, total / 2, total - 1}) {
+            const LOTLayerNode* tree = animation->renderTree(size_t(frame), w, h);
+            ASSERT_TRUE(tree && MovieTreePainter::treeSupported(*tree)) << path.toStdString();
+            QImage before[2] = {QImage(780, 620, QImage::Format_ARGB32_Premultiplied),
+                                QImage(780, 620, QImage::Format_ARGB32_Premultiplied)};
+            before[0].fill(Qt::black);
+            before[1].fill(qRgba(0, 200, 0, 77));
+            for (int i = 0; i < 2; ++i) {
+                QImage drawn = before[i].copy();
+                painter.draw(*tree, QSizeF(w, h), drawn, area);
+                if (i == 0) {
+                    before[0] = drawn; // the picture over black, to compare the other with
+                    continue;
+                }
+                EXPECT_EQ(drawn.copy(area), before[0].copy(area)) << path.toStdString() << " frame " << frame;
+                QImage beside = drawn;
+                QPainter p(&beside);
+                p.fillRect(area, Qt::white);
+                p.end();
+                QImage expected(before[1].size(), before[1].format());
+                expected.fill(qRgba(0, 200, 0, 77));
+                QPainter q(&expected);
+                q.fillRect(area, Qt::white);
+                q.end();
+                EXPECT_EQ(beside, expected)
+                    << path.toStdString() << " frame " << frame << ": drawn beside the area";
+            }
+        }
     }
 }
 
