@@ -81,6 +81,8 @@ struct LoadedMovie {
     std::string folder;
     QString path;
     bool treeDrawable = false; // MovieTreePainter::movieSupported
+    // Its pictures as the tree drawing shows them, made once for all the players showing it.
+    std::shared_ptr<DrawnPictureStore> drawnPictures = std::make_shared<DrawnPictureStore>();
 };
 
 namespace {
@@ -153,7 +155,7 @@ struct MoviePlayer::Impl {
             return Error{
                 Error::Kind::Format, {}, QStringLiteral("not a valid movie (empty stage or no frames)")};
         animation = std::move(built);
-        treePainter.reset();
+        treePainter.reset(movie->drawnPictures);
         loaded = std::move(movie);
         stage = QSize(static_cast<int>(w), static_cast<int>(h));
         total = static_cast<int>(std::min<size_t>(frames, static_cast<size_t>(INT32_MAX)));

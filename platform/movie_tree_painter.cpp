@@ -220,10 +220,35 @@ bool MovieTreePainter::treeSupported(const LOTLayerNode& root) {
     return layerSupported(root, true);
 }
 
+DrawnPictureStore::Key DrawnPictureStore::keyOf(const uchar* data, int width, int height) {
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    return Key{width, height, qHashBits(data, bytes, 0x9e3779b97f4a7c15ull),
+               qHashBits(data, bytes, 0x2545f4914f6cdd1dull)};
+}
+
+QImage DrawnPictureStore::find(const Key& key, bool bordered) const {
+    std::lock_guard lock(mutex_);
+    return (bordered ? bordered_ : shown_).value(key);
+}
+
+QImage DrawnPictureStore::keep(const Key& key, bool bordered, const QImage& picture) {
+    std::lock_guard lock(mutex_);
+    QHash<Key, QImage>& kept = bordered ? bordered_ : shown_;
+    const auto it = kept.constFind(key);
+    return it != kept.constEnd() ? *it : *kept.insert(key, picture);
+}
+
+size_t qHash(const DrawnPictureStore::Key& key, size_t seed) noexcept {
+    return qHashMulti(seed, key.width, key.height, key.hash, key.check);
+}
+
 const QImage& MovieTreePainter::shownPicture(const uchar* data, int width, int height) {
     const auto it = pictures.constFind(data);
     if (it != pictures.constEnd())
-        return *it;
+        return it->picture;
+    const DrawnPictureStore::Key key = DrawnPictureStore::keyOf(data, width, height);
+    if (QImage kept = store_->find(key, false); !kept.isNull())
+        return pictures.insert(data, Shown{kept, key})->picture;
     const QImage source(data, width, height, qsizetype(width) * 4, QImage::Format_ARGB32_Premultiplied);
     bool opaque = true;
     for (int y = 0; y < height && opaque; ++y) {
@@ -241,13 +266,16 @@ const QImage& MovieTreePainter::shownPicture(const uchar* data, int width, int h
     painter.setOpacity(kLibraryImageScale / 255.0);
     painter.drawImage(0, 0, source);
     painter.end();
-    return *pictures.insert(data, shown);
+    return pictures.insert(data, Shown{store_->keep(key, false, shown), key})->picture;
 }
 
 const QImage& MovieTreePainter::borderedPicture(const uchar* data, const QImage& picture) {
     const auto it = bordered.constFind(data);
     if (it != bordered.constEnd())
         return *it;
+    const DrawnPictureStore::Key key = pictures.value(data).key;
+    if (QImage kept = store_->find(key, true); !kept.isNull())
+        return *bordered.insert(data, kept);
     const int w = picture.width(), h = picture.height(), b = kPictureBorder;
     QImage framed(w + 2 * b, h + 2 * b, picture.format());
     for (int y = 0; y < framed.height(); ++y) {
@@ -256,7 +284,7 @@ const QImage& MovieTreePainter::borderedPicture(const uchar* data, const QImage&
         for (int x = 0; x < framed.width(); ++x)
             to[x] = from[std::clamp(x - b, 0, w - 1)];
     }
-    return *bordered.insert(data, framed);
+    return *bordered.insert(data, store_->keep(key, true, framed));
 }
 
 void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSizeF>
 #include <QTransform>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 struct LOTLayerNode;
@@ -13,6 +15,30 @@ struct LOTNode;
 class QPainter;
 
 namespace lumivex {
+
+// Pictures as MovieTreePainter draws them, made once for every painter that shares the store
+// (the players of one load, on several threads): rlottie decodes a movie's pictures anew for each
+// of its animations, so a picture is found by its size and content. Thread-safe.
+class DrawnPictureStore {
+  public:
+    struct Key {
+        int width = 0, height = 0;
+        size_t hash = 0, check = 0; // of the pixels, with two seeds
+        bool operator==(const Key&) const = default;
+    };
+    static Key keyOf(const uchar* data, int width, int height);
+
+    // Null when not kept yet.
+    QImage find(const Key& key, bool bordered) const;
+    // Keeps `picture` unless another painter kept the same first; answers the kept one.
+    QImage keep(const Key& key, bool bordered, const QImage& picture);
+
+  private:
+    mutable std::mutex mutex_;
+    QHash<Key, QImage> shown_, bordered_;
+};
+
+size_t qHash(const DrawnPictureStore::Key& key, size_t seed = 0) noexcept;
 
 // Draws a frame of a Lottie movie from rlottie's render tree (Animation::renderTree) with
 // QPainter: the same picture as the library's own renderSync, but images go through Qt's
@@ -34,10 +60,12 @@ class MovieTreePainter {
     // black; target is ARGB32_Premultiplied. Call treeSupported first.
     void draw(const LOTLayerNode& root, const QSizeF& stage, QImage& target, const QRect& area);
 
-    // Forgets what it learnt about the pictures of the previous movie.
-    void reset() {
+    // Forgets what it learnt about the pictures of the previous movie. Pictures are made and
+    // kept in `store` (shared with other painters of the same movie), or in one of its own.
+    void reset(std::shared_ptr<DrawnPictureStore> store = nullptr) {
         pictures.clear();
         bordered.clear();
+        store_ = store ? std::move(store) : std::make_shared<DrawnPictureStore>();
     }
 
   private:
@@ -46,8 +74,13 @@ class MovieTreePainter {
     void drawImage(QPainter& painter, const LOTNode& node);
     void drawScaled(QPainter& painter, const QImage& picture, const LOTNode& node, const QTransform& base);
 
-    // Picture memory (owned by the animation) -> the picture as drawn.
-    QHash<const uchar*, QImage> pictures;
+    // Picture memory (owned by the animation) -> the picture as drawn (the store's).
+    struct Shown {
+        QImage picture;
+        DrawnPictureStore::Key key;
+    };
+    QHash<const uchar*, Shown> pictures;
+    std::shared_ptr<DrawnPictureStore> store_ = std::make_shared<DrawnPictureStore>();
     // Pictures drawn turned, in a border of copies of their edge pixels (borderedPicture).
     static constexpr int kPictureBorder = 2;
     QHash<const uchar*, QImage> bordered;
