@@ -93,8 +93,9 @@ constexpr size_t kSharedModels = 4;
 struct MoviePlayer::Impl {
     explicit Impl(MoviePlayer* owner) : timer(owner) {}
 
-    std::unique_ptr<rlottie::Animation> animation;
+    std::unique_ptr<rlottie::Animation> animation; // null after releaseDrawing() until drawn again
     std::shared_ptr<const LoadedMovie> loaded;
+    bool cached = false; // the animation was built with the library's model cache
     bool shareLoads = false;
     QString path;
     QString loadingPath; // the file setMovie is reading
@@ -155,6 +156,7 @@ struct MoviePlayer::Impl {
             return Error{
                 Error::Kind::Format, {}, QStringLiteral("not a valid movie (empty stage or no frames)")};
         animation = std::move(built);
+        cached = cache;
         treePainter.reset(movie->drawnPictures);
         loaded = std::move(movie);
         stage = QSize(static_cast<int>(w), static_cast<int>(h));
@@ -293,7 +295,7 @@ struct MoviePlayer::Impl {
     // the movie's own shape and stretched with it.
     QRectF lyricStageRect() const {
         const QSizeF lyricStage(MoviePlayer::kStageWidth, MoviePlayer::kStageHeight);
-        if (placed.isEmpty() || !animation)
+        if (placed.isEmpty() || !loaded)
             return showAllRect(lyricStage, size);
         const QRectF inStage = showAllRect(lyricStage, stage);
         const double sx = placed.width() / double(stage.width());
@@ -312,6 +314,11 @@ struct MoviePlayer::Impl {
             picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
         if (picture.isNull())
             return;
+        if (loaded && !animation) {
+            // Released: the same load builds the same animation (it was read once already).
+            animation = rlottie::Animation::loadFromData(loaded->json, loaded->key, loaded->folder, cached);
+            treePainter.reset(loaded->drawnPictures);
+        }
         const QRectF movieRectF = animation ? showAllRect(QSizeF(stage), size) : QRectF();
         const QRect movieRect = !animation ? QRect()
                                 : !placed.isEmpty()
@@ -492,6 +499,16 @@ Result<void> MoviePlayer::setMovie(std::shared_ptr<const LoadedMovie> loaded) {
     return {};
 }
 
+void MoviePlayer::releaseDrawing() {
+    if (!d->animation && d->picture.isNull())
+        return;
+    d->picture = QImage();
+    d->scratch = QImage();
+    d->animation.reset();
+    d->treePainter.reset(d->loaded ? d->loaded->drawnPictures : nullptr);
+    d->dirty = true;
+}
+
 std::shared_ptr<const LoadedMovie> MoviePlayer::loadedMovie() const {
     return d->loaded;
 }
@@ -510,7 +527,7 @@ QString MoviePlayer::movie() const {
     return d->path;
 }
 bool MoviePlayer::hasMovie() const {
-    return d->animation != nullptr;
+    return d->loaded != nullptr;
 }
 
 void MoviePlayer::play() {
@@ -543,7 +560,7 @@ double MoviePlayer::frameRate() const {
     return d->rate;
 }
 QSize MoviePlayer::movieSize() const {
-    return d->animation ? d->stage : QSize();
+    return d->loaded ? d->stage : QSize();
 }
 
 void MoviePlayer::setSize(const QSize& size) {

@@ -51,6 +51,10 @@ class MoviePlayer : public QObject {
     // Whether later loads are kept for sharing: off by default, as kept movies hold their
     // pictures in memory until releaseSharedMovies().
     void setShareLoads(bool share);
+    // Lets go of what drawing holds (the picture, the library's animation of the movie with its
+    // decoded pictures) while other players draw this movie; the next picture asked for builds
+    // them again.
+    void releaseDrawing();
     // Lets go of every movie kept for sharing; players still showing one keep it.
     static void releaseSharedMovies();
 

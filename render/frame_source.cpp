@@ -132,6 +132,9 @@ bool CaptureFrame(RenderSession& s, bool toFile) {
         // Drawn ahead on a worker: the encoder waits for the picture in its turn.
         const MoviePlayer& control = s.ShockwaveFlash1;
         s.framePicture = QImage();
+        // Workers draw this movie: the control's own drawing (a frame and a decoded copy of every
+        // picture of the movie) would only hold memory.
+        s.ShockwaveFlash1.releaseDrawing();
         s.framePending =
             s.drawers->draw(FrameOrder{control.loadedMovie(), s.movieLoad, control.size(),
                                        control.movieRect(), control.frameNum(), control.variables()});
