@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <optional>
 #include <rlottie.h>
 #include <vector>
@@ -507,6 +508,8 @@ void MoviePlayer::releaseDrawing() {
     d->animation.reset();
     d->treePainter.reset(d->loaded ? d->loaded->drawnPictures : nullptr);
     d->dirty = true;
+    // What the load and the drawing freed lies between live blocks, where malloc keeps it.
+    malloc_trim(0);
 }
 
 std::shared_ptr<const LoadedMovie> MoviePlayer::loadedMovie() const {
