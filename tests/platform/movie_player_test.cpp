@@ -331,6 +331,13 @@ TEST(MoviePlayer, PlayersShareALoadWithoutReadingItAgain) {
             EXPECT_EQ(sharing.grab(), owner.grab()) << "frame " << frame;
         }
         EXPECT_TRUE(test::ShowsQuarters(sharing.grab(), QRect(152, 138, 400, 300)));
+        // A player that let go of its drawing builds it again from the load, at the same frame.
+        owner.setFrameNum(2);
+        sharing.setFrameNum(2);
+        owner.releaseDrawing();
+        EXPECT_TRUE(owner.hasMovie());
+        EXPECT_EQ(owner.movieSize(), QSize(352, 288));
+        EXPECT_EQ(owner.grab(), sharing.grab());
     }
     MoviePlayer none;
     const Result<void> nothing = none.setMovie(std::shared_ptr<const LoadedMovie>());

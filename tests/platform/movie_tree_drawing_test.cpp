@@ -295,5 +295,31 @@ TEST(MovieTreeDrawing, WritesEveryPixelOfItsAreaAndNoneBeside) {
     }
 }
 
+// Players of one load share the pictures as drawn, found by content: each has its own decoded copy.
+TEST(MovieTreeDrawing, DrawnPicturesAreFoundByTheirContent) {
+    QImage a(64, 48, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            a.setPixel(x, y, qRgba(x * 4, y * 5, x ^ y, 255));
+    const QImage b = a.copy(); // the same pixels elsewhere
+    QImage c = a.copy();
+    c.setPixel(63, 47, qRgba(0, 0, 1, 255)); // one pixel apart
+    auto key = [](const QImage& i, int w, int h) { return DrawnPictureStore::keyOf(i.constBits(), w, h); };
+    ASSERT_NE(a.constBits(), b.constBits());
+    EXPECT_EQ(key(a, 64, 48), key(b, 64, 48));
+    EXPECT_NE(key(a, 64, 48), key(c, 64, 48));
+    EXPECT_NE(key(a, 64, 48), key(a, 48, 64)); // the same bytes as another shape
+
+    DrawnPictureStore store;
+    EXPECT_TRUE(store.find(key(a, 64, 48), false).isNull());
+    const QImage first = store.keep(key(a, 64, 48), false, a);
+    // Another painter made the same picture meanwhile: it gets the one kept first.
+    const QImage second = store.keep(key(b, 64, 48), false, b);
+    EXPECT_EQ(second.constBits(), a.constBits());
+    EXPECT_EQ(store.find(key(b, 64, 48), false).constBits(), a.constBits());
+    EXPECT_TRUE(store.find(key(a, 64, 48), true).isNull()); // bordered ones are apart
+    EXPECT_TRUE(store.find(key(c, 64, 48), false).isNull());
+}
+
 } // namespace
 } // namespace lumivex
