@@ -19,9 +19,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <malloc.h>
+#include <mutex>
 #include <optional>
 #include <rlottie.h>
+#include <rlottiecommon.h>
 #include <vector>
 
 namespace lumivex {
@@ -76,6 +79,91 @@ QFont lyricFont(int pixelSize) {
 
 } // namespace
 
+// The animation that the players sharing a load draw their trees from, one at a time: the
+// library decodes a movie's pictures for every animation, and a tree is copied out in a moment.
+struct SharedAnimation {
+    std::mutex mutex;
+    std::unique_ptr<rlottie::Animation> animation; // built by the first sharing player
+};
+
+// A render tree copied out of the library's animation (which rewrites it for the next frame),
+// pictures left where the animation keeps them. Only what MovieTreePainter draws: trees it
+// supports, without clip paths, dashes or gradients.
+class TreeCopy {
+  public:
+    const LOTLayerNode& copy(const LOTLayerNode& root) {
+        floats_.clear();
+        chars_.clear();
+        masks_.clear();
+        layers_.clear();
+        nodes_.clear();
+        layerLists_.clear();
+        nodeLists_.clear();
+        return *copyLayer(root);
+    }
+
+  private:
+    // The floats a path's elements use (two per point): no more is read (treeSupported checked
+    // that the path holds them).
+    static size_t usedFloats(const char* elements, size_t count) {
+        size_t points = 0;
+        for (size_t i = 0; elements && i < count; ++i)
+            points += elements[i] == 2 ? 3 : elements[i] == 3 ? 0 : 1; // cubic, close, move or line
+        return points * 2;
+    }
+    template <typename T> const T* keep(std::deque<std::vector<T>>& store, const T* from, size_t n) {
+        if (!from || n == 0)
+            return nullptr;
+        return store.emplace_back(from, from + n).data();
+    }
+    LOTLayerNode* copyLayer(const LOTLayerNode& from) {
+        LOTLayerNode& to = layers_.emplace_back(from);
+        to.keypath = nullptr;
+        to.mClipPath.ptPtr = nullptr;
+        to.mClipPath.elmPtr = nullptr;
+        if (from.mMaskList.ptr && from.mMaskList.size > 0) {
+            std::vector<LOTMask>& masks =
+                masks_.emplace_back(from.mMaskList.ptr, from.mMaskList.ptr + from.mMaskList.size);
+            for (LOTMask& m : masks) {
+                m.mPath.ptPtr = keep(floats_, m.mPath.ptPtr, usedFloats(m.mPath.elmPtr, m.mPath.elmCount));
+                m.mPath.elmPtr = keep(chars_, m.mPath.elmPtr, m.mPath.elmCount);
+            }
+            to.mMaskList.ptr = masks.data();
+        }
+        if (from.mLayerList.ptr && from.mLayerList.size > 0) {
+            std::vector<LOTLayerNode*>& list = layerLists_.emplace_back();
+            for (size_t i = 0; i < from.mLayerList.size; ++i)
+                list.push_back(copyLayer(*from.mLayerList.ptr[i]));
+            to.mLayerList.ptr = list.data();
+        }
+        if (from.mNodeList.ptr && from.mNodeList.size > 0) {
+            std::vector<LOTNode*>& list = nodeLists_.emplace_back();
+            for (size_t i = 0; i < from.mNodeList.size; ++i) {
+                LOTNode& node = nodes_.emplace_back(*from.mNodeList.ptr[i]);
+                node.keypath = nullptr;
+                node.mPath.ptPtr =
+                    keep(floats_, node.mPath.ptPtr, usedFloats(node.mPath.elmPtr, node.mPath.elmCount));
+                node.mPath.elmPtr = keep(chars_, node.mPath.elmPtr, node.mPath.elmCount);
+                node.mStroke.dashArray = nullptr;
+                node.mStroke.dashArraySize = 0;
+                node.mGradient.stopPtr = nullptr;
+                node.mGradient.stopCount = 0;
+                list.push_back(&node);
+            }
+            to.mNodeList.ptr = list.data();
+        }
+        return &to;
+    }
+
+    std::deque<std::vector<float>> floats_;
+    std::deque<std::vector<char>> chars_;
+    std::deque<std::vector<LOTMask>> masks_;
+    std::deque<LOTLayerNode> layers_;
+    std::deque<LOTNode> nodes_;
+    std::deque<std::vector<LOTLayerNode*>> layerLists_;
+    std::deque<std::vector<LOTNode*>> nodeLists_;
+};
+
 struct LoadedMovie {
     std::string json; // prepared: checked, pictures fitted
     std::string key;  // the library's model cache key, unique per load
@@ -84,6 +172,7 @@ struct LoadedMovie {
     bool treeDrawable = false; // MovieTreePainter::movieSupported
     // Its pictures as the tree drawing shows them, made once for all the players showing it.
     std::shared_ptr<DrawnPictureStore> drawnPictures = std::make_shared<DrawnPictureStore>();
+    std::shared_ptr<SharedAnimation> shared = std::make_shared<SharedAnimation>();
 };
 
 namespace {
@@ -94,9 +183,12 @@ constexpr size_t kSharedModels = 4;
 struct MoviePlayer::Impl {
     explicit Impl(MoviePlayer* owner) : timer(owner) {}
 
-    std::unique_ptr<rlottie::Animation> animation; // null after releaseDrawing() until drawn again
+    // Its own, built when needed: the tree of a sharing player comes from the load's animation.
+    std::unique_ptr<rlottie::Animation> animation;
     std::shared_ptr<const LoadedMovie> loaded;
-    bool cached = false; // the animation was built with the library's model cache
+    bool cached = false;  // animations are built with the library's model cache
+    bool sharing = false; // trees come from the load's shared animation
+    TreeCopy treeCopy;
     bool shareLoads = false;
     QString path;
     QString loadingPath; // the file setMovie is reading
@@ -133,6 +225,7 @@ struct MoviePlayer::Impl {
     void clearMovie() {
         animation.reset();
         loaded.reset();
+        sharing = false;
         total = 0;
         rate = 25.0;
         stage = QSize(MoviePlayer::kStageWidth, MoviePlayer::kStageHeight);
@@ -143,21 +236,38 @@ struct MoviePlayer::Impl {
     // Builds the animation of a loaded movie; with `cache` the library keeps its parsed model
     // (pictures decoded) under the load's key, where later players of the same load find it,
     // if this build of the library has that cache.
-    Result<void> install(std::shared_ptr<const LoadedMovie> movie, bool cache) {
-        auto built = rlottie::Animation::loadFromData(movie->json, movie->key, movie->folder, cache);
-        if (!built)
+    // With `share` the player draws the trees of the load's shared animation (built here by its
+    // first player) and builds one of its own only for frames the library draws.
+    Result<void> install(std::shared_ptr<const LoadedMovie> movie, bool cache, bool share = false) {
+        std::unique_lock<std::mutex> sharedLock;
+        std::unique_ptr<rlottie::Animation> built;
+        rlottie::Animation* read = nullptr;
+        if (share) {
+            sharedLock = std::unique_lock(movie->shared->mutex);
+            if (!movie->shared->animation)
+                movie->shared->animation =
+                    rlottie::Animation::loadFromData(movie->json, movie->key, movie->folder, cache);
+            read = movie->shared->animation.get();
+        } else {
+            built = rlottie::Animation::loadFromData(movie->json, movie->key, movie->folder, cache);
+            read = built.get();
+        }
+        if (!read)
             return Error{Error::Kind::Format,
                          {},
                          QStringLiteral("not a valid movie (the Lottie data could not be read)")};
         size_t w = 0, h = 0;
-        built->size(w, h);
-        const size_t frames = built->totalFrame();
-        const double frameRate = built->frameRate();
+        read->size(w, h);
+        const size_t frames = read->totalFrame();
+        const double frameRate = read->frameRate();
+        if (sharedLock)
+            sharedLock.unlock();
         if (w == 0 || h == 0 || frames == 0 || !(frameRate > 0))
             return Error{
                 Error::Kind::Format, {}, QStringLiteral("not a valid movie (empty stage or no frames)")};
         animation = std::move(built);
         cached = cache;
+        sharing = share;
         treePainter.reset(movie->drawnPictures);
         loaded = std::move(movie);
         stage = QSize(static_cast<int>(w), static_cast<int>(h));
@@ -315,13 +425,8 @@ struct MoviePlayer::Impl {
             picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
         if (picture.isNull())
             return;
-        if (loaded && !animation) {
-            // Released: the same load builds the same animation (it was read once already).
-            animation = rlottie::Animation::loadFromData(loaded->json, loaded->key, loaded->folder, cached);
-            treePainter.reset(loaded->drawnPictures);
-        }
-        const QRectF movieRectF = animation ? showAllRect(QSizeF(stage), size) : QRectF();
-        const QRect movieRect = !animation ? QRect()
+        const QRectF movieRectF = loaded ? showAllRect(QSizeF(stage), size) : QRectF();
+        const QRect movieRect = !loaded ? QRect()
                                 : !placed.isEmpty()
                                     ? placed.intersected(picture.rect())
                                     : QRect(qRound(movieRectF.left()), qRound(movieRectF.top()),
@@ -330,6 +435,8 @@ struct MoviePlayer::Impl {
             picture.fill(Qt::black);
         } else if (drawTree(movieRect)) {
             fillBorders(movieRect);
+        } else if (!ownAnimation()) {
+            picture.fill(Qt::black);
         } else {
             fillBorders(movieRect);
             // rlottie clears height x stride bytes from the surface start, so a sub-rectangle
@@ -347,6 +454,17 @@ struct MoviePlayer::Impl {
         drawLyric();
     }
 
+    // The animation this player renders with itself, built again after releaseDrawing() or
+    // first needed by a sharing player (the same load builds the same animation).
+    rlottie::Animation* ownAnimation() {
+        if (!animation && loaded) {
+            animation = rlottie::Animation::loadFromData(loaded->json, loaded->key, loaded->folder, cached);
+            if (!sharing)
+                treePainter.reset(loaded->drawnPictures);
+        }
+        return animation.get();
+    }
+
     bool drawTree(const QRect& movieRect) {
         if (drawing != Drawing::Tree)
             return false;
@@ -355,11 +473,22 @@ struct MoviePlayer::Impl {
         // At the stage's own size the tree needs no aspect ratio kept (the library keeps it for
         // trees but stretches in renderSync), and its size differs from the picture's, so a
         // fallback renderSync lays the frame out anew.
-        const LOTLayerNode* tree =
-            animation->renderTree(static_cast<size_t>(frame), static_cast<size_t>(stage.width()),
-                                  static_cast<size_t>(stage.height()));
-        if (!tree || !MovieTreePainter::treeSupported(*tree))
-            return false;
+        const auto frameNo = static_cast<size_t>(frame);
+        const auto w = static_cast<size_t>(stage.width()), h = static_cast<size_t>(stage.height());
+        const LOTLayerNode* tree = nullptr;
+        if (sharing) {
+            // Another player renders the next frame's tree into the same animation meanwhile.
+            std::lock_guard lock(loaded->shared->mutex);
+            const LOTLayerNode* shared = loaded->shared->animation->renderTree(frameNo, w, h);
+            if (!shared || !MovieTreePainter::treeSupported(*shared))
+                return false;
+            tree = &treeCopy.copy(*shared);
+        } else {
+            rlottie::Animation* own = ownAnimation();
+            tree = own ? own->renderTree(frameNo, w, h) : nullptr;
+            if (!tree || !MovieTreePainter::treeSupported(*tree))
+                return false;
+        }
         treePainter.draw(*tree, QSizeF(stage), picture, movieRect);
         return true;
     }
@@ -493,7 +622,7 @@ Result<void> MoviePlayer::setMovie(std::shared_ptr<const LoadedMovie> loaded) {
         return Error{Error::Kind::Argument, {}, QStringLiteral("no movie to show")};
     const QString path = loaded->path;
     // Cached: the load's model comes from the library's cache when its first player kept it.
-    if (Result<void> installed = d->install(std::move(loaded), true); !installed)
+    if (Result<void> installed = d->install(std::move(loaded), true, true); !installed)
         return Error{installed.error().kind, path, QStringLiteral("%1: %2").arg(path, installed.detail())};
     d->path = path;
     Q_EMIT pictureChanged();

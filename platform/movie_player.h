@@ -42,9 +42,10 @@ class MoviePlayer : public QObject {
     Result<void> setMovie(const QString& path);
     // The same from bytes already in memory; assets relative to resourceFolder.
     Result<void> setMovieData(const QByteArray& json, const QString& resourceFolder);
-    // Shows a movie another player loaded, from its prepared data: rlottie still parses it and
-    // decodes its pictures, unless the library keeps a model cache (Debian's rlottie 0.1 does
-    // not), where a sharing load takes the parsed model from there. Null clears (an Argument error).
+    // Shows a movie another player loaded, from its prepared data. The players showing one load
+    // this way draw their trees from one animation of it (the library decodes a movie's pictures
+    // for every animation it builds), taking turns for a moment per frame; a player builds its
+    // own only for a frame the library draws. Null clears (an Argument error).
     Result<void> setMovie(std::shared_ptr<const LoadedMovie> loaded);
     // The current movie for setMovie(shared_ptr); null without one.
     std::shared_ptr<const LoadedMovie> loadedMovie() const;

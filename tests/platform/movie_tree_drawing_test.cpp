@@ -19,6 +19,7 @@
 #include <iostream>
 #include <rlottie.h>
 #include <set>
+#include <thread>
 
 namespace lumivex {
 namespace {
@@ -171,6 +172,41 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
         table += "\n";
     }
     std::cout << table;
+}
+
+// Players sharing a load draw their trees from one animation, copying each tree out before
+// drawing it: on two threads at once, every frame is the owner's own drawing, to the byte.
+TEST(MovieTreeDrawing, PlayersSharingALoadDrawTheOwnersPictures) {
+    const QDir templates(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates"));
+    QTemporaryDir work;
+    for (const QString& name : templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        QJsonObject json;
+        const QString path = PrepareTemplate(templates.filePath(name), work.filePath(name), json);
+        MoviePlayer owner;
+        owner.setShareLoads(true);
+        owner.setSize(QSize(352, 288));
+        ASSERT_TRUE(owner.setMovie(path)) << name.toStdString();
+        const std::vector<int> frames = FramesOf(json, owner.totalFrames());
+        std::vector<QImage> drawn(frames.size());
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < 2; ++t)
+            threads.emplace_back([&, t] {
+                MoviePlayer sharing;
+                sharing.setSize(QSize(352, 288));
+                if (!sharing.setMovie(owner.loadedMovie()))
+                    return;
+                for (size_t i = t; i < frames.size(); i += 2) {
+                    sharing.setFrameNum(frames[i]);
+                    drawn[i] = sharing.grab();
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            owner.setFrameNum(frames[i]);
+            EXPECT_EQ(drawn[i], owner.currentImage()) << name.toStdString() << " frame " << frames[i];
+        }
+    }
 }
 
 // Where the library's rounding decides a whole picture or frame: a picture at scale 1 (within
