@@ -24,7 +24,18 @@ namespace lumivex {
 
 namespace {
 
-constexpr std::size_t kQueueItems = 8; // about four pictures ahead keeps both sides busy
+// Items (pictures drawn or being drawn, and audio) waiting for the encoder: about four pictures
+// ahead keeps both sides busy. Every picture is a frame of memory, 40 MB for eight items at 1080
+// lines, so large frames wait in fewer items; two pictures ahead still keep both cores busy.
+constexpr std::size_t kQueueItems = 8, kFewestQueueItems = 4;
+constexpr qint64 kQueueBytes = 24 << 20;
+
+std::size_t QueueItemsFor(int width, int height) {
+    const qint64 frame = qint64(width) * height * 4;
+    if (frame <= 0)
+        return kQueueItems;
+    return std::clamp(std::size_t(kQueueBytes / frame), kFewestQueueItems, kQueueItems);
+}
 
 using ff::AvError;
 
@@ -61,6 +72,7 @@ struct MclEncoder::Impl {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Item> queue;
+    std::size_t queueItems = kQueueItems;
     std::thread worker;
     bool failed = false; // guarded by mutex, as error
     Error error;
@@ -94,7 +106,7 @@ struct MclEncoder::Impl {
         std::unique_lock lock(mutex);
         if (failed || finished)
             return false;
-        changed.wait(lock, [&] { return queue.size() < kQueueItems || failed; });
+        changed.wait(lock, [&] { return queue.size() < queueItems || failed; });
         if (failed)
             return false;
         queue.push_back(std::move(item));
@@ -127,9 +139,12 @@ Result<void> MclEncoder::Impl::openVideo(int width, int height) {
     c->gop_size = format.gop;
     c->thread_count = 0; // one slice thread per core, as the ffmpeg program does
     // x264's own choice is one and a half frame threads per core, each holding frames (10 MB each at
-    // 1080 lines); one per core is as fast here, where drawing the frames takes the cores too.
+    // 1080 lines); one per core is as fast here, where drawing the frames takes the cores too. At
+    // 1080 lines one frame thread in all keeps a render's memory within bounds (20 MB less) and
+    // still encodes faster than real time beside the drawing.
     if (std::strcmp(format.videoCodec, "libx264") == 0)
-        c->thread_count = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        c->thread_count =
+            height >= 1080 ? 1 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (format.displayFourThree)
         av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, 4LL * height, 3LL * width,
                   1 << 16);
@@ -331,6 +346,7 @@ Result<std::unique_ptr<MclEncoder>> MclEncoder::create(const MclOutputFormat& fo
     Impl& d = *e->d_;
     d.format = format;
     d.path = path;
+    d.queueItems = QueueItemsFor(width, height);
     if (!d.packet || !d.frame)
         return Failure(Error::Kind::Memory, "Out of memory");
     AVFormatContext* raw = nullptr;
