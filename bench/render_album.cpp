@@ -696,7 +696,9 @@ int main(int argc, char** argv) {
         peak = std::max(peak, r.render[3] / 1024.0);
         written = std::max(written, r.render[4]);
     }
-    aim("peak memory < 300 MB (largest row)", peak, peak < 300);
+    if (hdRender.ok)
+        peak = std::max(peak, hdRender[3] / 1024.0);
+    aim("peak memory < 300 MB (largest row)", peak, peak >= 0 && peak < 300);
     aim("MB written besides the output (largest)", written, written < 1);
     const double hdRealTime = hdRender.ok ? hdRender[0] * 0.04 / hdRender[1] : -1;
     aim("1920 x 1080 template high >= 1 x real", hdRealTime, hdRealTime >= 1);
