@@ -103,14 +103,7 @@ class TreeCopy {
     }
 
   private:
-    // The floats a path's elements use (two per point): no more is read (treeSupported checked
-    // that the path holds them).
-    static size_t usedFloats(const char* elements, size_t count) {
-        size_t points = 0;
-        for (size_t i = 0; elements && i < count; ++i)
-            points += elements[i] == 2 ? 3 : elements[i] == 3 ? 0 : 1; // cubic, close, move or line
-        return points * 2;
-    }
+    // Paths copy no more than their elements read (treeSupported checked that they hold that).
     template <typename T> const T* keep(std::deque<std::vector<T>>& store, const T* from, size_t n) {
         if (!from || n == 0)
             return nullptr;
@@ -125,7 +118,8 @@ class TreeCopy {
             std::vector<LOTMask>& masks =
                 masks_.emplace_back(from.mMaskList.ptr, from.mMaskList.ptr + from.mMaskList.size);
             for (LOTMask& m : masks) {
-                m.mPath.ptPtr = keep(floats_, m.mPath.ptPtr, usedFloats(m.mPath.elmPtr, m.mPath.elmCount));
+                m.mPath.ptPtr = keep(floats_, m.mPath.ptPtr,
+                                     MovieTreePainter::pathValues(m.mPath.elmPtr, m.mPath.elmCount));
                 m.mPath.elmPtr = keep(chars_, m.mPath.elmPtr, m.mPath.elmCount);
             }
             to.mMaskList.ptr = masks.data();
@@ -141,8 +135,8 @@ class TreeCopy {
             for (size_t i = 0; i < from.mNodeList.size; ++i) {
                 LOTNode& node = nodes_.emplace_back(*from.mNodeList.ptr[i]);
                 node.keypath = nullptr;
-                node.mPath.ptPtr =
-                    keep(floats_, node.mPath.ptPtr, usedFloats(node.mPath.elmPtr, node.mPath.elmCount));
+                node.mPath.ptPtr = keep(floats_, node.mPath.ptPtr,
+                                        MovieTreePainter::pathValues(node.mPath.elmPtr, node.mPath.elmCount));
                 node.mPath.elmPtr = keep(chars_, node.mPath.elmPtr, node.mPath.elmCount);
                 node.mStroke.dashArray = nullptr;
                 node.mStroke.dashArraySize = 0;

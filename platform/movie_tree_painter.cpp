@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <rlottiecommon.h>
@@ -156,6 +157,17 @@ QColor libraryColour(int r, int g, int b, int a) {
     return QColor::fromRgba64(channel(r), channel(g), channel(b), quint16(a * 257));
 }
 
+// `outer` without `inner` (which lies inside it, or is empty): the rows above and below it and
+// the columns beside it.
+std::array<QRect, 4> around(const QRect& outer, const QRect& inner) {
+    if (inner.isEmpty())
+        return {outer, QRect(), QRect(), QRect()};
+    return {QRect(outer.left(), outer.top(), outer.width(), inner.top() - outer.top()),
+            QRect(QPoint(outer.left(), inner.bottom() + 1), outer.bottomRight()),
+            QRect(QPoint(outer.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
+            QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom()))};
+}
+
 Qt::PenCapStyle penCap(LOTCapStyle cap) {
     switch (cap) {
     case CapSquare:
@@ -214,6 +226,11 @@ bool MovieTreePainter::movieSupported(const QJsonObject& movie) {
         if (!layersSupported(a.toObject().value(QLatin1String("layers")).toArray()))
             return false;
     return true;
+}
+
+size_t MovieTreePainter::pathValues(const char* elements, size_t count) {
+    const long long points = elements ? pathPoints(elements, count) : 0;
+    return points > 0 ? size_t(points) * 2 : 0;
 }
 
 bool MovieTreePainter::treeSupported(const LOTLayerNode& root) {
@@ -410,19 +427,8 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
         for (int x = inner.left(); x <= inner.right(); ++x)
             to[x] = from[columns[static_cast<size_t>(x - covered.left())]];
     }
-    // The rest of `covered` (all of it without the direct part): rows above and below, columns beside.
-    const QRect rim[] = {
-        inner.isEmpty() ? covered
-                        : QRect(covered.left(), covered.top(), covered.width(), inner.top() - covered.top()),
-        inner.isEmpty() ? QRect() : QRect(QPoint(covered.left(), inner.bottom() + 1), covered.bottomRight()),
-        inner.isEmpty()
-            ? QRect()
-            : QRect(QPoint(covered.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
-        inner.isEmpty()
-            ? QRect()
-            : QRect(QPoint(inner.right() + 1, inner.top()), QPoint(covered.right(), inner.bottom())),
-    };
-    for (const QRect& part : rim) {
+    // The rest of `covered` (all of it without the direct part).
+    for (const QRect& part : around(covered, inner)) {
         if (part.isEmpty())
             continue;
         QImage resampled(part.size(), picture.format());
@@ -478,21 +484,11 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
 void MovieTreePainter::clearExcept(const QRect& kept) {
     if (uncleared.isEmpty() || !frame)
         return;
-    const QRect inside = kept & uncleared;
-    const QRect& a = uncleared;
-    auto fill = [this](const QRect& r) {
+    for (const QRect& r : around(uncleared, kept & uncleared)) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(frame->scanLine(y)) + r.left();
             std::fill(line, line + r.width(), 0xFF000000u);
         }
-    };
-    if (inside.isEmpty()) {
-        fill(a);
-    } else {
-        fill(QRect(a.left(), a.top(), a.width(), inside.top() - a.top()));
-        fill(QRect(QPoint(a.left(), inside.bottom() + 1), a.bottomRight()));
-        fill(QRect(QPoint(a.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom())));
-        fill(QRect(QPoint(inside.right() + 1, inside.top()), QPoint(a.right(), inside.bottom())));
     }
     uncleared = QRect();
 }

@@ -53,6 +53,9 @@ class MovieTreePainter {
     // memory it never set (its own drawing just leaves the layer out).
     static bool movieSupported(const QJsonObject& movie);
 
+    // The floats (two per point) a tree path of these elements reads.
+    static size_t pathValues(const char* elements, size_t count);
+
     // Whether every part of a frame's tree is drawn here as the library draws it.
     static bool treeSupported(const LOTLayerNode& root);
 
