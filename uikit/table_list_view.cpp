@@ -45,6 +45,24 @@ void TableListView::refresh(bool force) {
     }
     if (force || !filled_ || table_->revision() != shownRevision_)
         fill();
+    else if (table_->selected() != shownSelection())
+        showSelection(); // a core job may choose a row without changing any (an import picks its last)
+}
+
+int TableListView::shownSelection() const {
+    const QList<QTreeWidgetItem*> chosen = selectedItems();
+    return chosen.isEmpty() ? -1 : indexOfTopLevelItem(chosen.first());
+}
+
+void TableListView::showSelection() {
+    const bool wasFilling = filling_;
+    filling_ = true; // the table already holds this selection
+    const int selected = table_->selected();
+    if (selected >= 0 && selected < topLevelItemCount())
+        setCurrentItem(topLevelItem(selected));
+    else
+        clearSelection();
+    filling_ = wasFilling;
 }
 
 void TableListView::fill() {
@@ -55,9 +73,7 @@ void TableListView::fill() {
     for (int r = 0; r < table_->count(); ++r)
         items.append(new QTreeWidgetItem(table_->row(r)));
     addTopLevelItems(items);
-    const int selected = table_->selected();
-    if (selected >= 0 && selected < table_->count())
-        setCurrentItem(topLevelItem(selected));
+    showSelection();
     shownRevision_ = table_->revision();
     filled_ = true;
     filling_ = false;
@@ -66,8 +82,7 @@ void TableListView::fill() {
 void TableListView::selectionMoved() {
     if (filling_ || !table_)
         return;
-    const QList<QTreeWidgetItem*> chosen = selectedItems();
-    table_->setSelected(chosen.isEmpty() ? -1 : indexOfTopLevelItem(chosen.first()));
+    table_->setSelected(shownSelection());
 }
 
 void TableListView::showEvent(QShowEvent* event) {

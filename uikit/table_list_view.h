@@ -22,7 +22,8 @@ class TableListView : public QTreeWidget {
     void bind(TextTable* table, const QList<int>& widths = {}, const QStringList& titles = {});
     TextTable* table() const { return table_; }
 
-    // Rebuilds the rows now when the table changed since the last fill (or always with `force`).
+    // Rebuilds the rows now when the table changed since the last fill (or always with `force`),
+    // and shows the table's selection when only that changed.
     void refresh(bool force = false);
 
   protected:
@@ -32,6 +33,8 @@ class TableListView : public QTreeWidget {
   private:
     void fill();
     void selectionMoved();
+    int shownSelection() const;
+    void showSelection();
 
     TextTable* table_ = nullptr;
     quint64 shownRevision_ = 0;

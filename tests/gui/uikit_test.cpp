@@ -36,6 +36,17 @@ TEST(TableListViewTest, FollowsTableChangesAndWritesSelectionBack) {
     view.refresh();
     EXPECT_EQ(table.selected(), 0);
     EXPECT_EQ(view.currentItem(), view.topLevelItem(0));
+
+    // A job that picks a row after the list was refilled (an import picks its last) changes no
+    // row: the list still shows the pick, and clearing it clears the table's selection too.
+    table.append({QStringLiteral("c"), QStringLiteral("jpg")});
+    view.refresh();
+    table.setSelected(1);
+    view.refresh();
+    ASSERT_EQ(view.currentItem(), view.topLevelItem(1));
+    EXPECT_TRUE(view.currentItem()->isSelected());
+    view.clearSelection();
+    EXPECT_EQ(table.selected(), -1);
 }
 
 class ProgressWindowTest : public ShellFixture {};
