@@ -315,18 +315,38 @@ void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
     const QColor colour = libraryColour(node.mColor.r, node.mColor.g, node.mColor.b, node.mColor.a);
     if (colour.alpha() == 0)
         return;
-    QPainterPath path = toPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount);
     if (node.mStroke.enable) {
         if (!(node.mStroke.width > 0))
             return;
         QPen pen(colour, node.mStroke.width, Qt::SolidLine, penCap(node.mStroke.cap),
                  penJoin(node.mStroke.join));
         pen.setMiterLimit(node.mStroke.miterLimit);
-        painter.strokePath(path, pen);
-    } else {
+        painter.strokePath(toPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount), pen);
+    } else if (!filledByArea(painter, node, colour)) {
+        QPainterPath path = toPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount);
         path.setFillRule(node.mFillRule == FillEvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
         painter.fillPath(path, colour);
     }
+}
+
+bool MovieTreePainter::filledByArea(QPainter& painter, const LOTNode& node, const QColor& colour) {
+    if (painter.device()->devType() != QInternal::Image || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto* target = static_cast<QImage*>(painter.device());
+    if (target->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // The frame's painter clips to the area; a group's painter draws into a picture of its own.
+    QRect clip = target->rect();
+    if (painter.hasClipping()) {
+        if (target != frame)
+            return false;
+        clip = frameArea;
+    }
+    if (!areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, painter.transform()))
+        return false;
+    areaFill.fill(*target, qPremultiply(colour.rgba64()).toArgb32(), clip, node.mFillRule == FillEvenOdd);
+    return true;
 }
 
 // A picture placed by a scale-only matrix, sampled as rlottie samples it, so that the same
@@ -496,6 +516,7 @@ void MovieTreePainter::clearExcept(const QRect& kept) {
 void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImage& target,
                             const QRect& area) {
     frame = &target;
+    frameArea = area;
     uncleared = area;
     QPainter painter(&target);
     painter.setClipRect(area);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/area_fill.h"
+
 #include <QHash>
 #include <QImage>
 #include <QJsonObject>
@@ -88,6 +90,8 @@ class MovieTreePainter {
     static constexpr int kPictureBorder = 2;
     QHash<const uchar*, QImage> bordered;
     const QImage& borderedPicture(const uchar* data, const QImage& picture);
+    AreaFill areaFill;
+    bool filledByArea(QPainter& painter, const LOTNode& node, const QColor& colour);
     std::vector<int> columns;              // drawScaled's, kept for its memory
     std::vector<std::pair<int, int>> runs; // drawScaled's runs of neighbouring picture columns
 
@@ -95,7 +99,7 @@ class MovieTreePainter {
     // drawn: a background picture that covers the frame is written over the frame directly, so the
     // pixels it covers whole need no clearing (at 720 x 576 that is a frame less to write).
     QImage* frame = nullptr;
-    QRect uncleared;
+    QRect frameArea, uncleared;
     void clearExcept(const QRect& kept = QRect());
 };
 

@@ -1,0 +1,294 @@
+#include "platform/area_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <emmintrin.h>
+#include <limits>
+#include <tuple>
+
+namespace lumivex {
+
+namespace {
+
+// The library's path elements (its VPath::Element).
+enum PathElement : char { kMoveTo = 0, kLineTo = 1, kCubicTo = 2, kClose = 3 };
+
+// Larger bounds are left to QPainter rather than given a buffer of their own.
+constexpr float kMaxExtent = 16384.0f;
+// How far a flattened curve may stray from the curve, in pixels.
+constexpr float kFlatness = 0.05f;
+
+// Qt's own x * a / 255 on the four channels at once, so that blends agree with its blends.
+inline quint32 byteMul(quint32 x, quint32 a) {
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffull) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+    t &= 0x00ff00ff00ff00ffull;
+    return quint32(t) | quint32(t >> 24);
+}
+
+// `source` over `count` pixels, four at a time: what Qt's SSE2 blend does.
+void blendRun(QRgb* to, int count, QRgb source) {
+    const __m128i src = _mm_set1_epi32(int(source));
+    const __m128i inverse = _mm_set1_epi16(short(255 - qAlpha(source)));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i zero = _mm_setzero_si128();
+    auto scale = [&](__m128i x) {
+        x = _mm_mullo_epi16(x, inverse);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), half), 8);
+    };
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(to + x);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i kept =
+            _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
+        _mm_storeu_si128(at, _mm_add_epi8(kept, src));
+    }
+    for (; x < count; ++x)
+        to[x] = source + byteMul(to[x], 255u - qAlpha(source));
+}
+
+} // namespace
+
+bool AreaFill::setPath(const float* p, const char* elements, size_t count, const QTransform& toDevice) {
+    edges_.clear();
+    if (toDevice.type() == QTransform::TxProject)
+        return false;
+    left_ = top_ = std::numeric_limits<float>::max();
+    right_ = bottom_ = std::numeric_limits<float>::lowest();
+    float startX = 0, startY = 0, lastX = 0, lastY = 0;
+    bool open = false;
+    auto map = [&](float x, float y) {
+        qreal dx = 0, dy = 0;
+        toDevice.map(qreal(x), qreal(y), &dx, &dy);
+        return std::pair{float(dx), float(dy)};
+    };
+    auto lineTo = [&](float x, float y) {
+        edges_.insert(edges_.end(), {lastX, lastY, x, y});
+        left_ = std::min(left_, x);
+        right_ = std::max(right_, x);
+        top_ = std::min(top_, y);
+        bottom_ = std::max(bottom_, y);
+        lastX = x;
+        lastY = y;
+    };
+    auto close = [&] {
+        if (open && (lastX != startX || lastY != startY))
+            lineTo(startX, startY);
+        open = false;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        switch (elements[i]) {
+        case kMoveTo: {
+            close(); // a fill closes every outline
+            std::tie(startX, startY) = map(p[0], p[1]);
+            lastX = startX;
+            lastY = startY;
+            left_ = std::min(left_, startX);
+            right_ = std::max(right_, startX);
+            top_ = std::min(top_, startY);
+            bottom_ = std::max(bottom_, startY);
+            open = true;
+            p += 2;
+            break;
+        }
+        case kLineTo: {
+            const auto [x, y] = map(p[0], p[1]);
+            lineTo(x, y);
+            p += 2;
+            break;
+        }
+        case kCubicTo: {
+            const float x0 = lastX, y0 = lastY;
+            const auto [x1, y1] = map(p[0], p[1]);
+            const auto [x2, y2] = map(p[2], p[3]);
+            const auto [x3, y3] = map(p[4], p[5]);
+            p += 6;
+            // Segments for a deviation under kFlatness: it is at most 3/4 of the largest second
+            // difference of the control points over the square of the segments.
+            const float dd = std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2),
+                                      std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
+            const float want = std::ceil(std::sqrt(0.75f * dd / kFlatness));
+            if (!(want < 1000.0f))
+                return false; // not finite, or a curve larger than any frame
+            const int n = std::max(1, int(want));
+            for (int k = 1; k < n; ++k) {
+                const float t = float(k) / float(n), u = 1.0f - t;
+                const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                lineTo(a * x0 + b * x1 + c * x2 + d * x3, a * y0 + b * y1 + c * y2 + d * y3);
+            }
+            lineTo(x3, y3);
+            break;
+        }
+        default:
+            close();
+            break;
+        }
+    }
+    close();
+    if (edges_.empty())
+        return true;
+    // Also false for points that are not finite (every comparison with NaN fails).
+    return right_ - left_ < kMaxExtent && bottom_ - top_ < kMaxExtent && left_ > -kMaxExtent &&
+           top_ > -kMaxExtent && right_ < kMaxExtent && bottom_ < kMaxExtent;
+}
+
+// Adds a line's signed area to the cells of every row it crosses: in each row, the cells it
+// passes get the part of the row's height to their right, and the running sum carries it on.
+void AreaFill::line(float x0, float y0, float x1, float y1) {
+    if (y0 == y1)
+        return;
+    float dir = 1.0f;
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        dir = -1.0f;
+    }
+    const float dxdy = (x1 - x0) / (y1 - y0);
+    float x = x0;
+    int first = int(std::floor(y0));
+    if (first < 0) {
+        x = std::clamp(x - y0 * dxdy, 0.0f, float(cellsWidth_));
+        first = 0;
+    }
+    const int last = std::min(cellsHeight_, int(std::ceil(y1)));
+    const int stride = cellsWidth_ + 2;
+    const float maxX = float(cellsWidth_);
+    for (int y = first; y < last; ++y) {
+        float* row = cells_.data() + size_t(y) * size_t(stride);
+        const float dy = std::min(float(y + 1), y1) - std::max(float(y), y0);
+        const float xnext = std::clamp(x + dxdy * dy, 0.0f, maxX);
+        const float d = dy * dir;
+        const float lo = std::min(x, xnext), hi = std::max(x, xnext);
+        const float loFloor = std::floor(lo);
+        const int loCell = int(loFloor);
+        const float hiCeil = std::ceil(hi);
+        const int hiCell = int(hiCeil);
+        touch(y, loCell, std::max(hiCell, loCell + 1));
+        if (hiCell <= loCell + 1) {
+            const float mid = 0.5f * (x + xnext) - loFloor;
+            row[loCell] += d - d * mid;
+            row[loCell + 1] += d * mid;
+        } else {
+            const float s = 1.0f / (hi - lo);
+            const float loFrac = lo - loFloor;
+            const float a0 = 0.5f * s * (1.0f - loFrac) * (1.0f - loFrac);
+            const float hiFrac = hi - hiCeil + 1.0f;
+            const float am = 0.5f * s * hiFrac * hiFrac;
+            row[loCell] += d * a0;
+            if (hiCell == loCell + 2) {
+                row[loCell + 1] += d * (1.0f - a0 - am);
+            } else {
+                const float a1 = s * (1.5f - loFrac);
+                row[loCell + 1] += d * (a1 - a0);
+                for (int c = loCell + 2; c < hiCell - 1; ++c)
+                    row[c] += d * s;
+                const float a2 = a1 + float(hiCell - loCell - 3) * s;
+                row[hiCell - 1] += d * (1.0f - a2 - am);
+            }
+            row[hiCell] += d * am;
+        }
+        x = xnext;
+    }
+}
+
+void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd) {
+    const QRect area = clip & target.rect();
+    if (edges_.empty() || area.isEmpty() || qAlpha(colour) == 0)
+        return;
+    const int left = std::max(int(std::floor(left_)), area.left());
+    const int right = std::min(int(std::ceil(right_)), area.right() + 1);
+    const int top = std::max(int(std::floor(top_)), area.top());
+    const int bottom = std::min(int(std::ceil(bottom_)), area.bottom() + 1);
+    if (left >= right || top >= bottom)
+        return;
+    cellsLeft_ = left;
+    cellsTop_ = top;
+    cellsWidth_ = right - left;
+    cellsHeight_ = bottom - top;
+    const int stride = cellsWidth_ + 2;
+    const size_t needed = size_t(stride) * size_t(cellsHeight_);
+    if (cells_.size() < needed)
+        cells_.resize(needed, 0.0f);
+    blocks_ = (stride >> kBlockBits) + 1;
+    if (touched_.size() < size_t(blocks_) * size_t(cellsHeight_))
+        touched_.resize(size_t(blocks_) * size_t(cellsHeight_), 0);
+
+    // Parts of an edge left of the buffer add their area at its left side (the row is covered from
+    // there on), parts right of it change nothing inside: both become vertical at the side.
+    const float lx = float(left), rx = float(right);
+    auto put = [&](float x0, float y0, float x1, float y1) {
+        line(std::clamp(x0, lx, rx) - lx, y0 - float(top), std::clamp(x1, lx, rx) - lx, y1 - float(top));
+    };
+    for (size_t e = 0; e < edges_.size(); e += 4) {
+        const float x0 = edges_[e], y0 = edges_[e + 1], x1 = edges_[e + 2], y1 = edges_[e + 3];
+        float cuts[2];
+        int n = 0;
+        for (const float side : {lx, rx})
+            if ((x0 < side) != (x1 < side) && x0 != x1) {
+                const float t = (side - x0) / (x1 - x0);
+                if (t > 0.0f && t < 1.0f)
+                    cuts[n++] = t;
+            }
+        if (n == 2 && cuts[0] > cuts[1])
+            std::swap(cuts[0], cuts[1]);
+        float px = x0, py = y0;
+        for (int k = 0; k < n; ++k) {
+            const float qx = x0 + (x1 - x0) * cuts[k], qy = y0 + (y1 - y0) * cuts[k];
+            put(px, py, qx, qy);
+            px = qx;
+            py = qy;
+        }
+        put(px, py, x1, y1);
+    }
+
+    const bool opaque = qAlpha(colour) == 255;
+    auto alphaOf = [evenOdd](float sum) {
+        float cover = std::abs(sum);
+        if (evenOdd) {
+            cover -= 2.0f * std::floor(cover * 0.5f);
+            if (cover > 1.0f)
+                cover = 2.0f - cover;
+        }
+        return int(std::min(cover, 1.0f) * 255.0f + 0.5f);
+    };
+    auto blend = [&](QRgb& to, int alpha) {
+        if (alpha == 255 && opaque) {
+            to = colour;
+            return;
+        }
+        const QRgb source = alpha == 255 ? colour : byteMul(colour, quint32(alpha));
+        to = source + byteMul(to, 255u - qAlpha(source));
+    };
+    constexpr int kBlock = 1 << kBlockBits;
+    for (int y = 0; y < cellsHeight_; ++y) {
+        float* row = cells_.data() + size_t(y) * size_t(stride);
+        quint8* marks = touched_.data() + size_t(y) * size_t(blocks_);
+        auto* to = reinterpret_cast<QRgb*>(target.scanLine(top + y)) + left;
+        float sum = 0.0f;
+        for (int b = 0; b < blocks_; ++b) {
+            const int from = b * kBlock, end = std::min(from + kBlock, stride);
+            const int shown = std::min(end, cellsWidth_);
+            if (!marks[b]) {
+                const int alpha = alphaOf(sum);
+                if (alpha == 255 && opaque)
+                    std::fill(to + from, to + std::max(from, shown), colour);
+                else if (alpha > 0 && shown > from)
+                    blendRun(to + from, shown - from,
+                             alpha == 255 ? colour : byteMul(colour, quint32(alpha)));
+                continue;
+            }
+            marks[b] = 0;
+            for (int x = from; x < end; ++x) {
+                sum += row[x];
+                row[x] = 0.0f;
+                if (x >= shown)
+                    continue;
+                if (const int alpha = alphaOf(sum))
+                    blend(to[x], alpha);
+            }
+        }
+    }
+}
+
+} // namespace lumivex

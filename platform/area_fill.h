@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QTransform>
+#include <vector>
+
+namespace lumivex {
+
+// Anti-aliased path fill by exact area coverage: every edge adds its signed area to the cells of
+// the rows it crosses, and a running sum along each row gives every pixel's coverage. A pixel's
+// coverage is what the rasterisers of Qt and rlottie compute too, but the cost is a pass over the
+// path's bounds, where Qt's general rasteriser spends about eight times as much on a turned shape
+// with rounded corners.
+class AreaFill {
+  public:
+    // Takes the path (the library's elements: move, line, cubic, close; its points two floats
+    // each) mapped by `toDevice`, curves flattened to within a twentieth of a pixel. False for a
+    // path this fill does not take (a perspective map, bounds too large to be worth a buffer).
+    bool setPath(const float* points, const char* elements, size_t count, const QTransform& toDevice);
+
+    // Source-over of the premultiplied `colour` at the path's coverage into `target`
+    // (ARGB32_Premultiplied), within `clip`; the non-zero or the even-odd rule.
+    void fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd);
+
+  private:
+    void line(float x0, float y0, float x1, float y1);
+
+    std::vector<float> edges_; // x0 y0 x1 y1 for every edge, in device pixels
+    float left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    int cellsLeft_ = 0, cellsTop_ = 0, cellsWidth_ = 0, cellsHeight_ = 0;
+    std::vector<float> cells_; // kept at zero between fills
+    // For every row, which blocks of kBlock cells a line wrote to: the running sum is the same
+    // across any other block, which is then skipped or filled as one run.
+    static constexpr int kBlockBits = 4;
+    std::vector<quint8> touched_; // kept at zero between fills
+    int blocks_ = 0;
+    void touch(int row, int from, int to) {
+        quint8* marks = touched_.data() + size_t(row) * size_t(blocks_);
+        for (int b = from >> kBlockBits; b <= to >> kBlockBits; ++b)
+            marks[b] = 1;
+    }
+};
+
+} // namespace lumivex
