@@ -16,7 +16,7 @@ enum PathElement : char { kMoveTo = 0, kLineTo = 1, kCubicTo = 2, kClose = 3 };
 // Larger bounds are left to QPainter rather than given a buffer of their own.
 constexpr float kMaxExtent = 16384.0f;
 // How far a flattened curve may stray from the curve, in pixels.
-constexpr float kFlatness = 0.05f;
+constexpr float kFlatness = 0.01f;
 
 // Qt's own x * a / 255 on the four channels at once, so that blends agree with its blends.
 inline quint32 byteMul(quint32 x, quint32 a) {

@@ -15,7 +15,7 @@ namespace lumivex {
 class AreaFill {
   public:
     // Takes the path (the library's elements: move, line, cubic, close; its points two floats
-    // each) mapped by `toDevice`, curves flattened to within a twentieth of a pixel. False for a
+    // each) mapped by `toDevice`, curves flattened to within a hundredth of a pixel. False for a
     // path this fill does not take (a perspective map, bounds too large to be worth a buffer).
     bool setPath(const float* points, const char* elements, size_t count, const QTransform& toDevice);
 

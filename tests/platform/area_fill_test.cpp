@@ -1,0 +1,209 @@
+#include "platform/area_fill.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace lumivex::test {
+namespace {
+
+// A path in the library's elements, built beside the same QPainterPath.
+struct TwoPaths {
+    std::vector<char> elements;
+    std::vector<float> points;
+    QPainterPath path;
+    void moveTo(float x, float y) {
+        elements.push_back(0);
+        points.insert(points.end(), {x, y});
+        path.moveTo(x, y);
+    }
+    void lineTo(float x, float y) {
+        elements.push_back(1);
+        points.insert(points.end(), {x, y});
+        path.lineTo(x, y);
+    }
+    void cubicTo(float x1, float y1, float x2, float y2, float x3, float y3) {
+        elements.push_back(2);
+        points.insert(points.end(), {x1, y1, x2, y2, x3, y3});
+        path.cubicTo(x1, y1, x2, y2, x3, y3);
+    }
+    void close() {
+        elements.push_back(3);
+        path.closeSubpath();
+    }
+    // A circle of four cubics, clockwise or not.
+    void circle(float cx, float cy, float r, bool clockwise) {
+        const float k = 0.5523f * r, s = clockwise ? 1.0f : -1.0f;
+        moveTo(cx + r, cy);
+        cubicTo(cx + r, cy + s * k, cx + k, cy + s * r, cx, cy + s * r);
+        cubicTo(cx - k, cy + s * r, cx - r, cy + s * k, cx - r, cy);
+        cubicTo(cx - r, cy - s * k, cx - k, cy - s * r, cx, cy - s * r);
+        cubicTo(cx + k, cy - s * r, cx + r, cy - s * k, cx + r, cy);
+        close();
+    }
+};
+
+// A card with rounded corners, as the photo templates draw them.
+TwoPaths roundedCard(float w, float h, float r) {
+    TwoPaths p;
+    const float k = 0.5523f * r;
+    p.moveTo(r, 0);
+    p.lineTo(w - r, 0);
+    p.cubicTo(w - r + k, 0, w, r - k, w, r);
+    p.lineTo(w, h - r);
+    p.cubicTo(w, h - r + k, w - r + k, h, w - r, h);
+    p.lineTo(r, h);
+    p.cubicTo(r - k, h, 0, h - r + k, 0, h - r);
+    p.lineTo(0, r);
+    p.cubicTo(0, r - k, r - k, 0, r, 0);
+    p.close();
+    return p;
+}
+
+TwoPaths star() {
+    TwoPaths p;
+    for (int i = 0; i < 5; ++i) {
+        const double a = -M_PI / 2 + i * 4 * M_PI / 5;
+        const float x = float(60 + 50 * std::cos(a)), y = float(60 + 50 * std::sin(a));
+        i == 0 ? p.moveTo(x, y) : p.lineTo(x, y);
+    }
+    p.close();
+    return p;
+}
+
+TwoPaths ring(bool holeTurnsBack) {
+    TwoPaths p;
+    p.circle(60, 60, 50, true);
+    p.circle(60, 60, 25, !holeTurnsBack);
+    return p;
+}
+
+QImage background() {
+    QImage image(160, 130, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x, y * 2 % 256, (x * y) % 256, 255));
+    return image;
+}
+
+constexpr int kLarge = 8;
+
+QImage averagedDown(const QImage& large) {
+    QImage small(large.width() / kLarge, large.height() / kLarge, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+            int sum[4] = {};
+            for (int v = 0; v < kLarge; ++v)
+                for (int u = 0; u < kLarge; ++u) {
+                    const QRgb p = large.pixel(x * kLarge + u, y * kLarge + v);
+                    sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p), sum[3] += qAlpha(p);
+                }
+            const int n = kLarge * kLarge;
+            small.setPixel(x, y,
+                           qRgba((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n,
+                                 (sum[3] + n / 2) / n));
+        }
+    return small;
+}
+
+int largestDifference(const QImage& a, const QImage& b, const QRect& within) {
+    int largest = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+TEST(AreaFill, FillsAsQPainterFillsTheSamePath) {
+    struct Case {
+        const char* name;
+        TwoPaths path;
+        QTransform transform;
+        QColor colour;
+        QRect clip;
+        bool evenOdd = false;
+        // Where an outline crosses itself, a pixel's coverage is the sum of its windings (clamped,
+        // or folded for even-odd), as in Qt's and rlottie's rasterisers, so the reference is
+        // QPainter at the same size; elsewhere it is the exact coverage.
+        bool crossesItself = false;
+    };
+    const QRect all(0, 0, 160, 130);
+    const QTransform turned = QTransform().translate(70, 8).rotate(23).scale(1.3, 0.9);
+    const std::vector<Case> cases = {
+        {"turned opaque card", roundedCard(80, 60, 3), turned, QColor(250, 245, 230), all},
+        {"turned shadow card", roundedCard(80, 60, 5), turned, QColor(0, 0, 0, 77), all},
+        {"upright card at fractional edges", roundedCard(90.3f, 70.6f, 2),
+         QTransform::fromTranslate(20.4, 15.7), QColor(30, 140, 200), all},
+        {"circle, translucent colour", ring(true), QTransform::fromTranslate(10, 3), QColor(200, 40, 90, 150),
+         all},
+        {"ring, hole turning back, non-zero", ring(true), QTransform(), Qt::white, all},
+        {"ring, hole turning the same way, even-odd", ring(false), QTransform(), Qt::white, all, true},
+        {"star, non-zero: the middle filled", star(), QTransform::fromTranslate(20, 5), Qt::yellow, all,
+         false, true},
+        {"star, even-odd: the middle empty", star(), QTransform::fromTranslate(20, 5), Qt::yellow, all, true,
+         true},
+        {"cut by the clip on every side", roundedCard(150, 120, 10),
+         turned * QTransform::fromTranslate(-70, -10), QColor(10, 200, 10, 200), QRect(15, 12, 120, 90)},
+        {"partly outside the picture", roundedCard(120, 90, 10), QTransform().translate(90, 70).rotate(-10),
+         QColor(90, 90, 250), all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // QPainter at eight times the size, averaged down: its coverage is exact to a 64th of a
+        // pixel there, and its curves (flattened to a quarter pixel) to a 32nd.
+        const int scale = c.crossesItself ? 1 : kLarge;
+        QImage large = background().scaled(160 * scale, 130 * scale);
+        {
+            QPainter painter(&large);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipRect(QRect(c.clip.topLeft() * scale, c.clip.size() * scale));
+            painter.setTransform(c.transform * QTransform::fromScale(scale, scale));
+            QPainterPath path = c.path.path;
+            path.setFillRule(c.evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+            painter.fillPath(path, c.colour);
+        }
+        const QImage expected = c.crossesItself ? large : averagedDown(large);
+        QImage drawn = background();
+        AreaFill fill;
+        ASSERT_TRUE(
+            fill.setPath(c.path.points.data(), c.path.elements.data(), c.path.elements.size(), c.transform));
+        fill.fill(drawn, qPremultiply(c.colour.rgba64()).toArgb32(), c.clip, c.evenOdd);
+
+        EXPECT_LE(largestDifference(drawn, expected, all), 3);
+        // Nothing outside the clip changes.
+        const QImage before = background();
+        for (const QRect& outside : {QRect(0, 0, 160, c.clip.top()), QRect(0, c.clip.bottom() + 1, 160, 130),
+                                     QRect(0, 0, c.clip.left(), 130), QRect(c.clip.right() + 1, 0, 160, 130)})
+            EXPECT_EQ(largestDifference(drawn, before, outside & all), 0);
+    }
+}
+
+TEST(AreaFill, RefusesWhatItCannotBufferAndDrawsNothingForNoArea) {
+    TwoPaths card = roundedCard(80, 60, 3);
+    AreaFill fill;
+    QTransform perspective;
+    perspective.setMatrix(1, 0, 0.001, 0, 1, 0, 0, 0, 1);
+    EXPECT_FALSE(fill.setPath(card.points.data(), card.elements.data(), card.elements.size(), perspective));
+    EXPECT_FALSE(fill.setPath(card.points.data(), card.elements.data(), card.elements.size(),
+                              QTransform::fromScale(1000, 1000)));
+    std::vector<float> notANumber = card.points;
+    notANumber[3] = std::nanf("");
+    EXPECT_FALSE(fill.setPath(notANumber.data(), card.elements.data(), card.elements.size(), QTransform()));
+
+    TwoPaths flat; // a line out and back: no area
+    flat.moveTo(10, 10);
+    flat.lineTo(100, 80);
+    flat.close();
+    ASSERT_TRUE(fill.setPath(flat.points.data(), flat.elements.data(), flat.elements.size(), QTransform()));
+    QImage drawn = background();
+    fill.fill(drawn, qRgba(255, 255, 255, 255), drawn.rect(), false);
+    EXPECT_EQ(drawn, background());
+}
+
+} // namespace
+} // namespace lumivex::test
