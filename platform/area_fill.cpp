@@ -72,9 +72,12 @@ bool AreaFill::setPath(const float* p, const char* elements, size_t count, const
         lastX = x;
         lastY = y;
     };
+    outlines_ = 0;
     auto close = [&] {
         if (open && (lastX != startX || lastY != startY))
             lineTo(startX, startY);
+        if (open && !edges_.empty())
+            ++outlines_;
         open = false;
     };
     for (size_t i = 0; i < count; ++i) {
@@ -131,6 +134,70 @@ bool AreaFill::setPath(const float* p, const char* elements, size_t count, const
     // Also false for points that are not finite (every comparison with NaN fails).
     return right_ - left_ < kMaxExtent && bottom_ - top_ < kMaxExtent && left_ > -kMaxExtent &&
            top_ > -kMaxExtent && right_ < kMaxExtent && bottom_ < kMaxExtent;
+}
+
+bool AreaFill::coverOf(Cover& cover) const {
+    cover.spans.clear();
+    cover.bounds = QRect();
+    if (outlines_ != 1 || edges_.size() < 12)
+        return false;
+    // Convex: every corner turns the same way, and all of them together once around.
+    const size_t n = edges_.size() / 4;
+    double turned = 0;
+    int sense = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const float* a = &edges_[i * 4];
+        const float* b = &edges_[((i + 1) % n) * 4];
+        const double ax = a[2] - a[0], ay = a[3] - a[1], bx = b[2] - b[0], by = b[3] - b[1];
+        const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+        if (ax == 0 && ay == 0)
+            continue;
+        if (std::abs(cross) > 1e-9 * (ax * ax + ay * ay + bx * bx + by * by)) {
+            const int s = cross > 0 ? 1 : -1;
+            if (sense != 0 && s != sense)
+                return false;
+            sense = s;
+        }
+        turned += std::atan2(cross, dot);
+    }
+    if (std::abs(std::abs(turned) - 2 * M_PI) > 0.01)
+        return false;
+    // Where the outline crosses a row's top or bottom line, leftmost and rightmost.
+    auto across = [&](float y, float& lo, float& hi) {
+        lo = std::numeric_limits<float>::max();
+        hi = std::numeric_limits<float>::lowest();
+        for (size_t e = 0; e < edges_.size(); e += 4) {
+            const float x0 = edges_[e], y0 = edges_[e + 1], x1 = edges_[e + 2], y1 = edges_[e + 3];
+            if ((y < y0 && y < y1) || (y > y0 && y > y1))
+                continue;
+            const float x = y0 == y1 ? x0 : x0 + (y - y0) * (x1 - x0) / (y1 - y0);
+            lo = std::min({lo, x, y0 == y1 ? x1 : x});
+            hi = std::max({hi, x, y0 == y1 ? x1 : x});
+        }
+    };
+    // A convex outline's left side is furthest right at a row's top or bottom, and its right side
+    // furthest left there.
+    const int first = int(std::ceil(top_)) + 1, end = int(std::floor(bottom_)) - 1;
+    if (end <= first)
+        return false;
+    int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
+    float lo = 0, hi = 0;
+    across(float(first), lo, hi);
+    for (int y = first; y < end; ++y) {
+        float nextLo = 0, nextHi = 0;
+        across(float(y + 1), nextLo, nextHi);
+        const int from = int(std::ceil(std::max(lo, nextLo))) + 1;
+        const int to = std::max(from, int(std::floor(std::min(hi, nextHi))) - 1);
+        cover.spans.emplace_back(from, to);
+        left = std::min(left, from);
+        right = std::max(right, to);
+        lo = nextLo;
+        hi = nextHi;
+    }
+    if (right <= left)
+        return false;
+    cover.bounds = QRect(left, first, right - left, end - first);
+    return true;
 }
 
 // Adds a line's signed area to the cells of every row it crosses: in each row, the cells it
@@ -192,7 +259,8 @@ void AreaFill::line(float x0, float y0, float x1, float y1) {
     }
 }
 
-void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd) {
+void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd,
+                    std::span<const Cover* const> hidden) {
     const QRect area = clip & target.rect();
     if (edges_.empty() || area.isEmpty() || qAlpha(colour) == 0)
         return;
@@ -265,24 +333,41 @@ void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd
         float* row = cells_.data() + size_t(y) * size_t(stride);
         quint8* marks = touched_.data() + size_t(y) * size_t(blocks_);
         auto* to = reinterpret_cast<QRgb*>(target.scanLine(top + y)) + left;
+        // Columns a later opaque fill writes over: [skipFrom, skipTo).
+        int skipFrom = 0, skipTo = 0;
+        for (const Cover* cover : hidden) {
+            const int r = top + y - cover->bounds.top();
+            if (r < 0 || r >= cover->bounds.height())
+                continue;
+            const auto [from, end] = cover->spans[size_t(r)];
+            if (end - from > skipTo - skipFrom) {
+                skipFrom = from - left;
+                skipTo = end - left;
+            }
+        }
+        auto run = [&](int from, int end, int alpha) {
+            if (end <= from || alpha == 0)
+                return;
+            if (alpha == 255 && opaque)
+                std::fill(to + from, to + end, colour);
+            else
+                blendRun(to + from, end - from, alpha == 255 ? colour : byteMul(colour, quint32(alpha)));
+        };
         float sum = 0.0f;
         for (int b = 0; b < blocks_; ++b) {
             const int from = b * kBlock, end = std::min(from + kBlock, stride);
             const int shown = std::min(end, cellsWidth_);
             if (!marks[b]) {
                 const int alpha = alphaOf(sum);
-                if (alpha == 255 && opaque)
-                    std::fill(to + from, to + std::max(from, shown), colour);
-                else if (alpha > 0 && shown > from)
-                    blendRun(to + from, shown - from,
-                             alpha == 255 ? colour : byteMul(colour, quint32(alpha)));
+                run(from, std::min(shown, skipFrom), alpha);
+                run(std::max(from, skipTo), shown, alpha);
                 continue;
             }
             marks[b] = 0;
             for (int x = from; x < end; ++x) {
                 sum += row[x];
                 row[x] = 0.0f;
-                if (x >= shown)
+                if (x >= shown || (x >= skipFrom && x < skipTo))
                     continue;
                 if (const int alpha = alphaOf(sum))
                     blend(to[x], alpha);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRect>
 #include <QTransform>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace lumivex {
@@ -19,14 +21,27 @@ class AreaFill {
     // path this fill does not take (a perspective map, bounds too large to be worth a buffer).
     bool setPath(const float* points, const char* elements, size_t count, const QTransform& toDevice);
 
+    // The pixels a path covers whole, row by row: where a later opaque fill of it hides
+    // whatever is drawn before it.
+    struct Cover {
+        QRect bounds;
+        std::vector<std::pair<int, int>> spans; // for each row of bounds: columns [first, end)
+    };
+    // The cover of the path taken last, when it is one convex outline (false otherwise). A pixel
+    // at its edge is left out, so that a coverage a rounding short of whole is never counted in.
+    bool coverOf(Cover& cover) const;
+
     // Source-over of the premultiplied `colour` at the path's coverage into `target`
-    // (ARGB32_Premultiplied), within `clip`; the non-zero or the even-odd rule.
-    void fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd);
+    // (ARGB32_Premultiplied), within `clip`; the non-zero or the even-odd rule. Pixels that one
+    // of `hidden` covers are left as they are (in each row, the widest span of them).
+    void fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd,
+              std::span<const Cover* const> hidden = {});
 
   private:
     void line(float x0, float y0, float x1, float y1);
 
     std::vector<float> edges_; // x0 y0 x1 y1 for every edge, in device pixels
+    int outlines_ = 0;
     float left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     int cellsLeft_ = 0, cellsTop_ = 0, cellsWidth_ = 0, cellsHeight_ = 0;
     std::vector<float> cells_; // kept at zero between fills

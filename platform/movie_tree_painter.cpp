@@ -345,7 +345,13 @@ bool MovieTreePainter::filledByArea(QPainter& painter, const LOTNode& node, cons
     }
     if (!areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, painter.transform()))
         return false;
-    areaFill.fill(*target, qPremultiply(colour.rgba64()).toArgb32(), clip, node.mFillRule == FillEvenOdd);
+    hidden.clear();
+    if (target == frame && drawing >= 0)
+        for (size_t c = 0; c < coversUsed; ++c)
+            if (covers[c].first > drawing)
+                hidden.push_back(&covers[c].second);
+    areaFill.fill(*target, qPremultiply(colour.rgba64()).toArgb32(), clip, node.mFillRule == FillEvenOdd,
+                  hidden);
     return true;
 }
 
@@ -526,6 +532,8 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
         QTransform::fromTranslate(area.left(), area.top());
     painter.setTransform(toArea);
     painter.setRenderHint(QPainter::Antialiasing);
+    findCovers(root, toArea);
+    drawing = 0;
 
     for (size_t i = 0; i < root.mLayerList.size; ++i) {
         const LOTLayerNode& layer = *root.mLayerList.ptr[i];
@@ -533,7 +541,7 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
             continue;
         const bool masked = layer.mMaskList.size > 0;
         if (!masked && layer.mAlpha == 255) {
-            for (size_t k = 0; k < layer.mNodeList.size; ++k)
+            for (size_t k = 0; k < layer.mNodeList.size; ++k, ++drawing)
                 drawNode(painter, *layer.mNodeList.ptr[k]);
             continue;
         }
@@ -618,6 +626,32 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
     }
     clearExcept();
     frame = nullptr;
+    drawing = -1;
+}
+
+void MovieTreePainter::findCovers(const LOTLayerNode& root, const QTransform& toArea) {
+    coversUsed = 0;
+
+    int place = 0;
+    for (size_t i = 0; i < root.mLayerList.size; ++i) {
+        const LOTLayerNode& layer = *root.mLayerList.ptr[i];
+        if (!layer.mVisible || layer.mAlpha != 255 || layer.mNodeList.size == 0 || layer.mMaskList.size > 0)
+            continue; // skipped, or a group, which takes no place in the order
+        for (size_t k = 0; k < layer.mNodeList.size; ++k, ++place) {
+            const LOTNode& node = *layer.mNodeList.ptr[k];
+            if (node.mImageInfo.data || node.mStroke.enable || node.mColor.a != 255 ||
+                node.mPath.elmCount == 0)
+                continue;
+            if (coversUsed == covers.size())
+                covers.emplace_back();
+            auto& [at, cover] = covers[coversUsed];
+            if (areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, toArea) &&
+                areaFill.coverOf(cover)) {
+                at = place;
+                ++coversUsed;
+            }
+        }
+    }
 }
 
 } // namespace lumivex

@@ -92,6 +92,15 @@ class MovieTreePainter {
     const QImage& borderedPicture(const uchar* data, const QImage& picture);
     AreaFill areaFill;
     bool filledByArea(QPainter& painter, const LOTNode& node, const QColor& colour);
+    // The opaque convex fills drawn straight onto the frame (a photo card), by their place in the
+    // order of the nodes drawn straight onto it: a fill onto the frame before one of them leaves
+    // out what it covers (the card's shadow under the card). `drawing` is the place of the node
+    // being drawn.
+    std::vector<std::pair<int, AreaFill::Cover>> covers;
+    std::vector<const AreaFill::Cover*> hidden;
+    size_t coversUsed = 0;
+    int drawing = -1;
+    void findCovers(const LOTLayerNode& root, const QTransform& toArea);
     std::vector<int> columns;              // drawScaled's, kept for its memory
     std::vector<std::pair<int, int>> runs; // drawScaled's runs of neighbouring picture columns
 

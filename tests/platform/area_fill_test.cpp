@@ -183,6 +183,46 @@ TEST(AreaFill, FillsAsQPainterFillsTheSamePath) {
     }
 }
 
+TEST(AreaFill, LeavesOutWhatALaterOpaqueFillCoversWhole) {
+    // A turned card over its shadow, as the photo templates draw them.
+    const TwoPaths shadow = roundedCard(82, 62, 4), card = roundedCard(80, 60, 3);
+    const QTransform turned = QTransform().translate(70, 8).rotate(23).scale(1.3, 0.9);
+    const QRgb shadowColour = qRgba(0, 0, 0, 77), cardColour = qRgba(250, 245, 230, 255);
+    AreaFill fill;
+    ASSERT_TRUE(fill.setPath(card.points.data(), card.elements.data(), card.elements.size(), turned));
+    AreaFill::Cover cover;
+    ASSERT_TRUE(fill.coverOf(cover));
+    const AreaFill::Cover* hidden[] = {&cover};
+
+    auto draw = [&](std::span<const AreaFill::Cover* const> under) {
+        QImage image = background();
+        EXPECT_TRUE(fill.setPath(shadow.points.data(), shadow.elements.data(), shadow.elements.size(),
+                                 turned * QTransform::fromTranslate(-1.5, -1)));
+        fill.fill(image, shadowColour, image.rect(), false, under);
+        const QImage shadowOnly = image;
+        EXPECT_TRUE(fill.setPath(card.points.data(), card.elements.data(), card.elements.size(), turned));
+        fill.fill(image, cardColour, image.rect(), false);
+        return std::pair{shadowOnly, image};
+    };
+    const auto [everyShadowPixel, expected] = draw({});
+    const auto [shadowLeftOut, drawn] = draw(hidden);
+    EXPECT_EQ(drawn, expected);
+    // It did leave out pixels: most of the shadow is under the card.
+    int leftOut = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            leftOut += shadowLeftOut.pixel(x, y) != everyShadowPixel.pixel(x, y);
+    EXPECT_GT(leftOut, 80 * 60 * 1.3 * 0.9 * 0.8);
+
+    // Only one convex outline covers anything.
+    const TwoPaths notConvex[] = {star(), ring(true)};
+    for (const TwoPaths& path : notConvex) {
+        ASSERT_TRUE(
+            fill.setPath(path.points.data(), path.elements.data(), path.elements.size(), QTransform()));
+        EXPECT_FALSE(fill.coverOf(cover));
+    }
+}
+
 TEST(AreaFill, RefusesWhatItCannotBufferAndDrawsNothingForNoArea) {
     TwoPaths card = roundedCard(80, 60, 3);
     AreaFill fill;
