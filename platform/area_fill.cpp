@@ -1,5 +1,6 @@
 #include "platform/area_fill.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
@@ -46,6 +47,16 @@ void blendRun(QRgb* to, int count, QRgb source) {
     }
     for (; x < count; ++x)
         to[x] = source + byteMul(to[x], 255u - qAlpha(source));
+}
+
+// `colour` into `count` pixels, four at a time (std::fill stays a loop of single stores here).
+void fillRun(QRgb* to, int count, QRgb colour) {
+    const __m128i value = _mm_set1_epi32(int(colour));
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), value);
+    for (; x < count; ++x)
+        to[x] = colour;
 }
 
 } // namespace
@@ -349,21 +360,29 @@ void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd
             if (end <= from || alpha == 0)
                 return;
             if (alpha == 255 && opaque)
-                std::fill(to + from, to + end, colour);
+                fillRun(to + from, end - from, colour);
             else
                 blendRun(to + from, end - from, alpha == 255 ? colour : byteMul(colour, quint32(alpha)));
         };
         float sum = 0.0f;
-        for (int b = 0; b < blocks_; ++b) {
-            const int from = b * kBlock, end = std::min(from + kBlock, stride);
-            const int shown = std::min(end, cellsWidth_);
+        for (int b = 0; b < blocks_;) {
             if (!marks[b]) {
+                // Blocks no line passes, one run at the sum so far.
+                int next = b + 1;
+                while (next + 8 <= blocks_ && !qFromUnaligned<quint64>(marks + next))
+                    next += 8;
+                while (next < blocks_ && !marks[next])
+                    ++next;
+                const int from = b * kBlock, shown = std::min(next * kBlock, cellsWidth_);
                 const int alpha = alphaOf(sum);
                 run(from, std::min(shown, skipFrom), alpha);
                 run(std::max(from, skipTo), shown, alpha);
+                b = next;
                 continue;
             }
             marks[b] = 0;
+            const int from = b * kBlock, end = std::min(from + kBlock, stride);
+            const int shown = std::min(end, cellsWidth_);
             for (int x = from; x < end; ++x) {
                 sum += row[x];
                 row[x] = 0.0f;
@@ -372,6 +391,7 @@ void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd
                 if (const int alpha = alphaOf(sum))
                     blend(to[x], alpha);
             }
+            ++b;
         }
     }
 }

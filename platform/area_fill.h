@@ -47,7 +47,7 @@ class AreaFill {
     std::vector<float> cells_; // kept at zero between fills
     // For every row, which blocks of kBlock cells a line wrote to: the running sum is the same
     // across any other block, which is then skipped or filled as one run.
-    static constexpr int kBlockBits = 4;
+    static constexpr int kBlockBits = 3;
     std::vector<quint8> touched_; // kept at zero between fills
     int blocks_ = 0;
     void touch(int row, int from, int to) {
