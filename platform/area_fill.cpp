@@ -59,6 +59,18 @@ void fillRun(QRgb* to, int count, QRgb colour) {
         to[x] = colour;
 }
 
+// Qt's (x * a + y * b) / 255 on the four channels at once.
+inline quint32 interpolate255(quint32 x, quint32 a, quint32 y) {
+    const quint32 b = 255 - a;
+    quint32 t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
 } // namespace
 
 bool AreaFill::setPath(const float* p, const char* elements, size_t count, const QTransform& toDevice) {
@@ -270,17 +282,15 @@ void AreaFill::line(float x0, float y0, float x1, float y1) {
     }
 }
 
-void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd,
-                    std::span<const Cover* const> hidden) {
-    const QRect area = clip & target.rect();
-    if (edges_.empty() || area.isEmpty() || qAlpha(colour) == 0)
-        return;
+bool AreaFill::accumulate(const QRect& area) {
+    if (edges_.empty() || area.isEmpty())
+        return false;
     const int left = std::max(int(std::floor(left_)), area.left());
     const int right = std::min(int(std::ceil(right_)), area.right() + 1);
     const int top = std::max(int(std::floor(top_)), area.top());
     const int bottom = std::min(int(std::ceil(bottom_)), area.bottom() + 1);
     if (left >= right || top >= bottom)
-        return;
+        return false;
     cellsLeft_ = left;
     cellsTop_ = top;
     cellsWidth_ = right - left;
@@ -320,8 +330,11 @@ void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd
         }
         put(px, py, x1, y1);
     }
+    return true;
+}
 
-    const bool opaque = qAlpha(colour) == 255;
+template <typename Paint>
+void AreaFill::sweep(QImage& target, bool evenOdd, std::span<const Cover* const> hidden, Paint& paint) {
     auto alphaOf = [evenOdd](float sum) {
         float cover = std::abs(sum);
         if (evenOdd) {
@@ -331,15 +344,8 @@ void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd
         }
         return int(std::min(cover, 1.0f) * 255.0f + 0.5f);
     };
-    auto blend = [&](QRgb& to, int alpha) {
-        if (alpha == 255 && opaque) {
-            to = colour;
-            return;
-        }
-        const QRgb source = alpha == 255 ? colour : byteMul(colour, quint32(alpha));
-        to = source + byteMul(to, 255u - qAlpha(source));
-    };
     constexpr int kBlock = 1 << kBlockBits;
+    const int stride = cellsWidth_ + 2, left = cellsLeft_, top = cellsTop_;
     for (int y = 0; y < cellsHeight_; ++y) {
         float* row = cells_.data() + size_t(y) * size_t(stride);
         quint8* marks = touched_.data() + size_t(y) * size_t(blocks_);
@@ -357,12 +363,8 @@ void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd
             }
         }
         auto run = [&](int from, int end, int alpha) {
-            if (end <= from || alpha == 0)
-                return;
-            if (alpha == 255 && opaque)
-                fillRun(to + from, end - from, colour);
-            else
-                blendRun(to + from, end - from, alpha == 255 ? colour : byteMul(colour, quint32(alpha)));
+            if (end > from && alpha != 0)
+                paint.run(to, top + y, from, end, alpha);
         };
         float sum = 0.0f;
         for (int b = 0; b < blocks_;) {
@@ -389,11 +391,99 @@ void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd
                 if (x >= shown || (x >= skipFrom && x < skipTo))
                     continue;
                 if (const int alpha = alphaOf(sum))
-                    blend(to[x], alpha);
+                    paint.pixel(to, top + y, x, alpha);
             }
             ++b;
         }
     }
+}
+
+void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd,
+                    std::span<const Cover* const> hidden) {
+    if (qAlpha(colour) == 0 || !accumulate(clip & target.rect()))
+        return;
+    struct Solid {
+        QRgb colour;
+        bool opaque;
+        void run(QRgb* to, int, int from, int end, int alpha) const {
+            if (alpha == 255 && opaque)
+                fillRun(to + from, end - from, colour);
+            else
+                blendRun(to + from, end - from, alpha == 255 ? colour : byteMul(colour, quint32(alpha)));
+        }
+        void pixel(QRgb* to, int, int x, int alpha) const {
+            if (alpha == 255 && opaque) {
+                to[x] = colour;
+                return;
+            }
+            const QRgb source = alpha == 255 ? colour : byteMul(colour, quint32(alpha));
+            to[x] = source + byteMul(to[x], 255u - qAlpha(source));
+        }
+    } paint{colour, qAlpha(colour) == 255};
+    sweep(target, evenOdd, hidden, paint);
+}
+
+bool AreaFill::setRect(const QRectF& rect, const QTransform& toDevice) {
+    const float points[] = {float(rect.left()), float(rect.top()),   float(rect.right()),
+                            float(rect.top()),  float(rect.right()), float(rect.bottom()),
+                            float(rect.left()), float(rect.bottom())};
+    const char elements[] = {kMoveTo, kLineTo, kLineTo, kLineTo, kClose};
+    return setPath(points, elements, sizeof elements, toDevice);
+}
+
+void AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransform& toPicture, int opacity,
+                           const QRect& clip) {
+    if (opacity <= 0 || picture.isNull() || !accumulate(clip & target.rect()))
+        return;
+    // Nearest picture pixel to each pixel centre in 16.16 fixed point, as Qt fetches a turned
+    // brush's picture, clamped to the picture.
+    struct Picture {
+        const uchar* bits;
+        qsizetype bytesPerLine;
+        int constAlpha; // of 256
+        bool solid;     // no alpha: the picture replaces what it covers whole
+        QTransform map; // from the buffer's columns and device rows
+        qint64 stepX, stepY;
+        int width, height;
+        QRgb at(qint64 fx, qint64 fy) const {
+            const int px = int(std::clamp<qint64>(fx >> 16, 0, width - 1));
+            const int py = int(std::clamp<qint64>(fy >> 16, 0, height - 1));
+            return reinterpret_cast<const QRgb*>(bits + py * bytesPerLine)[px];
+        }
+        void put(QRgb& to, QRgb source, int alpha) const {
+            if (solid) {
+                to = alpha == 255 ? source | 0xff000000u
+                                  : interpolate255(source | 0xff000000u, quint32(alpha), to);
+                return;
+            }
+            if (alpha != 255)
+                source = byteMul(source, quint32(alpha));
+            to = source + byteMul(to, 255u - qAlpha(source));
+        }
+        void run(QRgb* to, int y, int from, int end, int alpha) const {
+            const int a = (alpha * constAlpha) >> 8;
+            if (a == 0)
+                return;
+            const double cx = from + 0.5, cy = y + 0.5;
+            qint64 fx = qint64((map.m21() * cy + map.m11() * cx + map.dx()) * 65536.0);
+            qint64 fy = qint64((map.m22() * cy + map.m12() * cx + map.dy()) * 65536.0);
+            for (int x = from; x < end; ++x, fx += stepX, fy += stepY)
+                put(to[x], at(fx, fy), a);
+        }
+        void pixel(QRgb* to, int y, int x, int alpha) const { run(to, y, x, x + 1, alpha); }
+    };
+    // Cell x is device column cellsLeft_ + x.
+    const QTransform map = QTransform::fromTranslate(cellsLeft_, 0) * toPicture;
+    Picture paint{picture.constBits(),
+                  picture.bytesPerLine(),
+                  opacity,
+                  !picture.hasAlphaChannel(),
+                  map,
+                  qint64(map.m11() * 65536.0),
+                  qint64(map.m12() * 65536.0),
+                  picture.width(),
+                  picture.height()};
+    sweep(target, false, {}, paint);
 }
 
 } // namespace lumivex

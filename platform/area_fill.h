@@ -37,8 +37,24 @@ class AreaFill {
     void fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd,
               std::span<const Cover* const> hidden = {});
 
+    // The rectangle `rect` mapped by `toDevice`, as setPath takes a path.
+    bool setRect(const QRectF& rect, const QTransform& toDevice);
+
+    // The path filled with `picture` (RGB32 or ARGB32_Premultiplied): each pixel takes the
+    // picture pixel nearest to its centre under `toPicture` (device to picture, clamped to the
+    // picture's edge), at `opacity` (of 256) times the coverage.
+    void fillPicture(QImage& target, const QImage& picture, const QTransform& toPicture, int opacity,
+                     const QRect& clip);
+
   private:
     void line(float x0, float y0, float x1, float y1);
+    // Adds the path's edges to the cells of the pixels of `area` it spans; false for none.
+    bool accumulate(const QRect& area);
+    // Runs along the rows with the coverage of every pixel: `paint.run(to, y, from, end, alpha)`
+    // for a run of equal coverage, `paint.pixel(to, y, x, alpha)` for one pixel; `to` is the row
+    // from the buffer's left, y the device row.
+    template <typename Paint>
+    void sweep(QImage& target, bool evenOdd, std::span<const Cover* const> hidden, Paint& paint);
 
     std::vector<float> edges_; // x0 y0 x1 y1 for every edge, in device pixels
     int outlines_ = 0;

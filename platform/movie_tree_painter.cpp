@@ -329,20 +329,28 @@ void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
     }
 }
 
-bool MovieTreePainter::filledByArea(QPainter& painter, const LOTNode& node, const QColor& colour) {
-    if (painter.device()->devType() != QInternal::Image || painter.opacity() != 1.0 ||
+bool MovieTreePainter::directTarget(QPainter& painter, QRect& clip) const {
+    if (painter.device()->devType() != QInternal::Image ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     auto* target = static_cast<QImage*>(painter.device());
     if (target->format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     // The frame's painter clips to the area; a group's painter draws into a picture of its own.
-    QRect clip = target->rect();
+    clip = target->rect();
     if (painter.hasClipping()) {
         if (target != frame)
             return false;
         clip = frameArea;
     }
+    return true;
+}
+
+bool MovieTreePainter::filledByArea(QPainter& painter, const LOTNode& node, const QColor& colour) {
+    QRect clip;
+    if (painter.opacity() != 1.0 || !directTarget(painter, clip))
+        return false;
+    auto* target = static_cast<QImage*>(painter.device());
     if (!areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, painter.transform()))
         return false;
     hidden.clear();
@@ -498,10 +506,20 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
         // colours): the brush is the picture in a border of copies of its edge pixels.
         clearExcept();
         const QImage& bordered = borderedPicture(info.data, picture);
-        QBrush brush(bordered);
-        brush.setTransform(QTransform::fromTranslate(-kPictureBorder, -kPictureBorder));
-        painter.setTransform(toDevice);
-        painter.fillRect(QRectF(0, 0, w, h), brush);
+        const QTransform brushToDevice =
+            QTransform::fromTranslate(-kPictureBorder, -kPictureBorder) * toDevice;
+        QRect clip;
+        if (directTarget(painter, clip) && areaFill.setRect(QRectF(0, 0, w, h), toDevice)) {
+            // Qt's own fill hands the spans of a turned picture to its thread pool, one more
+            // thread to wake for every picture while the render's workers already fill the cores.
+            areaFill.fillPicture(*static_cast<QImage*>(painter.device()), bordered, brushToDevice.inverted(),
+                                 qRound(painter.opacity() * 256), clip);
+        } else {
+            QBrush brush(bordered);
+            brush.setTransform(QTransform::fromTranslate(-kPictureBorder, -kPictureBorder));
+            painter.setTransform(toDevice);
+            painter.fillRect(QRectF(0, 0, w, h), brush);
+        }
     }
     painter.setOpacity(1.0);
     painter.setTransform(base);

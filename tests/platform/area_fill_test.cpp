@@ -223,6 +223,78 @@ TEST(AreaFill, LeavesOutWhatALaterOpaqueFillCoversWhole) {
     }
 }
 
+TEST(AreaFill, FillsATurnedPictureAsQPainterFillsItsBrush) {
+    // Blocks of 3 x 3 pixels in distinct colours: a picture sampled half a pixel off shows it.
+    auto blocks = [](QImage::Format format, int alpha) {
+        QImage picture(60, 45, format);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const int b = x / 3 * 7 + y / 3 * 13;
+                picture.setPixel(x, y, qPremultiply(qRgba(b * 37 % 256, b * 91 % 256, b * 53 % 256, alpha)));
+            }
+        return picture;
+    };
+    struct Case {
+        const char* name;
+        QImage picture;
+        QTransform transform;
+        double opacity;
+        QRect clip;
+    };
+    const QRect all(0, 0, 160, 130);
+    const std::vector<Case> cases = {
+        {"opaque, turned", blocks(QImage::Format_RGB32, 255),
+         QTransform().translate(60, 5).rotate(31).scale(1.4, 1.2), 1.0, all},
+        {"opaque, turned, faded, clipped", blocks(QImage::Format_RGB32, 255),
+         QTransform().translate(50, -10).rotate(-17).scale(2.1, 2.1), 0.6, QRect(10, 20, 120, 90)},
+        {"translucent, turned", blocks(QImage::Format_ARGB32_Premultiplied, 170),
+         QTransform().translate(40, 30).rotate(8).scale(1.7, 1.3), 1.0, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF rect(0, 0, c.picture.width(), c.picture.height());
+        // Qt repeats a brush's picture: in a border of copies of its edge pixels, the pixels whose
+        // centres fall just outside take the edge, as clamping does.
+        const int border = 2;
+        QImage bordered(c.picture.width() + 2 * border, c.picture.height() + 2 * border, c.picture.format());
+        for (int y = 0; y < bordered.height(); ++y)
+            for (int x = 0; x < bordered.width(); ++x)
+                bordered.setPixel(x, y,
+                                  c.picture.pixel(std::clamp(x - border, 0, c.picture.width() - 1),
+                                                  std::clamp(y - border, 0, c.picture.height() - 1)));
+        QBrush brush(bordered);
+        brush.setTransform(QTransform::fromTranslate(-border, -border));
+        QImage expected = background();
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipRect(c.clip);
+            painter.setOpacity(c.opacity);
+            painter.setTransform(c.transform);
+            painter.fillRect(rect, brush);
+        }
+        QImage drawn = background();
+        AreaFill fill;
+        ASSERT_TRUE(fill.setRect(rect, c.transform));
+        fill.fillPicture(drawn, c.picture, c.transform.inverted(), qRound(c.opacity * 256), c.clip);
+
+        int apart = 0, touched = 0;
+        const QImage before = background();
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                touched += expected.pixel(x, y) != before.pixel(x, y);
+                const int d = largestDifference(drawn, expected, QRect(x, y, 1, 1));
+                apart += d > 2;
+            }
+        // A pixel centre within a rounding of a picture pixel's edge may take its neighbour.
+        EXPECT_GT(touched, 2000);
+        EXPECT_LT(apart, touched / 200) << apart << " of " << touched;
+        for (const QRect& outside : {QRect(0, 0, 160, c.clip.top()), QRect(0, c.clip.bottom() + 1, 160, 130),
+                                     QRect(0, 0, c.clip.left(), 130), QRect(c.clip.right() + 1, 0, 160, 130)})
+            EXPECT_EQ(largestDifference(drawn, before, outside & all), 0);
+    }
+}
+
 TEST(AreaFill, RefusesWhatItCannotBufferAndDrawsNothingForNoArea) {
     TwoPaths card = roundedCard(80, 60, 3);
     AreaFill fill;
