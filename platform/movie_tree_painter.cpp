@@ -472,10 +472,17 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
             for (int x = 0; x < part.width(); ++x)
                 to[x] = from[columns[static_cast<size_t>(part.left() - covered.left() + x)]];
         }
+        const QRectF shape = device & QRectF(part);
+        QRect clip;
+        if (directTarget(painter, clip) && areaFill.setRect(shape, QTransform())) {
+            areaFill.fillPicture(*target, resampled, QTransform::fromTranslate(-part.left(), -part.top()),
+                                 qRound(painter.opacity() * 256), clip);
+            continue;
+        }
         QBrush brush(resampled);
         brush.setTransform(QTransform::fromTranslate(part.left(), part.top()));
         QPainterPath outline;
-        outline.addRect(device & QRectF(part));
+        outline.addRect(shape);
         painter.fillPath(outline, brush);
     }
 }
