@@ -435,8 +435,8 @@ void AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransfo
                            const QRect& clip) {
     if (opacity <= 0 || picture.isNull() || !accumulate(clip & target.rect()))
         return;
-    // Nearest picture pixel to each pixel centre in 16.16 fixed point, as Qt fetches a turned
-    // brush's picture, clamped to the picture.
+    // The picture pixel nearest to each pixel centre, clamped to the picture, stepping along a row
+    // in 32.32 fixed point (so that the steps add up to no visible drift over a row).
     struct Picture {
         const uchar* bits;
         qsizetype bytesPerLine;
@@ -445,32 +445,52 @@ void AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransfo
         QTransform map; // from the buffer's columns and device rows
         qint64 stepX, stepY;
         int width, height;
-        QRgb at(qint64 fx, qint64 fy) const {
-            const int px = int(std::clamp<qint64>(fx >> 16, 0, width - 1));
-            const int py = int(std::clamp<qint64>(fy >> 16, 0, height - 1));
+        int rowY = std::numeric_limits<int>::min();
+        qint64 rowX0 = 0, rowY0 = 0; // the centre of the row's first column
+        static qint64 fixed(double v) { return qint64(std::floor(v * 4294967296.0)); }
+        void startRow(int y) {
+            if (y == rowY)
+                return;
+            rowY = y;
+            const double cy = y + 0.5;
+            rowX0 = fixed(map.m21() * cy + map.m11() * 0.5 + map.dx());
+            rowY0 = fixed(map.m22() * cy + map.m12() * 0.5 + map.dy());
+        }
+        QRgb at(int x) const {
+            const qint64 fx = rowX0 + stepX * x, fy = rowY0 + stepY * x;
+            const int px = int(std::clamp<qint64>(fx >> 32, 0, width - 1));
+            const int py = int(std::clamp<qint64>(fy >> 32, 0, height - 1));
             return reinterpret_cast<const QRgb*>(bits + py * bytesPerLine)[px];
         }
-        void put(QRgb& to, QRgb source, int alpha) const {
+        void put(QRgb& to, QRgb source, int a) const {
             if (solid) {
-                to = alpha == 255 ? source | 0xff000000u
-                                  : interpolate255(source | 0xff000000u, quint32(alpha), to);
+                to = a == 255 ? source | 0xff000000u : interpolate255(source | 0xff000000u, quint32(a), to);
                 return;
             }
-            if (alpha != 255)
-                source = byteMul(source, quint32(alpha));
+            if (a != 255)
+                source = byteMul(source, quint32(a));
             to = source + byteMul(to, 255u - qAlpha(source));
         }
-        void run(QRgb* to, int y, int from, int end, int alpha) const {
+        void run(QRgb* to, int y, int from, int end, int alpha) {
             const int a = (alpha * constAlpha) >> 8;
             if (a == 0)
                 return;
-            const double cx = from + 0.5, cy = y + 0.5;
-            qint64 fx = qint64((map.m21() * cy + map.m11() * cx + map.dx()) * 65536.0);
-            qint64 fy = qint64((map.m22() * cy + map.m12() * cx + map.dy()) * 65536.0);
-            for (int x = from; x < end; ++x, fx += stepX, fy += stepY)
-                put(to[x], at(fx, fy), a);
+            startRow(y);
+            if (solid && a == 255) {
+                for (int x = from; x < end; ++x)
+                    to[x] = at(x) | 0xff000000u;
+                return;
+            }
+            for (int x = from; x < end; ++x)
+                put(to[x], at(x), a);
         }
-        void pixel(QRgb* to, int y, int x, int alpha) const { run(to, y, x, x + 1, alpha); }
+        void pixel(QRgb* to, int y, int x, int alpha) {
+            const int a = (alpha * constAlpha) >> 8;
+            if (a == 0)
+                return;
+            startRow(y);
+            put(to[x], at(x), a);
+        }
     };
     // Cell x is device column cellsLeft_ + x.
     const QTransform map = QTransform::fromTranslate(cellsLeft_, 0) * toPicture;
@@ -479,8 +499,8 @@ void AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransfo
                   opacity,
                   !picture.hasAlphaChannel(),
                   map,
-                  qint64(map.m11() * 65536.0),
-                  qint64(map.m12() * 65536.0),
+                  Picture::fixed(map.m11()),
+                  Picture::fixed(map.m12()),
                   picture.width(),
                   picture.height()};
     sweep(target, false, {}, paint);
