@@ -431,10 +431,20 @@ bool AreaFill::setRect(const QRectF& rect, const QTransform& toDevice) {
     return setPath(points, elements, sizeof elements, toDevice);
 }
 
-void AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransform& toPicture, int opacity,
+bool AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransform& toPicture, int opacity,
                            const QRect& clip) {
+    // The fixed-point steps below hold any map from frames of up to kMaxExtent pixels into
+    // pictures of up to 32768 that moves by less than 2^28 and stretches by less than 2^15; a map
+    // beyond that (a nearly flat picture's inverse) is left to QPainter.
+    const double stretch = 32768.0, move = 268435456.0;
+    const bool takes = std::abs(toPicture.m11()) < stretch && std::abs(toPicture.m12()) < stretch &&
+                       std::abs(toPicture.m21()) < stretch && std::abs(toPicture.m22()) < stretch &&
+                       std::abs(toPicture.dx()) < move && std::abs(toPicture.dy()) < move &&
+                       toPicture.isAffine();
+    if (!takes || picture.width() > 32768 || picture.height() > 32768)
+        return false;
     if (opacity <= 0 || picture.isNull() || !accumulate(clip & target.rect()))
-        return;
+        return true;
     // The picture pixel nearest to each pixel centre, clamped to the picture, stepping along a row
     // in 32.32 fixed point (so that the steps add up to no visible drift over a row).
     struct Picture {
@@ -504,6 +514,7 @@ void AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransfo
                   picture.width(),
                   picture.height()};
     sweep(target, false, {}, paint);
+    return true;
 }
 
 } // namespace lumivex

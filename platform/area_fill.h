@@ -42,8 +42,9 @@ class AreaFill {
 
     // The path filled with `picture` (RGB32 or ARGB32_Premultiplied): each pixel takes the
     // picture pixel nearest to its centre under `toPicture` (device to picture, clamped to the
-    // picture's edge), at `opacity` (of 256) times the coverage.
-    void fillPicture(QImage& target, const QImage& picture, const QTransform& toPicture, int opacity,
+    // picture's edge), at `opacity` (of 256) times the coverage. False, with nothing drawn, for a
+    // map too large for its fixed-point steps.
+    bool fillPicture(QImage& target, const QImage& picture, const QTransform& toPicture, int opacity,
                      const QRect& clip);
 
   private:

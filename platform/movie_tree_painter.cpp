@@ -474,11 +474,10 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
         }
         const QRectF shape = device & QRectF(part);
         QRect clip;
-        if (directTarget(painter, clip) && areaFill.setRect(shape, QTransform())) {
+        if (directTarget(painter, clip) && areaFill.setRect(shape, QTransform()) &&
             areaFill.fillPicture(*target, resampled, QTransform::fromTranslate(-part.left(), -part.top()),
-                                 qRound(painter.opacity() * 256), clip);
+                                 qRound(painter.opacity() * 256), clip))
             continue;
-        }
         QBrush brush(resampled);
         brush.setTransform(QTransform::fromTranslate(part.left(), part.top()));
         QPainterPath outline;
@@ -516,12 +515,11 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
         const QTransform brushToDevice =
             QTransform::fromTranslate(-kPictureBorder, -kPictureBorder) * toDevice;
         QRect clip;
-        if (directTarget(painter, clip) && areaFill.setRect(QRectF(0, 0, w, h), toDevice)) {
-            // Qt's own fill hands the spans of a turned picture to its thread pool, one more
-            // thread to wake for every picture while the render's workers already fill the cores.
-            areaFill.fillPicture(*static_cast<QImage*>(painter.device()), bordered, brushToDevice.inverted(),
-                                 qRound(painter.opacity() * 256), clip);
-        } else {
+        // Qt's own fill hands the spans of a turned picture to its thread pool, one more thread to
+        // wake for every picture while the render's workers already fill the cores.
+        if (!directTarget(painter, clip) || !areaFill.setRect(QRectF(0, 0, w, h), toDevice) ||
+            !areaFill.fillPicture(*static_cast<QImage*>(painter.device()), bordered, brushToDevice.inverted(),
+                                  qRound(painter.opacity() * 256), clip)) {
             QBrush brush(bordered);
             brush.setTransform(QTransform::fromTranslate(-kPictureBorder, -kPictureBorder));
             painter.setTransform(toDevice);

@@ -307,6 +307,15 @@ TEST(AreaFill, RefusesWhatItCannotBufferAndDrawsNothingForNoArea) {
     notANumber[3] = std::nanf("");
     EXPECT_FALSE(fill.setPath(notANumber.data(), card.elements.data(), card.elements.size(), QTransform()));
 
+    // A picture turned nearly flat: its inverse map is too large to step through.
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QTransform flattened = QTransform().rotate(30).scale(40, 1e-7);
+    ASSERT_TRUE(fill.setRect(QRectF(0, 0, 4, 4), flattened));
+    QImage untouched = background();
+    EXPECT_FALSE(fill.fillPicture(untouched, picture, flattened.inverted(), 256, untouched.rect()));
+    EXPECT_EQ(untouched, background());
+
     TwoPaths flat; // a line out and back: no area
     flat.moveTo(10, 10);
     flat.lineTo(100, 80);
