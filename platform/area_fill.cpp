@@ -81,9 +81,14 @@ bool AreaFill::setPath(const float* p, const char* elements, size_t count, const
     right_ = bottom_ = std::numeric_limits<float>::lowest();
     float startX = 0, startY = 0, lastX = 0, lastY = 0;
     bool open = false;
+    bool finite = true; // and within what a float holds
     auto map = [&](float x, float y) {
         qreal dx = 0, dy = 0;
         toDevice.map(qreal(x), qreal(y), &dx, &dy);
+        if (!(std::abs(dx) < 1e9 && std::abs(dy) < 1e9)) {
+            finite = false;
+            dx = dy = 0;
+        }
         return std::pair{float(dx), float(dy)};
     };
     auto lineTo = [&](float x, float y) {
@@ -153,9 +158,8 @@ bool AreaFill::setPath(const float* p, const char* elements, size_t count, const
     }
     close();
     if (edges_.empty())
-        return true;
-    // Also false for points that are not finite (every comparison with NaN fails).
-    return right_ - left_ < kMaxExtent && bottom_ - top_ < kMaxExtent && left_ > -kMaxExtent &&
+        return finite;
+    return finite && right_ - left_ < kMaxExtent && bottom_ - top_ < kMaxExtent && left_ > -kMaxExtent &&
            top_ > -kMaxExtent && right_ < kMaxExtent && bottom_ < kMaxExtent;
 }
 
