@@ -176,9 +176,9 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     ASSERT_TRUE(Find(form1(), "Panel5")->isVisible());
     EXPECT_EQ(player.fileName(), project.form7.suiListView4.caption(0));
     EXPECT_EQ(movie().movieSize(), QSize(720, 576));
+    // The movie runs on its own timeline: on a busy machine its frames come later, never fewer.
     const int firstFrame = movie().frameNum();
-    QTest::qWait(2000);
-    EXPECT_GE(movie().frameNum(), firstFrame + 40); // 25 frames a second
+    ASSERT_TRUE(WaitFor([&] { return movie().frameNum() >= firstFrame + 40; })) << movie().frameNum();
     EXPECT_NE(timeText(), idle);
     EXPECT_TRUE(timeText().startsWith(QStringLiteral("00:0"))) << timeText().toStdString();
     EXPECT_TRUE(timeText().endsWith(QStringLiteral("     00:12"))) << timeText().toStdString();
