@@ -57,7 +57,9 @@ TEST_F(AlbumPreviewWindowTest, RefusesWithTheCheckMessages) {
 }
 
 TEST_F(AlbumPreviewWindowTest, PlaysMovieSongAndLyricsThenStopRestoresEverything) {
-    makeAlbum(125, 5);
+    // The song outlasts the waits below: the movie's frames come later on a busy machine while
+    // the song keeps to the clock, and after its end there is no line to compare.
+    makeAlbum(125, 30);
     const QString idle = QStringLiteral("00:00     00:05");
     EXPECT_EQ(project.form1.Label_xianshishijian, idle);
     play();
