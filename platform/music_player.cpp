@@ -2,8 +2,10 @@
 
 #include "platform/audio_length.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QElapsedTimer>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QUrl>
@@ -138,6 +140,11 @@ void MusicPlayer::play() {
         if (d->media)
             d->media->setPosition(0);
     }
+    // Without a sound output the backend fails anyway, and reports it only when its threads get
+    // to it (seconds on a busy machine, the position standing at 0 meanwhile): a song alone runs
+    // on the clock from now on.
+    if (!d->clockOnly && !d->video && QMediaDevices::audioOutputs().isEmpty())
+        d->switchToClock();
     if (d->clockOnly) {
         d->clock.start();
         return;
