@@ -286,15 +286,19 @@ void AreaFill::line(float x0, float y0, float x1, float y1) {
     }
 }
 
-bool AreaFill::accumulate(const QRect& area) {
+QRect AreaFill::drawnPart(const QRect& area) const {
     if (edges_.empty() || area.isEmpty())
-        return false;
+        return QRect();
     const int left = std::max(int(std::floor(left_)), area.left());
     const int right = std::min(int(std::ceil(right_)), area.right() + 1);
     const int top = std::max(int(std::floor(top_)), area.top());
     const int bottom = std::min(int(std::ceil(bottom_)), area.bottom() + 1);
     if (left >= right || top >= bottom)
-        return false;
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void AreaFill::accumulate(int left, int right, int top, int bottom) {
     cellsLeft_ = left;
     cellsTop_ = top;
     cellsWidth_ = right - left;
@@ -313,8 +317,11 @@ bool AreaFill::accumulate(const QRect& area) {
     auto put = [&](float x0, float y0, float x1, float y1) {
         line(std::clamp(x0, lx, rx) - lx, y0 - float(top), std::clamp(x1, lx, rx) - lx, y1 - float(top));
     };
+    const float ty = float(top), by = float(bottom);
     for (size_t e = 0; e < edges_.size(); e += 4) {
         const float x0 = edges_[e], y0 = edges_[e + 1], x1 = edges_[e + 2], y1 = edges_[e + 3];
+        if ((y0 <= ty && y1 <= ty) || (y0 >= by && y1 >= by))
+            continue; // crosses none of these rows
         float cuts[2];
         int n = 0;
         for (const float side : {lx, rx})
@@ -334,7 +341,6 @@ bool AreaFill::accumulate(const QRect& area) {
         }
         put(px, py, x1, y1);
     }
-    return true;
 }
 
 template <typename Paint>
@@ -402,9 +408,21 @@ void AreaFill::sweep(QImage& target, bool evenOdd, std::span<const Cover* const>
     }
 }
 
+// A few rows at a time, so that the cells of a frame-sized shape stay a small buffer.
+template <typename Paint>
+void AreaFill::sweepStrips(QImage& target, const QRect& part, bool evenOdd,
+                           std::span<const Cover* const> hidden, Paint& paint) {
+    constexpr int kStripRows = 64;
+    for (int top = part.top(); top <= part.bottom(); top += kStripRows) {
+        accumulate(part.left(), part.right() + 1, top, std::min(top + kStripRows, part.bottom() + 1));
+        sweep(target, evenOdd, hidden, paint);
+    }
+}
+
 void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd,
                     std::span<const Cover* const> hidden) {
-    if (qAlpha(colour) == 0 || !accumulate(clip & target.rect()))
+    const QRect part = drawnPart(clip & target.rect());
+    if (qAlpha(colour) == 0 || part.isEmpty())
         return;
     struct Solid {
         QRgb colour;
@@ -424,7 +442,7 @@ void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd
             to[x] = source + byteMul(to[x], 255u - qAlpha(source));
         }
     } paint{colour, qAlpha(colour) == 255};
-    sweep(target, evenOdd, hidden, paint);
+    sweepStrips(target, part, evenOdd, hidden, paint);
 }
 
 bool AreaFill::setRect(const QRectF& rect, const QTransform& toDevice) {
@@ -447,7 +465,8 @@ bool AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransfo
                        toPicture.isAffine();
     if (!takes || picture.width() > 32768 || picture.height() > 32768)
         return false;
-    if (opacity <= 0 || picture.isNull() || !accumulate(clip & target.rect()))
+    const QRect part = drawnPart(clip & target.rect());
+    if (opacity <= 0 || picture.isNull() || part.isEmpty())
         return true;
     // The picture pixel nearest to each pixel centre, clamped to the picture, stepping along a row
     // in 32.32 fixed point (so that the steps add up to no visible drift over a row).
@@ -506,8 +525,8 @@ bool AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransfo
             put(to[x], at(x), a);
         }
     };
-    // Cell x is device column cellsLeft_ + x.
-    const QTransform map = QTransform::fromTranslate(cellsLeft_, 0) * toPicture;
+    // Cell x is device column part.left() + x.
+    const QTransform map = QTransform::fromTranslate(part.left(), 0) * toPicture;
     Picture paint{picture.constBits(),
                   picture.bytesPerLine(),
                   opacity,
@@ -517,7 +536,7 @@ bool AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransfo
                   Picture::fixed(map.m12()),
                   picture.width(),
                   picture.height()};
-    sweep(target, false, {}, paint);
+    sweepStrips(target, part, false, {}, paint);
     return true;
 }
 

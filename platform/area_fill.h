@@ -49,8 +49,13 @@ class AreaFill {
 
   private:
     void line(float x0, float y0, float x1, float y1);
-    // Adds the path's edges to the cells of the pixels of `area` it spans; false for none.
-    bool accumulate(const QRect& area);
+    // The pixels of `area` within the path's bounds.
+    QRect drawnPart(const QRect& area) const;
+    // Adds the path's edges to the cells of columns [left, right) of rows [top, bottom).
+    void accumulate(int left, int right, int top, int bottom);
+    template <typename Paint>
+    void sweepStrips(QImage& target, const QRect& part, bool evenOdd, std::span<const Cover* const> hidden,
+                     Paint& paint);
     // Runs along the rows with the coverage of every pixel: `paint.run(to, y, from, end, alpha)`
     // for a run of equal coverage, `paint.pixel(to, y, x, alpha)` for one pixel; `to` is the row
     // from the buffer's left, y the device row.
