@@ -11,14 +11,16 @@ namespace lumivex {
 
 // Anti-aliased path fill by exact area coverage: every edge adds its signed area to the cells of
 // the rows it crosses, and a running sum along each row gives every pixel's coverage. A pixel's
-// coverage is what the rasterisers of Qt and rlottie compute too, but the cost is a pass over the
-// path's bounds, where Qt's general rasteriser spends about eight times as much on a turned shape
-// with rounded corners.
+// coverage is what the rasterisers of Qt and rlottie compute too, at about a third of the cost of
+// Qt's general rasteriser on a turned card with rounded corners, and without Qt handing the spans
+// of a large or textured fill to its thread pool. Rows are taken in strips, the runs between edges
+// as whole runs.
 class AreaFill {
   public:
     // Takes the path (the library's elements: move, line, cubic, close; its points two floats
     // each) mapped by `toDevice`, curves flattened to within a hundredth of a pixel. False for a
-    // path this fill does not take (a perspective map, bounds too large to be worth a buffer).
+    // path this fill does not take (a perspective map, a point that is not finite, bounds beyond
+    // 16384 pixels).
     bool setPath(const float* points, const char* elements, size_t count, const QTransform& toDevice);
 
     // The pixels a path covers whole, row by row: where a later opaque fill of it hides
