@@ -11,9 +11,6 @@ namespace lumivex {
 
 namespace {
 
-// The library's path elements (its VPath::Element).
-enum PathElement : char { kMoveTo = 0, kLineTo = 1, kCubicTo = 2, kClose = 3 };
-
 // Larger bounds are left to QPainter rather than given a buffer of their own.
 constexpr float kMaxExtent = 16384.0f;
 // How far a flattened curve may stray from the curve, in pixels.

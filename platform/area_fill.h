@@ -9,6 +9,9 @@
 
 namespace lumivex {
 
+// The library's path elements (rlottie's VPath::Element), as its render tree holds them.
+enum PathElement : char { kMoveTo = 0, kLineTo = 1, kCubicTo = 2, kClose = 3 };
+
 // Anti-aliased path fill by exact area coverage: every edge adds its signed area to the cells of
 // the rows it crosses, and a running sum along each row gives every pixel's coverage. A pixel's
 // coverage is what the rasterisers of Qt and rlottie compute too, at about a third of the cost of

@@ -23,9 +23,6 @@ namespace {
 constexpr double kLibraryImageDarkening = 254.0 / 255.0 * 254.0 / 255.0;
 constexpr int kLibraryImageScale = 253;
 
-// The library's path elements (its VPath::Element).
-enum PathElement : char { kMoveTo = 0, kLineTo = 1, kCubicTo = 2, kClose = 3 };
-
 // Points a path's elements use, or -1 for an element the tree should not hold.
 long long pathPoints(const char* elements, size_t count) {
     long long points = 0;
@@ -329,28 +326,28 @@ void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
     }
 }
 
-bool MovieTreePainter::directTarget(QPainter& painter, QRect& clip) const {
+QImage* MovieTreePainter::directTarget(QPainter& painter, QRect& clip) const {
     if (painter.device()->devType() != QInternal::Image ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
+        return nullptr;
     auto* target = static_cast<QImage*>(painter.device());
     if (target->format() != QImage::Format_ARGB32_Premultiplied)
-        return false;
+        return nullptr;
     // The frame's painter clips to the area; a group's painter draws into a picture of its own.
     clip = target->rect();
     if (painter.hasClipping()) {
         if (target != frame)
-            return false;
+            return nullptr;
         clip = frameArea;
     }
-    return true;
+    return target;
 }
 
 bool MovieTreePainter::filledByArea(QPainter& painter, const LOTNode& node, const QColor& colour) {
     QRect clip;
-    if (painter.opacity() != 1.0 || !directTarget(painter, clip))
+    QImage* target = painter.opacity() == 1.0 ? directTarget(painter, clip) : nullptr;
+    if (!target)
         return false;
-    auto* target = static_cast<QImage*>(painter.device());
     if (!areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, painter.transform()))
         return false;
     hidden.clear();
@@ -428,11 +425,10 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
     QRect inner(QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
                 QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
     inner &= covered;
-    QImage* target =
-        painter.device()->devType() == QInternal::Image ? static_cast<QImage*>(painter.device()) : nullptr;
-    const bool direct = !inner.isEmpty() && picture.format() == QImage::Format_RGB32 && target &&
-                        target->format() == QImage::Format_ARGB32_Premultiplied && painter.opacity() == 1.0 &&
-                        painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    QRect clip;
+    QImage* target = directTarget(painter, clip);
+    const bool direct =
+        !inner.isEmpty() && picture.format() == QImage::Format_RGB32 && target && painter.opacity() == 1.0;
     if (!direct)
         inner = QRect();
     // Only pixels this picture does not cover whole still need black under them.
@@ -473,8 +469,7 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
                 to[x] = from[columns[static_cast<size_t>(part.left() - covered.left() + x)]];
         }
         const QRectF shape = device & QRectF(part);
-        QRect clip;
-        if (directTarget(painter, clip) && areaFill.setRect(shape, QTransform()) &&
+        if (target && areaFill.setRect(shape, QTransform()) &&
             areaFill.fillPicture(*target, resampled, QTransform::fromTranslate(-part.left(), -part.top()),
                                  qRound(painter.opacity() * 256), clip))
             continue;
@@ -515,10 +510,11 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
         const QTransform brushToDevice =
             QTransform::fromTranslate(-kPictureBorder, -kPictureBorder) * toDevice;
         QRect clip;
+        QImage* target = directTarget(painter, clip);
         // Qt's own fill hands the spans of a turned picture to its thread pool, one more thread to
         // wake for every picture while the render's workers already fill the cores.
-        if (!directTarget(painter, clip) || !areaFill.setRect(QRectF(0, 0, w, h), toDevice) ||
-            !areaFill.fillPicture(*static_cast<QImage*>(painter.device()), bordered, brushToDevice.inverted(),
+        if (!target || !areaFill.setRect(QRectF(0, 0, w, h), toDevice) ||
+            !areaFill.fillPicture(*target, bordered, brushToDevice.inverted(),
                                   qRound(painter.opacity() * 256), clip)) {
             QBrush brush(bordered);
             brush.setTransform(QTransform::fromTranslate(-kPictureBorder, -kPictureBorder));

@@ -92,9 +92,9 @@ class MovieTreePainter {
     const QImage& borderedPicture(const uchar* data, const QImage& picture);
     AreaFill areaFill;
     bool filledByArea(QPainter& painter, const LOTNode& node, const QColor& colour);
-    // Whether the painter draws source-over into an ARGB32_Premultiplied image that the area fill
-    // may write directly, and within which clip.
-    bool directTarget(QPainter& painter, QRect& clip) const;
+    // The ARGB32_Premultiplied image the painter draws into source-over, which the area fill may
+    // write directly within `clip`; null otherwise.
+    QImage* directTarget(QPainter& painter, QRect& clip) const;
     // The opaque convex fills drawn straight onto the frame (a photo card), by their place in the
     // order of the nodes drawn straight onto it: a fill onto the frame before one of them leaves
     // out what it covers (the card's shadow under the card). `drawing` is the place of the node
