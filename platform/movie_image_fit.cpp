@@ -7,11 +7,9 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QSet>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include <zlib.h>
 
 namespace lumivex {
 
@@ -56,95 +54,8 @@ QImage readPicture(const QJsonObject& asset, const QString& folder, const QSize&
     return image;
 }
 
-void putBigEndian(QByteArray& out, quint32 v) {
-    char bytes[4];
-    qToBigEndian(v, bytes);
-    out.append(bytes, 4);
-}
-
-// A zlib stream of stored blocks, written as the data comes.
-class StoredDeflate {
-  public:
-    StoredDeflate(QByteArray& out, qint64 total) : out_(out), remaining_(total) {
-        out_.append("\x78\x01", 2);
-    }
-    void put(const uchar* data, qint64 n) {
-        adler_ = adler32_z(adler_, data, std::size_t(n));
-        while (n > 0) {
-            if (blockLeft_ == 0) {
-                const auto len = quint16(std::min<qint64>(remaining_, 65535));
-                remaining_ -= len;
-                const char header[5] = {char(remaining_ == 0 ? 1 : 0), char(len & 0xFF), char(len >> 8),
-                                        char(~len & 0xFF), char((~len >> 8) & 0xFF)};
-                out_.append(header, 5);
-                blockLeft_ = len;
-            }
-            const qint64 take = std::min<qint64>(n, blockLeft_);
-            out_.append(reinterpret_cast<const char*>(data), take);
-            data += take;
-            n -= take;
-            blockLeft_ -= take;
-        }
-    }
-    void finish() { putBigEndian(out_, quint32(adler_)); }
-
-  private:
-    QByteArray& out_;
-    qint64 remaining_;
-    qint64 blockLeft_ = 0;
-    uLong adler_ = adler32_z(0, nullptr, 0);
-};
-
-// A chunk's length and type; its data follows, then endChunk.
-qsizetype beginChunk(QByteArray& out, const char* type) {
-    const qsizetype start = out.size();
-    putBigEndian(out, 0);
-    out.append(type, 4);
-    return start;
-}
-
-void endChunk(QByteArray& out, qsizetype start) {
-    const qsizetype length = out.size() - start - 8;
-    qToBigEndian(quint32(length), out.data() + start);
-    // The checksum covers the type and the data.
-    putBigEndian(out, quint32(crc32_z(0, reinterpret_cast<const uchar*>(out.constData()) + start + 4,
-                                      std::size_t(length) + 4)));
-}
-
-// The picture as a PNG of stored (uncompressed) blocks and unfiltered rows: the bytes live only
-// until rlottie decodes them, so the encoder's filtering and deflating would be work for nothing.
-// Rows of 8-bit RGB, or RGBA (not premultiplied) when the picture has an alpha channel.
-QByteArray StoredPng(const QImage& picture) {
-    const bool alpha = picture.hasAlphaChannel();
-    const QImage rows = picture.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    const qint64 rowBytes = qint64(rows.width()) * (alpha ? 4 : 3);
-    const qint64 raw = (rowBytes + 1) * rows.height();
-    QByteArray out;
-    // Signature, IHDR, IDAT around the zlib stream (header, block headers, adler), IEND: exactly.
-    out.reserve(qsizetype(8 + 25 + 12 + 2 + (raw + 65534) / 65535 * 5 + raw + 4 + 12));
-    out.append("\x89PNG\r\n\x1a\n", 8);
-    qsizetype chunk = beginChunk(out, "IHDR");
-    putBigEndian(out, quint32(rows.width()));
-    putBigEndian(out, quint32(rows.height()));
-    // Depth, colour type, deflate, no filter, no interlace.
-    const char header[5] = {8, char(alpha ? 6 : 2), 0, 0, 0};
-    out.append(header, 5);
-    endChunk(out, chunk);
-    chunk = beginChunk(out, "IDAT");
-    StoredDeflate deflate(out, raw);
-    const uchar none = 0;
-    for (int y = 0; y < rows.height(); ++y) {
-        deflate.put(&none, 1);
-        deflate.put(rows.constScanLine(y), rowBytes);
-    }
-    deflate.finish();
-    endChunk(out, chunk);
-    endChunk(out, beginChunk(out, "IEND"));
-    return out;
-}
-
 void embed(QJsonObject& asset, qsizetype index, const QImage& image, MoviePictures& pictures) {
-    pictures.insert(index, StoredPng(image));
+    pictures.insert(index, image);
     // The movie's writer puts the picture's data URI in place of this "p".
     asset.insert(QLatin1String("u"), QString());
     asset.insert(QLatin1String("p"), QStringLiteral("data:image/png;base64,"));

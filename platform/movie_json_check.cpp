@@ -1,5 +1,7 @@
 #include "platform/movie_json_check.h"
 
+#include "platform/stored_png.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -64,65 +66,41 @@ void writeString(const QString& text, QByteArray& out) {
 // Where an embedded picture goes in the written movie: its base64 at byte `at` of the text.
 struct Splice {
     qsizetype at;
-    const QByteArray* png;
+    QImage* picture;
 };
 using Splices = std::vector<Splice>;
 
-qsizetype base64Size(const QByteArray& bytes) {
-    return (bytes.size() + 2) / 3 * 4;
-}
-
-char* writeBase64(const QByteArray& bytes, char* to) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const qsizetype n = bytes.size();
-    const auto* from = reinterpret_cast<const uchar*>(bytes.constData());
-    qsizetype i = 0;
-    for (; i + 3 <= n; i += 3) {
-        const quint32 v = quint32(from[i]) << 16 | quint32(from[i + 1]) << 8 | from[i + 2];
-        *to++ = kDigits[v >> 18];
-        *to++ = kDigits[(v >> 12) & 63];
-        *to++ = kDigits[(v >> 6) & 63];
-        *to++ = kDigits[v & 63];
-    }
-    if (i < n) {
-        const quint32 v = quint32(from[i]) << 16 | (i + 1 < n ? quint32(from[i + 1]) << 8 : 0);
-        *to++ = kDigits[v >> 18];
-        *to++ = kDigits[(v >> 12) & 63];
-        *to++ = i + 1 < n ? kDigits[(v >> 6) & 63] : '=';
-        *to++ = '=';
-    }
-    return to;
-}
-
 // The text with the pictures' base64 put in, in one allocation of the final size: the pictures are
-// megabytes, and a buffer growing around them would copy them over at every step.
+// megabytes, and a buffer growing around them would copy them over at every step. Each picture
+// is let go once written.
 QByteArray spliced(const QByteArray& text, const Splices& splices) {
     qsizetype size = text.size();
     for (const Splice& s : splices)
-        size += base64Size(*s.png);
+        size += StoredPngBase64Size(*s.picture);
     QByteArray out(size, Qt::Uninitialized);
     char* to = out.data();
     qsizetype from = 0;
     for (const Splice& s : splices) {
         to = std::copy(text.constData() + from, text.constData() + s.at, to);
-        to = writeBase64(*s.png, to);
+        to = WriteStoredPngBase64(*s.picture, to);
+        *s.picture = QImage();
         from = s.at;
     }
     std::copy(text.constData() + from, text.constData() + text.size(), to);
     return out;
 }
 
-void writeObject(const QJsonObject& object, QByteArray& out, const MoviePictures* pictures = nullptr,
-                 const QByteArray* picture = nullptr, Splices* splices = nullptr);
+void writeObject(const QJsonObject& object, QByteArray& out, MoviePictures* pictures = nullptr,
+                 QImage* picture = nullptr, Splices* splices = nullptr);
 
 // The movie's asset list; a picture handed over takes the place of its asset's "p".
-void writeAssets(const QJsonArray& assets, const MoviePictures& pictures, QByteArray& out, Splices& splices) {
+void writeAssets(const QJsonArray& assets, MoviePictures& pictures, QByteArray& out, Splices& splices) {
     out += '[';
     for (qsizetype i = 0; i < assets.size(); ++i) {
         if (i)
             out += ',';
-        const auto found = pictures.constFind(i);
-        if (found != pictures.constEnd() && assets.at(i).isObject())
+        const auto found = pictures.find(i);
+        if (found != pictures.end() && assets.at(i).isObject())
             writeObject(assets.at(i).toObject(), out, nullptr, &*found, &splices);
         else
             writeValue(assets.at(i), out);
@@ -130,10 +108,10 @@ void writeAssets(const QJsonArray& assets, const MoviePictures& pictures, QByteA
     out += ']';
 }
 
-// `pictures`: the movie's, when this is the movie; `picture`: the PNG bytes of this asset's "p".
+// `pictures`: the movie's, when this is the movie; `picture`: the picture of this asset's "p".
 // Where the pictures go is noted in `splices`.
-void writeObject(const QJsonObject& object, QByteArray& out, const MoviePictures* pictures,
-                 const QByteArray* picture, Splices* splices) {
+void writeObject(const QJsonObject& object, QByteArray& out, MoviePictures* pictures, QImage* picture,
+                 Splices* splices) {
     out += '{';
     bool first = true;
     auto member = [&](const QString& key, const QJsonValue& v) {

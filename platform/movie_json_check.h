@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <functional>
@@ -33,9 +34,10 @@ inline constexpr qsizetype kMaxMovieBytes = 16 * 1024 * 1024;
 // that). A Format error saying why when the bytes are not a movie, a Picture error when a
 // picture beside it cannot be read.
 // `edit`, if given, may change the checked movie (its assets, its layers) before it is written,
-// and hand over pictures to embed: PNG bytes by index in the asset list, written out as that
-// asset's "p" (a data URI) straight from the bytes rather than as megabytes of text in the tree.
-using MoviePictures = QHash<qsizetype, QByteArray>;
+// and hand over pictures to embed, by index in the asset list: each is written out as that
+// asset's "p", a PNG data URI, straight from the picture rather than as megabytes of text in the
+// tree.
+using MoviePictures = QHash<qsizetype, QImage>;
 using MovieEdit = std::function<void(QJsonObject& movie, MoviePictures& pictures)>;
 Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edit = {},
                                     const QString& resourceFolder = QString());

@@ -159,14 +159,21 @@ class TreeCopy {
 };
 
 struct LoadedMovie {
-    std::string json; // prepared: checked, pictures fitted
-    std::string key;  // the library's model cache key, unique per load
+    // Prepared: checked, pictures fitted. Held as written (megabytes with the pictures); the
+    // library takes a copy of its own for every animation, as it parses in place.
+    QByteArray json;
+    std::string key; // the library's model cache key, unique per load
     std::string folder;
     QString path;
     bool treeDrawable = false; // MovieTreePainter::movieSupported
     // Its pictures as the tree drawing shows them, made once for all the players showing it.
     std::shared_ptr<DrawnPictureStore> drawnPictures = std::make_shared<DrawnPictureStore>();
     std::shared_ptr<SharedAnimation> shared = std::make_shared<SharedAnimation>();
+
+    std::unique_ptr<rlottie::Animation> animation(bool cache) const {
+        return rlottie::Animation::loadFromData(std::string(json.constData(), std::size_t(json.size())), key,
+                                                folder, cache);
+    }
 };
 
 namespace {
@@ -239,11 +246,10 @@ struct MoviePlayer::Impl {
         if (share) {
             sharedLock = std::unique_lock(movie->shared->mutex);
             if (!movie->shared->animation)
-                movie->shared->animation =
-                    rlottie::Animation::loadFromData(movie->json, movie->key, movie->folder, cache);
+                movie->shared->animation = movie->animation(cache);
             read = movie->shared->animation.get();
         } else {
-            built = rlottie::Animation::loadFromData(movie->json, movie->key, movie->folder, cache);
+            built = movie->animation(cache);
             read = built.get();
         }
         if (!read)
@@ -452,7 +458,7 @@ struct MoviePlayer::Impl {
     // first needed by a sharing player (the same load builds the same animation).
     rlottie::Animation* ownAnimation() {
         if (!animation && loaded) {
-            animation = rlottie::Animation::loadFromData(loaded->json, loaded->key, loaded->folder, cached);
+            animation = loaded->animation(cached);
             if (!sharing)
                 treePainter.reset(loaded->drawnPictures);
         }
@@ -577,7 +583,7 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
     d->path.clear();
 
     bool treeDrawable = false;
-    const Result<QByteArray> prepared = PrepareMovieJson(
+    Result<QByteArray> prepared = PrepareMovieJson(
         json,
         [this, &resourceFolder, &treeDrawable](QJsonObject& movie, MoviePictures& pictures) {
             const QSizeF stage(movie.value(QLatin1String("w")).toDouble(),
@@ -592,7 +598,7 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
     // A fresh key per load: the photos beside the movie change between loads.
     static std::atomic<quint64> loadCounter{0};
     auto loaded = std::make_shared<LoadedMovie>();
-    loaded->json = prepared->toStdString();
+    loaded->json = std::move(*prepared);
     loaded->key = "lumivex-movie-" + std::to_string(++loadCounter);
     QString folder = resourceFolder;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))

@@ -36,16 +36,21 @@ TEST(MovieImageFit, EmbeddedPicturesDecodeToTheFittedPixels) {
         bool alpha;
         double drawScale;
         QSize drawn;
+        QImage::Format format = QImage::Format_Invalid; // of the source file; noise's own when invalid
     };
     const Case cases[] = {
         {"opaque, shrunk to its declared size", {400, 300}, {200, 150}, false, 1.0, {200, 150}},
         {"with alpha, shrunk", {300, 300}, {150, 150}, true, 1.0, {150, 150}},
         {"opaque, enlarged for a drawing twice the stage", {250, 190}, {200, 150}, false, 2.0, {400, 300}},
         {"with alpha, a row longer than a stored block", {100, 100}, {16384, 1}, true, 1.0, {16384, 1}},
+        {"grey, enlarged", {130, 97}, {150, 111}, false, 1.0, {150, 111}, QImage::Format_Grayscale8},
+        {"with a palette, shrunk", {161, 123}, {97, 75}, false, 1.0, {97, 75}, QImage::Format_Indexed8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QImage source = noise(c.own, c.alpha);
+        QImage source = noise(c.own, c.alpha);
+        if (c.format != QImage::Format_Invalid)
+            source = source.convertToFormat(c.format);
         ASSERT_TRUE(source.save(dir.filePath("zp1.png"), "PNG"));
         const QJsonObject movie =
             lt::Movie(352, 288, 10, {lt::ImageLayer(1, "p1", 10, 0, 0)},
@@ -70,7 +75,8 @@ TEST(MovieImageFit, EmbeddedPicturesDecodeToTheFittedPixels) {
         const QImage embedded =
             QImage::fromData(QByteArray::fromBase64(p.mid(prefix.size()).toLatin1()), "PNG");
         ASSERT_FALSE(embedded.isNull());
-        EXPECT_EQ(embedded.hasAlphaChannel(), c.alpha);
+        // Qt resamples a palette picture with an alpha channel, opaque as it is.
+        EXPECT_EQ(embedded.hasAlphaChannel(), c.alpha || c.format == QImage::Format_Indexed8);
         // What the fitting reads for that size, as Qt resamples it.
         QImageReader reader(dir.filePath("zp1.png"));
         reader.setScaledSize(c.drawn);
