@@ -191,6 +191,7 @@ struct MoviePlayer::Impl {
     bool sharing = false; // trees come from the load's shared animation
     TreeCopy treeCopy;
     bool shareLoads = false;
+    bool trimDue = false; // a load freed megabytes since releaseDrawing last trimmed
     QString path;
     QString loadingPath; // the file setMovie is reading
     int total = 0;
@@ -606,8 +607,11 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
     loaded->folder = folder.toStdString();
     loaded->path = d->loadingPath;
     loaded->treeDrawable = treeDrawable;
-    if (Result<void> installed = d->install(std::move(loaded), d->shareLoads); !installed)
+    // A shared load's animation is built here, once: the players sharing it need no other, and
+    // this one draws from it as they do.
+    if (Result<void> installed = d->install(std::move(loaded), d->shareLoads, d->shareLoads); !installed)
         return installed;
+    d->trimDue = true;
     Q_EMIT pictureChanged(); // the new movie's first frame, and maybe another stage size
     return {};
 }
@@ -630,8 +634,9 @@ Result<void> MoviePlayer::setMovie(std::shared_ptr<const LoadedMovie> loaded) {
 }
 
 void MoviePlayer::releaseDrawing() {
-    if (!d->animation && d->picture.isNull())
+    if (!d->animation && d->picture.isNull() && !d->trimDue)
         return;
+    d->trimDue = false;
     d->picture = QImage();
     d->scratch = QImage();
     d->animation.reset();

@@ -50,7 +50,8 @@ class MoviePlayer : public QObject {
     // The current movie for setMovie(shared_ptr); null without one.
     std::shared_ptr<const LoadedMovie> loadedMovie() const;
     // Whether later loads are kept for sharing: off by default, as kept movies hold their
-    // pictures in memory until releaseSharedMovies().
+    // pictures in memory until releaseSharedMovies(). A shared load's animation is built by the
+    // loading player, which draws from it as the players sharing it do.
     void setShareLoads(bool share);
     // Lets go of what drawing holds (the picture, the library's animation of the movie with its
     // decoded pictures) while other players draw this movie; the next picture asked for builds

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <zlib.h>
 
 namespace lumivex {
@@ -9,6 +10,19 @@ namespace lumivex {
 namespace {
 
 constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// Two digits for every 12 bits: half the lookups of one digit at a time.
+struct DigitPairs {
+    char pairs[4096][2];
+};
+constexpr DigitPairs makeDigitPairs() {
+    DigitPairs t{};
+    for (int i = 0; i < 4096; ++i) {
+        t.pairs[i][0] = kDigits[i >> 6];
+        t.pairs[i][1] = kDigits[i & 63];
+    }
+    return t;
+}
+constexpr DigitPairs kDigitPairs = makeDigitPairs();
 constexpr qint64 kBlock = 65535; // the most a stored deflate block holds
 // Rows converted at a time: a strip of about this many pixels stays in the cache.
 constexpr int kStripPixels = 16384;
@@ -52,10 +66,8 @@ class Base64Writer {
         char* to = to_;
         for (qint64 i = 0; i < n; i += 3) {
             const quint32 v = quint32(from[i]) << 16 | quint32(from[i + 1]) << 8 | from[i + 2];
-            to[0] = kDigits[v >> 18];
-            to[1] = kDigits[(v >> 12) & 63];
-            to[2] = kDigits[(v >> 6) & 63];
-            to[3] = kDigits[v & 63];
+            std::memcpy(to, kDigitPairs.pairs[v >> 12], 2);
+            std::memcpy(to + 2, kDigitPairs.pairs[v & 0xFFF], 2);
             to += 4;
         }
         to_ = to;

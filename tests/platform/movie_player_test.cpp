@@ -314,6 +314,10 @@ TEST(MoviePlayer, PlayersShareALoadWithoutReadingItAgain) {
     owner.setShareLoads(true);
     owner.setSize(QSize(704, 576));
     ASSERT_TRUE(loads(owner, path));
+    // The owner draws from the shared animation too; a player of its own load is the reference.
+    MoviePlayer reference;
+    reference.setSize(QSize(704, 576));
+    ASSERT_TRUE(loads(reference, path));
     // The photo beside the movie changes: a sharing player still shows the load it was given.
     ASSERT_TRUE(QFile::remove(dir.filePath("zp1.jpg")));
     for (const bool released : {false, true}) {
@@ -328,9 +332,19 @@ TEST(MoviePlayer, PlayersShareALoadWithoutReadingItAgain) {
         for (int frame = 0; frame < 4; ++frame) {
             owner.setFrameNum(frame);
             sharing.setFrameNum(frame);
+            reference.setFrameNum(frame);
             EXPECT_EQ(sharing.grab(), owner.grab()) << "frame " << frame;
+            EXPECT_EQ(sharing.grab(), reference.grab()) << "frame " << frame;
         }
         EXPECT_TRUE(test::ShowsQuarters(sharing.grab(), QRect(152, 138, 400, 300)));
+        // A frame the library draws: the sharing player builds an animation of its own, from the
+        // load's text, as the photo file is gone.
+        MoviePlayer library;
+        library.setDrawing(MoviePlayer::Drawing::Library);
+        library.setSize(QSize(704, 576));
+        ASSERT_TRUE(loads(library, owner.loadedMovie()));
+        library.setFrameNum(1);
+        EXPECT_TRUE(test::ShowsQuarters(library.grab(), QRect(152, 138, 400, 300)));
         // A player that let go of its drawing builds it again from the load, at the same frame.
         owner.setFrameNum(2);
         sharing.setFrameNum(2);

@@ -175,7 +175,8 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
 }
 
 // Players sharing a load draw their trees from one animation, copying each tree out before
-// drawing it: on two threads at once, every frame is the owner's own drawing, to the byte.
+// drawing it: on two threads at once, every frame is the drawing of a player with an animation of
+// its own, to the byte (and the owner's, which draws from the shared animation as well).
 TEST(MovieTreeDrawing, PlayersSharingALoadDrawTheOwnersPictures) {
     const QDir templates(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates"));
     QTemporaryDir work;
@@ -186,6 +187,9 @@ TEST(MovieTreeDrawing, PlayersSharingALoadDrawTheOwnersPictures) {
         owner.setShareLoads(true);
         owner.setSize(QSize(352, 288));
         ASSERT_TRUE(owner.setMovie(path)) << name.toStdString();
+        MoviePlayer reference;
+        reference.setSize(QSize(352, 288));
+        ASSERT_TRUE(reference.setMovie(path)) << name.toStdString();
         const std::vector<int> frames = FramesOf(json, owner.totalFrames());
         std::vector<QImage> drawn(frames.size());
         std::vector<std::thread> threads;
@@ -204,7 +208,9 @@ TEST(MovieTreeDrawing, PlayersSharingALoadDrawTheOwnersPictures) {
             t.join();
         for (size_t i = 0; i < frames.size(); ++i) {
             owner.setFrameNum(frames[i]);
+            reference.setFrameNum(frames[i]);
             EXPECT_EQ(drawn[i], owner.currentImage()) << name.toStdString() << " frame " << frames[i];
+            EXPECT_EQ(drawn[i], reference.currentImage()) << name.toStdString() << " frame " << frames[i];
         }
     }
 }
