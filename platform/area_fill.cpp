@@ -224,6 +224,19 @@ bool AreaFill::coverOf(Cover& cover) const {
     return true;
 }
 
+std::pair<int, int> AreaFill::hiddenSpan(std::span<const Cover* const> hidden, int y) {
+    std::pair<int, int> widest{0, 0};
+    for (const Cover* cover : hidden) {
+        const int r = y - cover->bounds.top();
+        if (r < 0 || r >= cover->bounds.height())
+            continue;
+        const std::pair<int, int> span = cover->spans[size_t(r)];
+        if (span.second - span.first > widest.second - widest.first)
+            widest = span;
+    }
+    return widest;
+}
+
 // Adds a line's signed area to the cells of every row it crosses: in each row, the cells it
 // passes get the part of the row's height to their right, and the running sum carries it on.
 void AreaFill::line(float x0, float y0, float x1, float y1) {
@@ -358,17 +371,9 @@ void AreaFill::sweep(QImage& target, bool evenOdd, std::span<const Cover* const>
         quint8* marks = touched_.data() + size_t(y) * size_t(blocks_);
         auto* to = reinterpret_cast<QRgb*>(target.scanLine(top + y)) + left;
         // Columns a later opaque fill writes over: [skipFrom, skipTo).
-        int skipFrom = 0, skipTo = 0;
-        for (const Cover* cover : hidden) {
-            const int r = top + y - cover->bounds.top();
-            if (r < 0 || r >= cover->bounds.height())
-                continue;
-            const auto [from, end] = cover->spans[size_t(r)];
-            if (end - from > skipTo - skipFrom) {
-                skipFrom = from - left;
-                skipTo = end - left;
-            }
-        }
+        auto [skipFrom, skipTo] = hiddenSpan(hidden, top + y);
+        skipFrom -= left;
+        skipTo -= left;
         auto run = [&](int from, int end, int alpha) {
             if (end > from && alpha != 0)
                 paint.run(to, top + y, from, end, alpha);
@@ -451,7 +456,7 @@ bool AreaFill::setRect(const QRectF& rect, const QTransform& toDevice) {
 }
 
 bool AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransform& toPicture, int opacity,
-                           const QRect& clip) {
+                           const QRect& clip, std::span<const Cover* const> hidden) {
     // The fixed-point steps below hold any map from frames of up to kMaxExtent pixels into
     // pictures of up to 32768 that moves by less than 2^28 and stretches by less than 2^15; a map
     // beyond that (a nearly flat picture's inverse) is left to QPainter.
@@ -533,7 +538,7 @@ bool AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransfo
                   Picture::fixed(map.m12()),
                   picture.width(),
                   picture.height()};
-    sweepStrips(target, part, false, {}, paint);
+    sweepStrips(target, part, false, hidden, paint);
     return true;
 }
 

@@ -35,6 +35,8 @@ class AreaFill {
     // The cover of the path taken last, when it is one convex outline (false otherwise). A pixel
     // at its edge is left out, so that a coverage a rounding short of whole is never counted in.
     bool coverOf(Cover& cover) const;
+    // The widest span of `hidden` on device row `y`: columns [first, end), empty when none.
+    static std::pair<int, int> hiddenSpan(std::span<const Cover* const> hidden, int y);
 
     // Source-over of the premultiplied `colour` at the path's coverage into `target`
     // (ARGB32_Premultiplied), within `clip`; the non-zero or the even-odd rule. Pixels that one
@@ -48,9 +50,9 @@ class AreaFill {
     // The path filled with `picture` (RGB32 or ARGB32_Premultiplied): each pixel takes the
     // picture pixel nearest to its centre under `toPicture` (device to picture, clamped to the
     // picture's edge), at `opacity` (of 256) times the coverage. False, with nothing drawn, for a
-    // map too large for its fixed-point steps.
+    // map too large for its fixed-point steps. Leaves out what `hidden` covers, as fill does.
     bool fillPicture(QImage& target, const QImage& picture, const QTransform& toPicture, int opacity,
-                     const QRect& clip);
+                     const QRect& clip, std::span<const Cover* const> hidden = {});
 
   private:
     void line(float x0, float y0, float x1, float y1);

@@ -350,14 +350,18 @@ bool MovieTreePainter::filledByArea(QPainter& painter, const LOTNode& node, cons
         return false;
     if (!areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, painter.transform()))
         return false;
+    areaFill.fill(*target, qPremultiply(colour.rgba64()).toArgb32(), clip, node.mFillRule == FillEvenOdd,
+                  hiddenBy(target));
+    return true;
+}
+
+std::span<const AreaFill::Cover* const> MovieTreePainter::hiddenBy(const QImage* target) {
     hidden.clear();
-    if (target == frame && drawing >= 0)
+    if (target && target == frame && drawing >= 0)
         for (size_t c = 0; c < coversUsed; ++c)
             if (covers[c].first > drawing)
                 hidden.push_back(&covers[c].second);
-    areaFill.fill(*target, qPremultiply(colour.rgba64()).toArgb32(), clip, node.mFillRule == FillEvenOdd,
-                  hidden);
-    return true;
+    return hidden;
 }
 
 // A picture placed by a scale-only matrix, sampled as rlottie samples it, so that the same
@@ -367,39 +371,62 @@ bool MovieTreePainter::filledByArea(QPainter& painter, const LOTNode& node, cons
 // 209), leaving out the outline's pixels beyond it; any other scale takes the nearest pixel to each
 // pixel centre through the float inverse in 16.16 fixed point, clamped to the picture. Resampled
 // into a picture on the pixel grid, then filled into the rectangle's anti-aliased outline.
-void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, const LOTNode& node,
-                                  const QTransform& deviceScale) {
+MovieTreePainter::ScaledPlace MovieTreePainter::placeScaled(const LOTNode& node, int w, int h,
+                                                            const QTransform& deviceScale) {
     const auto& m = node.mImageInfo.mMatrix;
     const float sx = float(deviceScale.m11()), sy = float(deviceScale.m22());
-    const float m11 = m.m11 * sx, m22 = m.m22 * sy;
-    const float dx = m.m31 * sx, dy = m.m32 * sy;
-    const QPointF offset(deviceScale.dx(), deviceScale.dy()); // whole pixels: the area's place
-    const int w = picture.width(), h = picture.height();
-    QRectF rect(dx, dy, w * m11, h * m22);
+    ScaledPlace p;
+    p.m11 = m.m11 * sx;
+    p.m22 = m.m22 * sy;
+    p.dx = m.m31 * sx;
+    p.dy = m.m32 * sy;
+    p.offset = QPointF(deviceScale.dx(), deviceScale.dy()); // whole pixels: the area's place
+    p.rect = QRectF(p.dx, p.dy, w * p.m11, h * p.m22);
     // The library's fuzzy test for "no scale" (measured: 1 + 9.5e-7 is none, 1 + 1.07e-6 is one).
-    const bool translation = std::abs(m11 - 1.0f) <= 1e-6f && std::abs(m22 - 1.0f) <= 1e-6f;
-    const int tx = int(dx), ty = int(dy);
-    if (translation) {
+    p.translation = std::abs(p.m11 - 1.0f) <= 1e-6f && std::abs(p.m22 - 1.0f) <= 1e-6f;
+    p.tx = int(p.dx);
+    p.ty = int(p.dy);
+    if (p.translation) {
         // Float matrices: a place within a thousandth of a pixel is a whole pixel, a plain blit
         // (a copy for an opaque picture).
-        if (std::abs(dx - float(tx)) < 1e-3f && std::abs(dy - float(ty)) < 1e-3f) {
-            clearExcept();
-            painter.setTransform(QTransform());
-            painter.drawImage(QPointF(tx, ty) + offset, picture);
-            return;
-        }
-        rect = rect.intersected(QRectF(tx, ty, w, h));
+        p.whole = std::abs(p.dx - float(p.tx)) < 1e-3f && std::abs(p.dy - float(p.ty)) < 1e-3f;
+        p.rect = p.whole ? QRectF(p.tx, p.ty, w, h) : p.rect.intersected(QRectF(p.tx, p.ty, w, h));
+    }
+    const QRectF device = p.rect.translated(p.offset);
+    p.inner = QRect(QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
+                    QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
+    return p;
+}
+
+void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, const LOTNode& node,
+                                  const QTransform& deviceScale) {
+    const int w = picture.width(), h = picture.height();
+    const ScaledPlace place = placeScaled(node, w, h, deviceScale);
+    const QPointF offset = place.offset;
+    const bool translation = place.translation;
+    const int tx = place.tx, ty = place.ty;
+    QRect clip;
+    QImage* target = directTarget(painter, clip);
+    // An opaque picture at full opacity: the pixels the rectangle covers whole get the picture's
+    // pixel, which is what the fill below would give them, so they are written straight into the
+    // target; only the anti-aliased rim goes through QPainter.
+    const bool opaque = picture.format() == QImage::Format_RGB32 && target && painter.opacity() == 1.0;
+    if (place.whole && !opaque) {
+        clearExcept();
+        painter.setTransform(QTransform());
+        painter.drawImage(QPointF(tx, ty) + offset, picture);
+        return;
     }
     painter.setTransform(QTransform());
-    QRect covered = rect.translated(offset).toAlignedRect().intersected(
+    QRect covered = place.rect.translated(offset).toAlignedRect().intersected(
         QRect(0, 0, painter.device()->width(), painter.device()->height()));
     if (painter.hasClipping())
         covered = covered.intersected(painter.clipBoundingRect().toAlignedRect());
     if (covered.isEmpty())
         return;
     const int ox = int(offset.x()), oy = int(offset.y());
-    const float i11 = 1.0f / m11, i22 = 1.0f / m22;
-    const float idx = -dx * i11, idy = -dy * i22;
+    const float i11 = 1.0f / place.m11, i22 = 1.0f / place.m22;
+    const float idx = -place.dx * i11, idy = -place.dy * i22;
     auto column = [&](int x) {
         if (translation)
             return x - tx;
@@ -418,21 +445,10 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
         return reinterpret_cast<const QRgb*>(picture.constScanLine(std::clamp(row(y - oy), 0, h - 1)));
     };
 
-    // An opaque picture at full opacity: the pixels the rectangle covers whole get the picture's
-    // pixel, which is what the fill below would give them, so they are written straight into the
-    // target; only the anti-aliased rim goes through QPainter.
-    const QRectF device = rect.translated(offset);
-    QRect inner(QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
-                QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
-    inner &= covered;
-    QRect clip;
-    QImage* target = directTarget(painter, clip);
-    const bool direct =
-        !inner.isEmpty() && picture.format() == QImage::Format_RGB32 && target && painter.opacity() == 1.0;
-    if (!direct)
-        inner = QRect();
+    const QRect inner = opaque ? place.inner & covered : QRect();
     // Only pixels this picture does not cover whole still need black under them.
     clearExcept(target == frame ? inner : QRect());
+    const std::span<const AreaFill::Cover* const> later = hiddenBy(target);
     // Near scale 1 (a background's slow zoom) neighbouring pixels take neighbouring picture
     // columns: such runs are copied whole, other scales sample pixel by pixel.
     runs.clear();
@@ -446,18 +462,29 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
     for (int y = inner.top(); y <= inner.bottom(); ++y) {
         const QRgb* from = source(y);
         auto* to = reinterpret_cast<QRgb*>(target->scanLine(y));
-        if (copyRuns) {
-            for (size_t r = 0; r < runs.size(); ++r) {
-                const int x = runs[r].first;
-                const int end = r + 1 < runs.size() ? runs[r + 1].first : inner.right() + 1;
-                std::memcpy(to + x, from + runs[r].second, size_t(end - x) * sizeof(QRgb));
+        // What a later opaque picture or fill writes over is left out.
+        const auto [skipFrom, skipTo] = AreaFill::hiddenSpan(later, y);
+        auto copy = [&](int first, int end) {
+            if (first >= end)
+                return;
+            if (!copyRuns) {
+                for (int x = first; x < end; ++x)
+                    to[x] = from[columns[static_cast<size_t>(x - covered.left())]];
+                return;
             }
-            continue;
-        }
-        for (int x = inner.left(); x <= inner.right(); ++x)
-            to[x] = from[columns[static_cast<size_t>(x - covered.left())]];
+            for (size_t r = 0; r < runs.size(); ++r) {
+                const int x = std::max(first, runs[r].first);
+                const int runEnd = std::min(end, r + 1 < runs.size() ? runs[r + 1].first : inner.right() + 1);
+                if (x < runEnd)
+                    std::memcpy(to + x, from + runs[r].second + (x - runs[r].first),
+                                size_t(runEnd - x) * sizeof(QRgb));
+            }
+        };
+        copy(inner.left(), std::min(inner.right() + 1, skipFrom));
+        copy(std::max(inner.left(), skipTo), inner.right() + 1);
     }
     // The rest of `covered` (all of it without the direct part).
+    const QRectF device = place.rect.translated(offset);
     for (const QRect& part : around(covered, inner)) {
         if (part.isEmpty())
             continue;
@@ -471,7 +498,7 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
         const QRectF shape = device & QRectF(part);
         if (target && areaFill.setRect(shape, QTransform()) &&
             areaFill.fillPicture(*target, resampled, QTransform::fromTranslate(-part.left(), -part.top()),
-                                 qRound(painter.opacity() * 256), clip))
+                                 qRound(painter.opacity() * 256), clip, later))
             continue;
         QBrush brush(resampled);
         brush.setTransform(QTransform::fromTranslate(part.left(), part.top()));
@@ -515,7 +542,7 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
         // wake for every picture while the render's workers already fill the cores.
         if (!target || !areaFill.setRect(QRectF(0, 0, w, h), toDevice) ||
             !areaFill.fillPicture(*target, bordered, brushToDevice.inverted(),
-                                  qRound(painter.opacity() * 256), clip)) {
+                                  qRound(painter.opacity() * 256), clip, hiddenBy(target))) {
             QBrush brush(bordered);
             brush.setTransform(QTransform::fromTranslate(-kPictureBorder, -kPictureBorder));
             painter.setTransform(toDevice);
@@ -658,19 +685,45 @@ void MovieTreePainter::findCovers(const LOTLayerNode& root, const QTransform& to
             continue; // skipped, or a group, which takes no place in the order
         for (size_t k = 0; k < layer.mNodeList.size; ++k, ++place) {
             const LOTNode& node = *layer.mNodeList.ptr[k];
-            if (node.mImageInfo.data || node.mStroke.enable || node.mColor.a != 255 ||
-                node.mPath.elmCount == 0)
-                continue;
             if (coversUsed == covers.size())
                 covers.emplace_back();
             auto& [at, cover] = covers[coversUsed];
-            if (areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, toArea) &&
-                areaFill.coverOf(cover)) {
+            if (node.mImageInfo.data ? pictureCover(node, toArea, cover) : fillCover(node, toArea, cover)) {
                 at = place;
                 ++coversUsed;
             }
         }
     }
+}
+
+bool MovieTreePainter::fillCover(const LOTNode& node, const QTransform& toArea, AreaFill::Cover& cover) {
+    return !node.mStroke.enable && node.mColor.a == 255 && node.mPath.elmCount > 0 &&
+           areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, toArea) &&
+           areaFill.coverOf(cover);
+}
+
+// An opaque picture at full opacity writes every pixel it covers whole (drawImage), whichever way
+// it is placed.
+bool MovieTreePainter::pictureCover(const LOTNode& node, const QTransform& toArea, AreaFill::Cover& cover) {
+    const auto& info = node.mImageInfo;
+    if (info.mAlpha != 255)
+        return false;
+    const int w = static_cast<int>(info.width), h = static_cast<int>(info.height);
+    if (shownPicture(info.data, w, h).format() != QImage::Format_RGB32)
+        return false;
+    const auto& m = info.mMatrix;
+    const QTransform toDevice =
+        QTransform(m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33) * toArea;
+    if (toDevice.type() <= QTransform::TxScale && m.m11 > 0 && m.m22 > 0 &&
+        toArea.type() <= QTransform::TxScale) {
+        const QRect inner = placeScaled(node, w, h, toArea).inner;
+        if (inner.isEmpty())
+            return false;
+        cover.bounds = inner;
+        cover.spans.assign(size_t(inner.height()), {inner.left(), inner.right() + 1});
+        return true;
+    }
+    return areaFill.setRect(QRectF(0, 0, w, h), toDevice) && areaFill.coverOf(cover);
 }
 
 } // namespace lumivex

@@ -78,6 +78,17 @@ class MovieTreePainter {
     void drawNode(QPainter& painter, const LOTNode& node);
     void drawImage(QPainter& painter, const LOTNode& node);
     void drawScaled(QPainter& painter, const QImage& picture, const LOTNode& node, const QTransform& base);
+    // Where drawScaled puts a w x h picture under a scale-only `deviceScale`: the rectangle it fills
+    // (before `offset`), and `inner`, the device pixels the rectangle covers whole.
+    struct ScaledPlace {
+        float m11 = 1, m22 = 1, dx = 0, dy = 0;
+        QPointF offset;
+        QRectF rect;
+        bool translation = false, whole = false; // whole: at whole pixels (tx, ty)
+        int tx = 0, ty = 0;
+        QRect inner;
+    };
+    static ScaledPlace placeScaled(const LOTNode& node, int w, int h, const QTransform& deviceScale);
 
     // Picture memory (owned by the animation) -> the picture as drawn (the store's).
     struct Shown {
@@ -95,15 +106,19 @@ class MovieTreePainter {
     // The ARGB32_Premultiplied image the painter draws into source-over, which the area fill may
     // write directly within `clip`; null otherwise.
     QImage* directTarget(QPainter& painter, QRect& clip) const;
-    // The opaque convex fills drawn straight onto the frame (a photo card), by their place in the
-    // order of the nodes drawn straight onto it: a fill onto the frame before one of them leaves
-    // out what it covers (the card's shadow under the card). `drawing` is the place of the node
-    // being drawn.
+    // The opaque convex fills and opaque pictures drawn straight onto the frame (a photo card, the
+    // photo on it), by their place in the order of the nodes drawn straight onto it: what is drawn
+    // onto the frame before one of them leaves out what it covers (the card's shadow under the
+    // card, the background under the photo). `drawing` is the place of the node being drawn.
     std::vector<std::pair<int, AreaFill::Cover>> covers;
     std::vector<const AreaFill::Cover*> hidden;
     size_t coversUsed = 0;
     int drawing = -1;
     void findCovers(const LOTLayerNode& root, const QTransform& toArea);
+    bool fillCover(const LOTNode& node, const QTransform& toArea, AreaFill::Cover& cover);
+    bool pictureCover(const LOTNode& node, const QTransform& toArea, AreaFill::Cover& cover);
+    // The covers of what is drawn after the node being drawn, when drawing into the frame.
+    std::span<const AreaFill::Cover* const> hiddenBy(const QImage* target);
     std::vector<int> columns;              // drawScaled's, kept for its memory
     std::vector<std::pair<int, int>> runs; // drawScaled's runs of neighbouring picture columns
 

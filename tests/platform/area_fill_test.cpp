@@ -214,6 +214,40 @@ TEST(AreaFill, LeavesOutWhatALaterOpaqueFillCoversWhole) {
             leftOut += shadowLeftOut.pixel(x, y) != everyShadowPixel.pixel(x, y);
     EXPECT_GT(leftOut, 80 * 60 * 1.3 * 0.9 * 0.8);
 
+    // A turned picture under the card is left out the same way, and a turned opaque picture
+    // covers what it hides as a card does.
+    QImage picture(70, 50, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 3, y * 5, (x * y) % 256));
+    const QTransform placed = QTransform::fromTranslate(4, 3) * turned;
+    auto withPicture = [&](std::span<const AreaFill::Cover* const> under) {
+        QImage image = background();
+        EXPECT_TRUE(fill.setRect(picture.rect(), placed));
+        EXPECT_TRUE(fill.fillPicture(image, picture, placed.inverted(), 256, image.rect(), under));
+        const QImage pictureOnly = image;
+        EXPECT_TRUE(fill.setPath(card.points.data(), card.elements.data(), card.elements.size(), turned));
+        fill.fill(image, cardColour, image.rect(), false);
+        return std::pair{pictureOnly, image};
+    };
+    const auto [wholePicture, pictureCard] = withPicture({});
+    const auto [pictureLeftOut, pictureCardDrawn] = withPicture(hidden);
+    EXPECT_EQ(pictureCardDrawn, pictureCard);
+    EXPECT_NE(pictureLeftOut, wholePicture);
+    ASSERT_TRUE(fill.setRect(picture.rect(), placed));
+    AreaFill::Cover pictureCover;
+    ASSERT_TRUE(fill.coverOf(pictureCover));
+    const AreaFill::Cover* underPicture[] = {&pictureCover};
+    auto shadowThenPicture = [&](std::span<const AreaFill::Cover* const> under) {
+        QImage image = background();
+        EXPECT_TRUE(fill.setPath(card.points.data(), card.elements.data(), card.elements.size(), turned));
+        fill.fill(image, shadowColour, image.rect(), false, under);
+        EXPECT_TRUE(fill.setRect(picture.rect(), placed));
+        EXPECT_TRUE(fill.fillPicture(image, picture, placed.inverted(), 256, image.rect()));
+        return image;
+    };
+    EXPECT_EQ(shadowThenPicture(underPicture), shadowThenPicture({}));
+
     // Only one convex outline covers anything.
     const TwoPaths notConvex[] = {star(), ring(true)};
     for (const TwoPaths& path : notConvex) {
