@@ -209,6 +209,20 @@ struct MoviePlayer::Impl {
     // The picture, rendered lazily and reused while the size stays.
     QImage picture;
     QImage scratch; // the movie's own area when it does not fill the picture
+    // Pictures handed out (still shared with a caller, or back and free): a free one is drawn into
+    // again instead of fresh memory, whose first writes fault every page in (a frame a picture).
+    std::vector<QImage> handedOut;
+    static constexpr size_t kHandedOutKept = 4;
+    QImage freshPicture() {
+        for (auto it = handedOut.begin(); it != handedOut.end(); ++it)
+            if (it->isDetached() && it->size() == size &&
+                it->format() == QImage::Format_ARGB32_Premultiplied) {
+                QImage free = std::move(*it);
+                handedOut.erase(it);
+                return free;
+            }
+        return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
     bool dirty = true;
 
     // The laid-out lyric line: its outline path in stage units, and a picture of it at the
@@ -420,10 +434,15 @@ struct MoviePlayer::Impl {
         if (!dirty && !picture.isNull())
             return;
         dirty = false;
-        // A picture still shared with a caller gets fresh memory instead of a copy on write.
-        if (picture.size() != size || picture.format() != QImage::Format_ARGB32_Premultiplied ||
-            !picture.isDetached())
-            picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        // A picture still shared with a caller gets other memory instead of a copy on write.
+        if (!picture.isDetached()) {
+            if (handedOut.size() == kHandedOutKept)
+                handedOut.erase(handedOut.begin());
+            handedOut.push_back(std::move(picture));
+            picture = freshPicture();
+        } else if (picture.size() != size || picture.format() != QImage::Format_ARGB32_Premultiplied) {
+            picture = freshPicture();
+        }
         if (picture.isNull())
             return;
         const QRectF movieRectF = loaded ? showAllRect(QSizeF(stage), size) : QRectF();
@@ -639,6 +658,7 @@ void MoviePlayer::releaseDrawing() {
     d->trimDue = false;
     d->picture = QImage();
     d->scratch = QImage();
+    d->handedOut.clear();
     d->animation.reset();
     d->treePainter.reset(d->loaded ? d->loaded->drawnPictures : nullptr);
     d->dirty = true;
