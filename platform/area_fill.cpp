@@ -68,6 +68,98 @@ inline quint32 interpolate255(quint32 x, quint32 a, quint32 y) {
     return x | t;
 }
 
+// interpolate255 of four pixels at once: `x` at `a`, `y` at 255 - a.
+inline __m128i interpolate255x4(__m128i x, __m128i a, __m128i y) {
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+    const __m128i b = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    auto mix = [&](__m128i xs, __m128i ys) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(xs, a), _mm_mullo_epi16(ys, b));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    return _mm_packus_epi16(mix(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero)),
+                            mix(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero)));
+}
+
+// The picture pixel nearest to each pixel centre, clamped to the picture, stepping along a row
+// in 32.32 fixed point (so that the steps add up to no visible drift over a row).
+struct PictureFill {
+    const uchar* bits;
+    qsizetype bytesPerLine;
+    int constAlpha; // of 256
+    bool solid;     // no alpha: the picture replaces what it covers whole
+    QTransform map; // from the buffer's columns and device rows
+    qint64 stepX, stepY;
+    int width, height;
+    int rowY = std::numeric_limits<int>::min();
+    qint64 rowX0 = 0, rowY0 = 0; // the centre of the row's first column
+    static qint64 fixed(double v) { return qint64(std::floor(v * 4294967296.0)); }
+    void startRow(int y) {
+        if (y == rowY)
+            return;
+        rowY = y;
+        const double cy = y + 0.5;
+        rowX0 = fixed(map.m21() * cy + map.m11() * 0.5 + map.dx());
+        rowY0 = fixed(map.m22() * cy + map.m12() * 0.5 + map.dy());
+    }
+    QRgb at(int x) const {
+        const qint64 fx = rowX0 + stepX * x, fy = rowY0 + stepY * x;
+        const int px = int(std::clamp<qint64>(fx >> 32, 0, width - 1));
+        const int py = int(std::clamp<qint64>(fy >> 32, 0, height - 1));
+        return reinterpret_cast<const QRgb*>(bits + py * bytesPerLine)[px];
+    }
+    // Whether columns [from, end) of the row all map inside the picture: the map is linear
+    // along a row, so its ends tell, and such a run needs no clamping.
+    bool inside(int from, int end) const {
+        auto within = [](qint64 f, int n) { return f >= 0 && (f >> 32) < n; };
+        return within(rowX0 + stepX * from, width) && within(rowX0 + stepX * (end - 1), width) &&
+               within(rowY0 + stepY * from, height) && within(rowY0 + stepY * (end - 1), height);
+    }
+    void put(QRgb& to, QRgb source, int a) const {
+        if (solid) {
+            to = a == 255 ? source | 0xff000000u : interpolate255(source | 0xff000000u, quint32(a), to);
+            return;
+        }
+        if (a != 255)
+            source = byteMul(source, quint32(a));
+        to = source + byteMul(to, 255u - qAlpha(source));
+    }
+    void run(QRgb* to, int y, int from, int end, int alpha) {
+        const int a = (alpha * constAlpha) >> 8;
+        if (a == 0)
+            return;
+        startRow(y);
+        if (solid && inside(from, end)) {
+            // Four pixels at a time, stepping through the picture without clamping.
+            qint64 fx = rowX0 + stepX * from, fy = rowY0 + stepY * from;
+            auto next = [&] {
+                const QRgb p = reinterpret_cast<const QRgb*>(bits + (fy >> 32) * bytesPerLine)[fx >> 32];
+                fx += stepX;
+                fy += stepY;
+                return int(p);
+            };
+            const __m128i opaque = _mm_set1_epi32(int(0xff000000u)), weight = _mm_set1_epi16(short(a));
+            int x = from;
+            for (; x + 4 <= end; x += 4) {
+                const int p0 = next(), p1 = next(), p2 = next(), p3 = next();
+                auto* d = reinterpret_cast<__m128i*>(to + x);
+                const __m128i source = _mm_or_si128(_mm_set_epi32(p3, p2, p1, p0), opaque);
+                _mm_storeu_si128(d, a == 255 ? source : interpolate255x4(source, weight, _mm_loadu_si128(d)));
+            }
+            for (; x < end; ++x)
+                put(to[x], QRgb(next()), a);
+            return;
+        }
+        for (int x = from; x < end; ++x)
+            put(to[x], at(x), a);
+    }
+    void pixel(QRgb* to, int y, int x, int alpha) {
+        const int a = (alpha * constAlpha) >> 8;
+        if (a == 0)
+            return;
+        startRow(y);
+        put(to[x], at(x), a);
+    }
+};
 } // namespace
 
 bool AreaFill::setPath(const float* p, const char* elements, size_t count, const QTransform& toDevice) {
@@ -470,74 +562,17 @@ bool AreaFill::fillPicture(QImage& target, const QImage& picture, const QTransfo
     const QRect part = drawnPart(clip & target.rect());
     if (opacity <= 0 || picture.isNull() || part.isEmpty())
         return true;
-    // The picture pixel nearest to each pixel centre, clamped to the picture, stepping along a row
-    // in 32.32 fixed point (so that the steps add up to no visible drift over a row).
-    struct Picture {
-        const uchar* bits;
-        qsizetype bytesPerLine;
-        int constAlpha; // of 256
-        bool solid;     // no alpha: the picture replaces what it covers whole
-        QTransform map; // from the buffer's columns and device rows
-        qint64 stepX, stepY;
-        int width, height;
-        int rowY = std::numeric_limits<int>::min();
-        qint64 rowX0 = 0, rowY0 = 0; // the centre of the row's first column
-        static qint64 fixed(double v) { return qint64(std::floor(v * 4294967296.0)); }
-        void startRow(int y) {
-            if (y == rowY)
-                return;
-            rowY = y;
-            const double cy = y + 0.5;
-            rowX0 = fixed(map.m21() * cy + map.m11() * 0.5 + map.dx());
-            rowY0 = fixed(map.m22() * cy + map.m12() * 0.5 + map.dy());
-        }
-        QRgb at(int x) const {
-            const qint64 fx = rowX0 + stepX * x, fy = rowY0 + stepY * x;
-            const int px = int(std::clamp<qint64>(fx >> 32, 0, width - 1));
-            const int py = int(std::clamp<qint64>(fy >> 32, 0, height - 1));
-            return reinterpret_cast<const QRgb*>(bits + py * bytesPerLine)[px];
-        }
-        void put(QRgb& to, QRgb source, int a) const {
-            if (solid) {
-                to = a == 255 ? source | 0xff000000u : interpolate255(source | 0xff000000u, quint32(a), to);
-                return;
-            }
-            if (a != 255)
-                source = byteMul(source, quint32(a));
-            to = source + byteMul(to, 255u - qAlpha(source));
-        }
-        void run(QRgb* to, int y, int from, int end, int alpha) {
-            const int a = (alpha * constAlpha) >> 8;
-            if (a == 0)
-                return;
-            startRow(y);
-            if (solid && a == 255) {
-                for (int x = from; x < end; ++x)
-                    to[x] = at(x) | 0xff000000u;
-                return;
-            }
-            for (int x = from; x < end; ++x)
-                put(to[x], at(x), a);
-        }
-        void pixel(QRgb* to, int y, int x, int alpha) {
-            const int a = (alpha * constAlpha) >> 8;
-            if (a == 0)
-                return;
-            startRow(y);
-            put(to[x], at(x), a);
-        }
-    };
     // Cell x is device column part.left() + x.
     const QTransform map = QTransform::fromTranslate(part.left(), 0) * toPicture;
-    Picture paint{picture.constBits(),
-                  picture.bytesPerLine(),
-                  opacity,
-                  !picture.hasAlphaChannel(),
-                  map,
-                  Picture::fixed(map.m11()),
-                  Picture::fixed(map.m12()),
-                  picture.width(),
-                  picture.height()};
+    PictureFill paint{picture.constBits(),
+                      picture.bytesPerLine(),
+                      opacity,
+                      !picture.hasAlphaChannel(),
+                      map,
+                      PictureFill::fixed(map.m11()),
+                      PictureFill::fixed(map.m12()),
+                      picture.width(),
+                      picture.height()};
     sweepStrips(target, part, false, hidden, paint);
     return true;
 }

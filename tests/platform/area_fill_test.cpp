@@ -311,6 +311,13 @@ TEST(AreaFill, FillsATurnedPictureAsQPainterFillsItsBrush) {
         AreaFill fill;
         ASSERT_TRUE(fill.setRect(rect, c.transform));
         fill.fillPicture(drawn, c.picture, c.transform.inverted(), qRound(c.opacity * 256), c.clip);
+        // As the painter draws it, from inside the border: the same pixels, where clamping would
+        // show any step through the picture that strays past its edge.
+        QImage fromBorder = background();
+        fill.fillPicture(fromBorder, bordered,
+                         (QTransform::fromTranslate(-border, -border) * c.transform).inverted(),
+                         qRound(c.opacity * 256), c.clip);
+        EXPECT_EQ(fromBorder, drawn);
 
         int apart = 0, touched = 0;
         const QImage before = background();
