@@ -278,37 +278,37 @@ bool AreaFill::coverOf(Cover& cover) const {
     }
     if (std::abs(std::abs(turned) - 2 * M_PI) > 0.01)
         return false;
-    // Where the outline crosses a row's top or bottom line, leftmost and rightmost.
-    auto across = [&](float y, float& lo, float& hi) {
-        lo = std::numeric_limits<float>::max();
-        hi = std::numeric_limits<float>::lowest();
-        for (size_t e = 0; e < edges_.size(); e += 4) {
-            const float x0 = edges_[e], y0 = edges_[e + 1], x1 = edges_[e + 2], y1 = edges_[e + 3];
-            if ((y < y0 && y < y1) || (y > y0 && y > y1))
-                continue;
-            const float x = y0 == y1 ? x0 : x0 + (y - y0) * (x1 - x0) / (y1 - y0);
-            lo = std::min({lo, x, y0 == y1 ? x1 : x});
-            hi = std::max({hi, x, y0 == y1 ? x1 : x});
-        }
-    };
     // A convex outline's left side is furthest right at a row's top or bottom, and its right side
     // furthest left there.
     const int first = int(std::ceil(top_)) + 1, end = int(std::floor(bottom_)) - 1;
     if (end <= first)
         return false;
+    // Where the outline crosses each row line from `first` to `end`, leftmost and rightmost: each
+    // edge adds the lines it spans (a level edge both its ends).
+    const size_t lines = size_t(end - first + 1);
+    crossLo_.assign(lines, std::numeric_limits<float>::max());
+    crossHi_.assign(lines, std::numeric_limits<float>::lowest());
+    for (size_t e = 0; e < edges_.size(); e += 4) {
+        const float x0 = edges_[e], y0 = edges_[e + 1], x1 = edges_[e + 2], y1 = edges_[e + 3];
+        const int from = std::max(first, int(std::ceil(std::min(y0, y1))));
+        const int to = std::min(end, int(std::floor(std::max(y0, y1))));
+        for (int line = from; line <= to; ++line) {
+            const float y = float(line);
+            const float x = y0 == y1 ? x0 : x0 + (y - y0) * (x1 - x0) / (y1 - y0);
+            float& lo = crossLo_[size_t(line - first)];
+            float& hi = crossHi_[size_t(line - first)];
+            lo = std::min({lo, x, y0 == y1 ? x1 : x});
+            hi = std::max({hi, x, y0 == y1 ? x1 : x});
+        }
+    }
     int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
-    float lo = 0, hi = 0;
-    across(float(first), lo, hi);
     for (int y = first; y < end; ++y) {
-        float nextLo = 0, nextHi = 0;
-        across(float(y + 1), nextLo, nextHi);
-        const int from = int(std::ceil(std::max(lo, nextLo))) + 1;
-        const int to = std::max(from, int(std::floor(std::min(hi, nextHi))) - 1);
+        const size_t i = size_t(y - first);
+        const int from = int(std::ceil(std::max(crossLo_[i], crossLo_[i + 1]))) + 1;
+        const int to = std::max(from, int(std::floor(std::min(crossHi_[i], crossHi_[i + 1]))) - 1);
         cover.spans.emplace_back(from, to);
         left = std::min(left, from);
         right = std::max(right, to);
-        lo = nextLo;
-        hi = nextHi;
     }
     if (right <= left)
         return false;

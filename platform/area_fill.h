@@ -69,7 +69,8 @@ class AreaFill {
     template <typename Paint>
     void sweep(QImage& target, bool evenOdd, std::span<const Cover* const> hidden, Paint& paint);
 
-    std::vector<float> edges_; // x0 y0 x1 y1 for every edge, in device pixels
+    std::vector<float> edges_;                     // x0 y0 x1 y1 for every edge, in device pixels
+    mutable std::vector<float> crossLo_, crossHi_; // coverOf's
     int outlines_ = 0;
     float left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     int cellsLeft_ = 0, cellsTop_ = 0, cellsWidth_ = 0, cellsHeight_ = 0;
