@@ -13,10 +13,13 @@
 // folder from a gallery template (its stage, pictures and layers scaled up, packed with
 // lumivex-pack) is rendered by lumivex-render to MP4 at high quality (1080 lines).
 // Every measurement runs in a child process of its own so that peak memory is its own.
-// The machine is shared: CPU seconds and ratios of one run mean more than wall seconds.
+// The machine is shared: CPU seconds and ratios of one run mean more than wall seconds. With
+// --pairs N a row's render and encoder alone run N times in turn and the row shows the medians
+// (its ratios are the medians of the pairs' ratios; peak memory and bytes written the largest):
+// on a busy machine one pair's CPU ratio was seen 20 % off the next one's.
 //
-// Usage: bench_render_album [FORMAT[:QUALITY] ... | HD]   e.g. DVD:low DVD:high HD
-// (default: all eight and HD)
+// Usage: bench_render_album [--pairs N] [FORMAT[:QUALITY] ... | HD]   e.g. --pairs 5 DVD:low HD
+// (default: one pair, all eight and HD)
 #include "lyrics/lyric_selection.h"
 #include "model/job_host.h"
 #include "model/project.h"
@@ -51,6 +54,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -586,6 +590,34 @@ Measure Child(const QStringList& args) {
     return m;
 }
 
+double MedianOf(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Every column's median over the runs, but the largest from column `largestFrom` on.
+Measure Summary(const std::vector<Measure>& runs, std::size_t largestFrom) {
+    Measure m;
+    std::vector<const Measure*> good;
+    for (const Measure& r : runs)
+        if (r.ok)
+            good.push_back(&r);
+    if (good.empty())
+        return m;
+    m.ok = true;
+    for (std::size_t i = 0; i < good.front()->values.size(); ++i) {
+        std::vector<double> column;
+        for (const Measure* r : good)
+            column.push_back((*r)[i]);
+        m.values.push_back(i >= largestFrom ? *std::max_element(column.begin(), column.end())
+                                            : MedianOf(column));
+    }
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -605,6 +637,11 @@ int main(int argc, char** argv) {
         return RunHd();
 
     QStringList configs = args;
+    int pairs = 1;
+    if (const qsizetype at = configs.indexOf(QStringLiteral("--pairs")); at >= 0 && at + 1 < configs.size()) {
+        pairs = std::max(1, configs[at + 1].toInt());
+        configs.remove(at, 2);
+    }
     if (configs.isEmpty()) {
         for (const char* f : {"DVD", "VCD", "SVCD", "AVI"})
             configs << QStringLiteral("%1:low").arg(QLatin1String(f))
@@ -616,6 +653,7 @@ int main(int argc, char** argv) {
         QString format;
         bool high;
         Measure render, encoder, stages;
+        double wallRatio = 0, cpuRatio = 0; // medians of the pairs'
     };
     std::vector<Row> rows;
     std::printf("%-5s %-4s %6s %8s %8s %8s %8s %8s %7s %7s %7s %7s %7s\n", "form", "qual", "frames",
@@ -627,21 +665,36 @@ int main(int argc, char** argv) {
         row.format = parts[0].toUpper();
         row.high = parts.value(1) == QLatin1String("high");
         const QString q = QString::number(row.high ? 1 : 0);
-        row.render = Child({QStringLiteral("--render"), row.format, q});
-        if (!row.render.ok) {
+        std::vector<Measure> renders, encoders;
+        std::vector<double> wallRatios, cpuRatios;
+        for (int pair = 0; pair < pairs; ++pair) {
+            const Measure render = Child({QStringLiteral("--render"), row.format, q});
+            if (!render.ok)
+                break;
+            const Measure encoder =
+                Child({QStringLiteral("--encode"), row.format, q, QString::number(int(render[0]))});
+            renders.push_back(render);
+            encoders.push_back(encoder);
+            if (encoder.ok) {
+                wallRatios.push_back(render[1] / encoder[1]);
+                cpuRatios.push_back(render[2] / encoder[2]);
+            }
+        }
+        row.render = Summary(renders, 3);
+        if (!row.render.ok || int(renders.size()) < pairs) {
             std::printf("%-5s %-4s render failed\n", qPrintable(row.format), row.high ? "high" : "low");
             continue;
         }
         const int frames = int(row.render[0]);
-        row.encoder = Child({QStringLiteral("--encode"), row.format, q, QString::number(frames)});
+        row.encoder = Summary(encoders, 3);
+        row.wallRatio = MedianOf(wallRatios);
+        row.cpuRatio = MedianOf(cpuRatios);
         row.stages = Child({QStringLiteral("--stages"), row.format, q});
         const double realTime = frames * 0.04;
         std::printf("%-5s %-4s %6d %8.2f %8.2f %8.2f %8.2f %8.2f %7.2f %7.2f %7.1f %7.1f %7.1f\n",
                     qPrintable(row.format), row.high ? "high" : "low", frames, row.render[1], row.render[2],
-                    realTime / row.render[1], row.encoder[1], row.encoder[2],
-                    row.encoder.ok ? row.render[1] / row.encoder[1] : 0.0,
-                    row.encoder.ok ? row.render[2] / row.encoder[2] : 0.0, row.render[3] / 1024.0,
-                    row.encoder[3] / 1024.0, row.render[4]);
+                    realTime / row.render[1], row.encoder[1], row.encoder[2], row.wallRatio, row.cpuRatio,
+                    row.render[3] / 1024.0, row.encoder[3] / 1024.0, row.render[4]);
         std::fflush(stdout);
         rows.push_back(row);
     }
@@ -691,7 +744,7 @@ int main(int argc, char** argv) {
     };
     const Row* dvdLow = find("DVD", false);
     const Row* dvdHigh = find("DVD", true);
-    const double dvdLowRatio = dvdLow && dvdLow->encoder.ok ? dvdLow->render[2] / dvdLow->encoder[2] : -1;
+    const double dvdLowRatio = dvdLow && dvdLow->encoder.ok ? dvdLow->cpuRatio : -1;
     aim("DVD PAL low >= 10 x real time", realTime(dvdLow), realTime(dvdLow) >= 10);
     aim("DVD PAL low CPU ratio <= 1.5", dvdLowRatio, dvdLowRatio <= 1.5);
     aim("DVD PAL high >= 3 x real time", realTime(dvdHigh), realTime(dvdHigh) >= 3);

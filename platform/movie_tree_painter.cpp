@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <rlottiecommon.h>
 #include <vector>
 
@@ -152,6 +153,20 @@ QColor libraryColour(int r, int g, int b, int a) {
         return quint16(std::min(65535, (premultiplied * 65535 + a / 2) / a));
     };
     return QColor::fromRgba64(channel(r), channel(g), channel(b), quint16(a * 257));
+}
+
+// A slow zoom's runs are a few dozen pixels each, too short for a call to memcpy to pay.
+inline void copyPixels(QRgb* to, const QRgb* from, int count) {
+    if (count >= 64) {
+        std::memcpy(to, from, size_t(count) * sizeof(QRgb));
+        return;
+    }
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+    for (; x < count; ++x)
+        to[x] = from[x];
 }
 
 // `outer` without `inner` (which lies inside it, or is empty): the rows above and below it and
@@ -476,8 +491,7 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
                 const int x = std::max(first, runs[r].first);
                 const int runEnd = std::min(end, r + 1 < runs.size() ? runs[r + 1].first : inner.right() + 1);
                 if (x < runEnd)
-                    std::memcpy(to + x, from + runs[r].second + (x - runs[r].first),
-                                size_t(runEnd - x) * sizeof(QRgb));
+                    copyPixels(to + x, from + runs[r].second + (x - runs[r].first), runEnd - x);
             }
         };
         copy(inner.left(), std::min(inner.right() + 1, skipFrom));
