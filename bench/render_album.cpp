@@ -1,14 +1,17 @@
 // Renders the demo album (sample templates, demo photos, demo song and lyrics; about a minute)
-// for each format at both qualities, and for each the same number of frames fed through the
-// encoder alone with the same preset: 50 pictures of the first template drawn beforehand at the
-// output frame size and handed over from memory, so that the reference is encoding and nothing
-// else. Reports wall and CPU seconds of both, speed against real time, the ratios render / encoder
-// alone, peak memory (ru_maxrss) and the bytes the render wrote besides its output file. A second
-// table splits the work per frame: drawing at the output size and at twice it, the colour
-// conversion from each (libyuv and, as the reference, swscale), and encoding (encoder alone minus
-// its conversion), in thread CPU ms, and template loads. Then the aims, and with a DVD row the frame
-// SSIM of the first template with detailed photos at low and high against a reference drawn at four
-// times the output size.
+// for each format at both qualities, and for each the same frames fed through the encoder alone
+// with the same preset: the render's own output decoded beforehand (by the ffmpeg program, at the
+// output frame size) and handed over from memory, so that the reference is encoding those frames
+// and nothing else. Its memory is every frame at once: 2.3 GB for the DVD album, 4.4 GB for AVI.
+// The pictures are the encoded ones, as close to what was drawn as the preset's quality; 50
+// pictures of one template in turn, as this bench used before, cost about 4 % more to encode than
+// the album's real motion. Reports wall and CPU seconds of both, speed against real time, the
+// ratios render / encoder alone, peak memory (ru_maxrss) and the bytes the render wrote besides
+// its output file. A second table splits the work per frame: drawing at the output size and at
+// twice it, the colour conversion from each (libyuv and, as the reference, swscale), and encoding
+// (encoder alone minus its conversion), in thread CPU ms, and template loads. Then the aims, and
+// with a DVD row the frame SSIM of the first template with detailed photos at low and high against
+// a reference drawn at four times the output size.
 // With HD among the configurations (and by default), a 1920 x 1080 template made in a temporary
 // folder from a gallery template (its stage, pictures and layers scaled up, packed with
 // lumivex-pack) is rendered by lumivex-render to MP4 at high quality (1080 lines).
@@ -107,8 +110,9 @@ struct DemoAlbum : test::DemoAlbum {
     }
 };
 
-// Child: the whole render. Prints "frames seconds cpuSeconds peakKb otherWrittenMb".
-int RunRender(const QString& format, int quality) {
+// Child: the whole render, its output kept as `keep`. Prints "frames seconds cpuSeconds peakKb
+// otherWrittenMb".
+int RunRender(const QString& format, int quality, const QString& keep) {
     DemoAlbum album(quality);
     QTemporaryDir out;
     RenderJob job(album.project, album.host);
@@ -124,8 +128,36 @@ int RunRender(const QString& format, int quality) {
         std::fprintf(stderr, "render failed: %s\n", qPrintable(r.detail()));
         return 1;
     }
+    if (!keep.isEmpty() && !QFile::rename(r.outputPath, keep)) {
+        std::fprintf(stderr, "cannot keep the output as %s\n", qPrintable(keep));
+        return 1;
+    }
     std::printf("%d %.3f %.3f %ld %.1f\n", r.frames, seconds, cpu, test::PeakKb(), other);
     return 0;
+}
+
+// Every video frame of `file` as the ffmpeg program decodes it, at `size`, in one buffer that
+// `pictures` point into; empty when the program fails.
+QByteArray DecodedFrames(const QString& file, QSize size, int frames, std::vector<QImage>& pictures) {
+    const qsizetype one = qsizetype(size.width()) * size.height() * 4;
+    QByteArray all;
+    all.reserve(one * frames);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                  QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                  QStringLiteral("bgra"), QStringLiteral("-s"),
+                  QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), QStringLiteral("-")});
+    while (ffmpeg.waitForReadyRead(-1))
+        all.append(ffmpeg.readAllStandardOutput());
+    ffmpeg.waitForFinished(-1);
+    all.append(ffmpeg.readAllStandardOutput());
+    if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return {};
+    for (qsizetype at = 0; at + one <= all.size(); at += one)
+        pictures.emplace_back(reinterpret_cast<const uchar*>(all.constData() + at), size.width(),
+                              size.height(), QImage::Format_RGB32);
+    return all;
 }
 
 // The first template's movie, cut out of its package as the render does.
@@ -138,10 +170,10 @@ QString CutFirstMovie(const DemoAlbum& album) {
     return movie;
 }
 
-// Child: the encoder alone, fed `frames` frames cycling through 50 pictures of the first template
-// drawn beforehand at the output frame size and handed over from memory.
-// Prints "frames seconds cpuSeconds peakKb".
-int RunEncoderAlone(const QString& format, int quality, int frames) {
+// Child: the encoder alone, fed `frames` frames from memory: the frames of `file` (a render's
+// output) decoded beforehand, or without one, 50 pictures of the first template drawn beforehand
+// at the output frame size, in turn. Prints "frames seconds cpuSeconds peakKb".
+int RunEncoderAlone(const QString& format, int quality, int frames, const QString& file) {
     DemoAlbum album(quality);
     QTemporaryDir dir;
     MoviePlayer player;
@@ -149,9 +181,21 @@ int RunEncoderAlone(const QString& format, int quality, int frames) {
     const MclOutputFormat f = *FormatFor(format);
     player.setSize(OutputSize(f, player.movieSize()));
     std::vector<QImage> pictures;
-    for (int i = 0; i < 50; ++i) {
-        player.setFrameNum(i * 5);
-        pictures.push_back(player.grab());
+    QByteArray decoded;
+    if (!file.isEmpty()) {
+        decoded = DecodedFrames(file, OutputSize(f, player.movieSize()), frames, pictures);
+        // A container may hand the decoder one more frame than the render wrote (AVI's last one
+        // twice): the render's count is fed.
+        if (int(pictures.size()) < frames) {
+            std::fprintf(stderr, "decoded %zu frames of %d from %s\n", pictures.size(), frames,
+                         qPrintable(file));
+            return 1;
+        }
+    } else {
+        for (int i = 0; i < 50; ++i) {
+            player.setFrameNum(i * 5);
+            pictures.push_back(player.grab());
+        }
     }
     const QString song = kBuild + QStringLiteral("/data/demo/song.mp3");
 
@@ -625,10 +669,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() == 3 && args[0] == QLatin1String("--render"))
-        return RunRender(args[1], args[2].toInt());
-    if (args.size() == 4 && args[0] == QLatin1String("--encode"))
-        return RunEncoderAlone(args[1], args[2].toInt(), args[3].toInt());
+    if ((args.size() == 3 || args.size() == 4) && args[0] == QLatin1String("--render"))
+        return RunRender(args[1], args[2].toInt(), args.value(3));
+    if ((args.size() == 4 || args.size() == 5) && args[0] == QLatin1String("--encode"))
+        return RunEncoderAlone(args[1], args[2].toInt(), args[3].toInt(), args.value(4));
     if (args.size() == 3 && args[0] == QLatin1String("--stages"))
         return RunStages(args[1], args[2].toInt());
     if (args.size() == 2 && args[0] == QLatin1String("--ssim"))
@@ -656,6 +700,7 @@ int main(int argc, char** argv) {
         double wallRatio = 0, cpuRatio = 0; // medians of the pairs'
     };
     std::vector<Row> rows;
+    QTemporaryDir kept; // each render's output until the encoder alone has its frames
     std::printf("%-5s %-4s %6s %8s %8s %8s %8s %8s %7s %7s %7s %7s %7s\n", "form", "qual", "frames",
                 "render s", "rend cpu", "x realtm", "enc s", "enc cpu", "ratio", "cpu rat", "peak MB",
                 "enc MB", "writ MB");
@@ -668,11 +713,13 @@ int main(int argc, char** argv) {
         std::vector<Measure> renders, encoders;
         std::vector<double> wallRatios, cpuRatios;
         for (int pair = 0; pair < pairs; ++pair) {
-            const Measure render = Child({QStringLiteral("--render"), row.format, q});
+            const QString output = kept.filePath(QStringLiteral("album"));
+            const Measure render = Child({QStringLiteral("--render"), row.format, q, output});
             if (!render.ok)
                 break;
             const Measure encoder =
-                Child({QStringLiteral("--encode"), row.format, q, QString::number(int(render[0]))});
+                Child({QStringLiteral("--encode"), row.format, q, QString::number(int(render[0])), output});
+            QFile::remove(output);
             renders.push_back(render);
             encoders.push_back(encoder);
             if (encoder.ok) {
