@@ -194,18 +194,26 @@ TEST(AreaFill, LeavesOutWhatALaterOpaqueFillCoversWhole) {
     ASSERT_TRUE(fill.coverOf(cover));
     const AreaFill::Cover* hidden[] = {&cover};
 
-    auto draw = [&](std::span<const AreaFill::Cover* const> under) {
+    // Draws `under` onto the background, leaving out what `covers` cover, then `over`: answers the
+    // picture after each.
+    auto twoLayers = [&](auto under, auto over, std::span<const AreaFill::Cover* const> covers) {
         QImage image = background();
+        under(image, covers);
+        const QImage first = image;
+        over(image);
+        return std::pair{first, image};
+    };
+    auto shadowFill = [&](QImage& image, std::span<const AreaFill::Cover* const> under) {
         EXPECT_TRUE(fill.setPath(shadow.points.data(), shadow.elements.data(), shadow.elements.size(),
                                  turned * QTransform::fromTranslate(-1.5, -1)));
         fill.fill(image, shadowColour, image.rect(), false, under);
-        const QImage shadowOnly = image;
+    };
+    auto cardFill = [&](QImage& image) {
         EXPECT_TRUE(fill.setPath(card.points.data(), card.elements.data(), card.elements.size(), turned));
         fill.fill(image, cardColour, image.rect(), false);
-        return std::pair{shadowOnly, image};
     };
-    const auto [everyShadowPixel, expected] = draw({});
-    const auto [shadowLeftOut, drawn] = draw(hidden);
+    const auto [everyShadowPixel, expected] = twoLayers(shadowFill, cardFill, {});
+    const auto [shadowLeftOut, drawn] = twoLayers(shadowFill, cardFill, hidden);
     EXPECT_EQ(drawn, expected);
     // It did leave out pixels: most of the shadow is under the card.
     int leftOut = 0;
@@ -221,32 +229,21 @@ TEST(AreaFill, LeavesOutWhatALaterOpaqueFillCoversWhole) {
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x * 3, y * 5, (x * y) % 256));
     const QTransform placed = QTransform::fromTranslate(4, 3) * turned;
-    auto withPicture = [&](std::span<const AreaFill::Cover* const> under) {
-        QImage image = background();
+    auto pictureFill = [&](QImage& image, std::span<const AreaFill::Cover* const> under) {
         EXPECT_TRUE(fill.setRect(picture.rect(), placed));
         EXPECT_TRUE(fill.fillPicture(image, picture, placed.inverted(), 256, image.rect(), under));
-        const QImage pictureOnly = image;
-        EXPECT_TRUE(fill.setPath(card.points.data(), card.elements.data(), card.elements.size(), turned));
-        fill.fill(image, cardColour, image.rect(), false);
-        return std::pair{pictureOnly, image};
     };
-    const auto [wholePicture, pictureCard] = withPicture({});
-    const auto [pictureLeftOut, pictureCardDrawn] = withPicture(hidden);
+    const auto [wholePicture, pictureCard] = twoLayers(pictureFill, cardFill, {});
+    const auto [pictureLeftOut, pictureCardDrawn] = twoLayers(pictureFill, cardFill, hidden);
     EXPECT_EQ(pictureCardDrawn, pictureCard);
     EXPECT_NE(pictureLeftOut, wholePicture);
     ASSERT_TRUE(fill.setRect(picture.rect(), placed));
     AreaFill::Cover pictureCover;
     ASSERT_TRUE(fill.coverOf(pictureCover));
     const AreaFill::Cover* underPicture[] = {&pictureCover};
-    auto shadowThenPicture = [&](std::span<const AreaFill::Cover* const> under) {
-        QImage image = background();
-        EXPECT_TRUE(fill.setPath(card.points.data(), card.elements.data(), card.elements.size(), turned));
-        fill.fill(image, shadowColour, image.rect(), false, under);
-        EXPECT_TRUE(fill.setRect(picture.rect(), placed));
-        EXPECT_TRUE(fill.fillPicture(image, picture, placed.inverted(), 256, image.rect()));
-        return image;
-    };
-    EXPECT_EQ(shadowThenPicture(underPicture), shadowThenPicture({}));
+    auto pictureOver = [&](QImage& image) { pictureFill(image, {}); };
+    EXPECT_EQ(twoLayers(shadowFill, pictureOver, underPicture).second,
+              twoLayers(shadowFill, pictureOver, {}).second);
 
     // Only one convex outline covers anything.
     const TwoPaths notConvex[] = {star(), ring(true)};
