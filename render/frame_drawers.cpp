@@ -5,7 +5,6 @@
 #include <QThreadPool>
 #include <condition_variable>
 #include <deque>
-#include <malloc.h>
 #include <mutex>
 
 namespace lumivex {
@@ -58,9 +57,6 @@ struct FrameDrawers::Worker {
                     // The load was checked when the main player made it.
                     static_cast<void>(player.setMovie(order.movie));
                     loaded = order.movieLoad;
-                    // A load passes megabytes of movie text and pictures through this thread's
-                    // malloc arena; give back what it freed (25 MB of peak at 1080 lines).
-                    malloc_trim(0);
                 }
                 for (auto it = order.variables.cbegin(); it != order.variables.cend(); ++it)
                     player.setVariable(it.key(), it.value());
