@@ -379,13 +379,6 @@ std::span<const AreaFill::Cover* const> MovieTreePainter::hiddenBy(const QImage*
     return hidden;
 }
 
-// A picture placed by a scale-only matrix, sampled as rlottie samples it, so that the same
-// picture pixels show (Qt rounds the phase differently, which moves fine detail by a pixel).
-// rlottie treats a matrix whose scale is within 1e-6 of 1 as a translation and copies the picture
-// at the translation truncated toward zero (not rounded: a picture at x = 209.98 starts at pixel
-// 209), leaving out the outline's pixels beyond it; any other scale takes the nearest pixel to each
-// pixel centre through the float inverse in 16.16 fixed point, clamped to the picture. Resampled
-// into a picture on the pixel grid, then filled into the rectangle's anti-aliased outline.
 MovieTreePainter::ScaledPlace MovieTreePainter::placeScaled(const LOTNode& node, int w, int h,
                                                             const QTransform& deviceScale) {
     const auto& m = node.mImageInfo.mMatrix;
@@ -413,6 +406,13 @@ MovieTreePainter::ScaledPlace MovieTreePainter::placeScaled(const LOTNode& node,
     return p;
 }
 
+// A picture placed by a scale-only matrix, sampled as rlottie samples it, so that the same
+// picture pixels show (Qt rounds the phase differently, which moves fine detail by a pixel).
+// rlottie treats a matrix whose scale is within 1e-6 of 1 as a translation and copies the picture
+// at the translation truncated toward zero (not rounded: a picture at x = 209.98 starts at pixel
+// 209), leaving out the outline's pixels beyond it; any other scale takes the nearest pixel to each
+// pixel centre through the float inverse in 16.16 fixed point, clamped to the picture. Resampled
+// into a picture on the pixel grid, then filled into the rectangle's anti-aliased outline.
 void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, const LOTNode& node,
                                   const QTransform& deviceScale) {
     const int w = picture.width(), h = picture.height();
