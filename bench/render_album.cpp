@@ -4,8 +4,8 @@
 // output frame size) and handed over from memory, so that the reference is encoding those frames
 // and nothing else. Its memory is every frame at once: 2.3 GB for the DVD album, 4.4 GB for AVI.
 // The pictures are the encoded ones, as close to what was drawn as the preset's quality; 50
-// pictures of one template in turn, as this bench used before, cost about 4 % more to encode than
-// the album's real motion. Reports wall and CPU seconds of both, speed against real time, the
+// pictures of one template in turn, the reference this bench had before, cost about 4 % more to
+// encode than the album's real motion. Reports wall and CPU seconds of both, speed against real time, the
 // ratios render / encoder alone, peak memory (ru_maxrss) and the bytes the render wrote besides
 // its output file. A second table splits the work per frame: drawing at the output size and at
 // twice it, the colour conversion from each (libyuv and, as the reference, swscale), and encoding
@@ -170,32 +170,21 @@ QString CutFirstMovie(const DemoAlbum& album) {
     return movie;
 }
 
-// Child: the encoder alone, fed `frames` frames from memory: the frames of `file` (a render's
-// output) decoded beforehand, or without one, 50 pictures of the first template drawn beforehand
-// at the output frame size, in turn. Prints "frames seconds cpuSeconds peakKb".
+// Child: the encoder alone, fed the `frames` frames of `file` (a render's output) from memory,
+// decoded beforehand. Prints "frames seconds cpuSeconds peakKb".
 int RunEncoderAlone(const QString& format, int quality, int frames, const QString& file) {
     DemoAlbum album(quality);
     QTemporaryDir dir;
     MoviePlayer player;
     static_cast<void>(player.setMovie(CutFirstMovie(album)));
     const MclOutputFormat f = *FormatFor(format);
-    player.setSize(OutputSize(f, player.movieSize()));
     std::vector<QImage> pictures;
-    QByteArray decoded;
-    if (!file.isEmpty()) {
-        decoded = DecodedFrames(file, OutputSize(f, player.movieSize()), frames, pictures);
-        // A container may hand the decoder one more frame than the render wrote (AVI's last one
-        // twice): the render's count is fed.
-        if (int(pictures.size()) < frames) {
-            std::fprintf(stderr, "decoded %zu frames of %d from %s\n", pictures.size(), frames,
-                         qPrintable(file));
-            return 1;
-        }
-    } else {
-        for (int i = 0; i < 50; ++i) {
-            player.setFrameNum(i * 5);
-            pictures.push_back(player.grab());
-        }
+    const QByteArray decoded = DecodedFrames(file, OutputSize(f, player.movieSize()), frames, pictures);
+    // A container may hand the decoder one more frame than the render wrote (AVI's last one
+    // twice): the render's count is fed.
+    if (int(pictures.size()) < frames) {
+        std::fprintf(stderr, "decoded %zu frames of %d from %s\n", pictures.size(), frames, qPrintable(file));
+        return 1;
     }
     const QString song = kBuild + QStringLiteral("/data/demo/song.mp3");
 
@@ -204,7 +193,7 @@ int RunEncoderAlone(const QString& format, int quality, int frames, const QStrin
     MclListAdd(audio, song.toStdString());
     MclAssignVideoSource(h, [&](MclSource* src, int index) {
         if (index < frames)
-            MclSourceSetPicture(src, pictures[std::size_t(index) % pictures.size()]);
+            MclSourceSetPicture(src, pictures[std::size_t(index)]);
         else
             MclSourceFinished(src);
     });
@@ -671,7 +660,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     if ((args.size() == 3 || args.size() == 4) && args[0] == QLatin1String("--render"))
         return RunRender(args[1], args[2].toInt(), args.value(3));
-    if ((args.size() == 4 || args.size() == 5) && args[0] == QLatin1String("--encode"))
+    if (args.size() == 5 && args[0] == QLatin1String("--encode"))
         return RunEncoderAlone(args[1], args[2].toInt(), args[3].toInt(), args.value(4));
     if (args.size() == 3 && args[0] == QLatin1String("--stages"))
         return RunStages(args[1], args[2].toInt());

@@ -24,16 +24,17 @@ inline quint32 byteMul(quint32 x, quint32 a) {
     return quint32(t) | quint32(t >> 24);
 }
 
+// Qt's t / 255 on eight 16-bit products at once: (t + t / 256 + 128) / 256.
+inline __m128i div255(__m128i t) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
 // `source` over `count` pixels, four at a time: what Qt's SSE2 blend does.
 void blendRun(QRgb* to, int count, QRgb source) {
     const __m128i src = _mm_set1_epi32(int(source));
     const __m128i inverse = _mm_set1_epi16(short(255 - qAlpha(source)));
-    const __m128i half = _mm_set1_epi16(0x80);
     const __m128i zero = _mm_setzero_si128();
-    auto scale = [&](__m128i x) {
-        x = _mm_mullo_epi16(x, inverse);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), half), 8);
-    };
+    auto scale = [&](__m128i x) { return div255(_mm_mullo_epi16(x, inverse)); };
     int x = 0;
     for (; x + 4 <= count; x += 4) {
         auto* at = reinterpret_cast<__m128i*>(to + x);
@@ -70,11 +71,10 @@ inline quint32 interpolate255(quint32 x, quint32 a, quint32 y) {
 
 // interpolate255 of four pixels at once: `x` at `a`, `y` at 255 - a.
 inline __m128i interpolate255x4(__m128i x, __m128i a, __m128i y) {
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+    const __m128i zero = _mm_setzero_si128();
     const __m128i b = _mm_sub_epi16(_mm_set1_epi16(255), a);
     auto mix = [&](__m128i xs, __m128i ys) {
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(xs, a), _mm_mullo_epi16(ys, b));
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        return div255(_mm_add_epi16(_mm_mullo_epi16(xs, a), _mm_mullo_epi16(ys, b)));
     };
     return _mm_packus_epi16(mix(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero)),
                             mix(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero)));

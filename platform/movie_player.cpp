@@ -435,7 +435,7 @@ struct MoviePlayer::Impl {
             return;
         dirty = false;
         // A picture still shared with a caller gets other memory instead of a copy on write.
-        if (!picture.isDetached()) {
+        if (!picture.isNull() && !picture.isDetached()) {
             if (handedOut.size() == kHandedOutKept)
                 handedOut.erase(handedOut.begin());
             handedOut.push_back(std::move(picture));

@@ -127,13 +127,24 @@ bool layerSupported(const LOTLayerNode& layer, bool root) {
     return true;
 }
 
+// A picture node's placement in the tree's units.
+QTransform pictureMatrix(const LOTNode& node) {
+    const auto& m = node.mImageInfo.mMatrix;
+    return QTransform(m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33);
+}
+
+// Whether a picture node under `base` is only scaled and moved, not mirrored: drawScaled's case.
+bool placedByScale(const LOTNode& node, const QTransform& base) {
+    const auto& m = node.mImageInfo.mMatrix;
+    return (pictureMatrix(node) * base).type() <= QTransform::TxScale && m.m11 > 0 && m.m22 > 0 &&
+           base.type() <= QTransform::TxScale;
+}
+
 // Where a node may draw, in the tree's units: a picture's placed rectangle, a path's control
 // points (grown by the stroke, as far as a miter join reaches).
 QRectF nodeBounds(const LOTNode& node) {
     if (node.mImageInfo.data) {
-        const auto& m = node.mImageInfo.mMatrix;
-        return QTransform(m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33)
-            .mapRect(QRectF(0, 0, node.mImageInfo.width, node.mImageInfo.height));
+        return pictureMatrix(node).mapRect(QRectF(0, 0, node.mImageInfo.width, node.mImageInfo.height));
     }
     const QRectF points = toPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount).controlPointRect();
     if (!node.mStroke.enable)
@@ -528,8 +539,6 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
         return;
     const int w = static_cast<int>(info.width);
     const int h = static_cast<int>(info.height);
-    const auto& m = info.mMatrix;
-    const QTransform transform(m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33);
     const QImage& picture = shownPicture(info.data, w, h);
     const QTransform base = painter.transform();
     if (info.mAlpha != 255) {
@@ -537,9 +546,8 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
         const double library = ((255 * info.mAlpha) >> 8) / 255.0 * kLibraryImageDarkening;
         painter.setOpacity(library * 255.0 / kLibraryImageScale);
     }
-    const QTransform toDevice = transform * base;
-    if (toDevice.type() <= QTransform::TxScale && m.m11 > 0 && m.m22 > 0 &&
-        base.type() <= QTransform::TxScale) {
+    const QTransform toDevice = pictureMatrix(node) * base;
+    if (placedByScale(node, base)) {
         drawScaled(painter, picture, node, base);
     } else {
         // A rectangle filled with the picture: nearest pixel and anti-aliased edges. Qt repeats a
@@ -725,11 +733,7 @@ bool MovieTreePainter::pictureCover(const LOTNode& node, const QTransform& toAre
     const int w = static_cast<int>(info.width), h = static_cast<int>(info.height);
     if (shownPicture(info.data, w, h).format() != QImage::Format_RGB32)
         return false;
-    const auto& m = info.mMatrix;
-    const QTransform toDevice =
-        QTransform(m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33) * toArea;
-    if (toDevice.type() <= QTransform::TxScale && m.m11 > 0 && m.m22 > 0 &&
-        toArea.type() <= QTransform::TxScale) {
+    if (placedByScale(node, toArea)) {
         const QRect inner = placeScaled(node, w, h, toArea).inner;
         if (inner.isEmpty())
             return false;
@@ -737,7 +741,7 @@ bool MovieTreePainter::pictureCover(const LOTNode& node, const QTransform& toAre
         cover.spans.assign(size_t(inner.height()), {inner.left(), inner.right() + 1});
         return true;
     }
-    return areaFill.setRect(QRectF(0, 0, w, h), toDevice) && areaFill.coverOf(cover);
+    return areaFill.setRect(QRectF(0, 0, w, h), pictureMatrix(node) * toArea) && areaFill.coverOf(cover);
 }
 
 } // namespace lumivex
