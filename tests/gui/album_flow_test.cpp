@@ -136,14 +136,23 @@ class AlbumFlowTest : public AlbumFixture {
 
     // A render entry of the menu with `name` answered in the save dialog; `whileOpen` runs every
     // 10 ms while the render window is up, until it returns true. Returns the window's result.
+    // A failed render keeps its window open for the user: with `whileOpen` waiting for something
+    // that will not come, the window is closed, so the caller's checks report the failure.
     RenderJob::Result render(const char* menuEntry, const QString& name,
                              std::function<bool()> whileOpen = nullptr) {
         dialogs.saveAnswer = name;
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (whileOpen && renderWindow()->isVisible() && whileOpen())
+            if (!whileOpen || !renderWindow()->isVisible())
+                return;
+            auto* button = Find<QAbstractButton>(renderWindow(), "suiButton1");
+            if (button->text() == QStringLiteral("关闭")) {
                 poll.stop();
+                Click(button);
+            } else if (whileOpen()) {
+                poll.stop();
+            }
         });
         poll.start();
         Click(entry(menuEntry));
@@ -268,7 +277,7 @@ TEST_F(AlbumFlowTest, StoppedRefusedAndEmptyRenders) {
         return true;
     });
     EXPECT_EQ(total, 300 + 250);
-    EXPECT_TRUE(half.stopped);
+    EXPECT_TRUE(half.stopped) << half.detail().toStdString();
     EXPECT_FALSE(renderWindow()->isVisible());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("half.mpg"))));
     ASSERT_FALSE(half.partialPath.isEmpty());

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -78,8 +79,13 @@ QString MakeTone(const QString& path, const Tone& tone) {
             throw std::runtime_error(
                 ("ffmpeg " + args.join(QLatin1Char(' ')) + " failed: " + r.output).toStdString());
         }
-        if (!QFile::rename(partial, cached)) // another process made it first
+        // rename(2) replaces a tone another process made meanwhile in one step (the same bytes).
+        // QFile::rename refuses an existing name and then falls back to rewriting it in place,
+        // which let a process copying the tone at that moment read it half written.
+        if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(cached).constData()) != 0) {
             QFile::remove(partial);
+            throw std::runtime_error(("cannot keep the tone as " + cached).toStdString());
+        }
     }
     QFile::remove(path);
     if (!QFile::copy(cached, path))
