@@ -192,6 +192,7 @@ struct MoviePlayer::Impl {
     TreeCopy treeCopy;
     bool shareLoads = false;
     bool trimDue = false; // a load freed megabytes since releaseDrawing last trimmed
+    bool trimmed = false; // releaseDrawing gave back what a load freed, once
     QString path;
     QString loadingPath; // the file setMovie is reading
     int total = 0;
@@ -655,6 +656,7 @@ Result<void> MoviePlayer::setMovie(std::shared_ptr<const LoadedMovie> loaded) {
 void MoviePlayer::releaseDrawing() {
     if (!d->animation && d->picture.isNull() && !d->trimDue)
         return;
+    const bool trim = d->trimDue && !d->trimmed;
     d->trimDue = false;
     d->picture = QImage();
     d->scratch = QImage();
@@ -662,8 +664,13 @@ void MoviePlayer::releaseDrawing() {
     d->animation.reset();
     d->treePainter.reset(d->loaded ? d->loaded->drawnPictures : nullptr);
     d->dirty = true;
-    // What the load and the drawing freed lies between live blocks, where malloc keeps it.
-    malloc_trim(0);
+    // What the load and the drawing freed lies between live blocks, where malloc keeps it. Given
+    // back once, before the frames claim memory: later loads reuse it, and trimming after each
+    // of them made the next one fault every page in again (3 % of a five-template render's CPU).
+    if (trim) {
+        d->trimmed = true;
+        malloc_trim(0);
+    }
 }
 
 std::shared_ptr<const LoadedMovie> MoviePlayer::loadedMovie() const {
