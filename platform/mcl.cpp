@@ -85,6 +85,10 @@ void MclVideoSetKeepDuration(MclHandle handle, bool keep) {
     if (handle)
         handle->keepDuration = keep;
 }
+void MclVideoSetEncoderThreads(MclHandle handle, int threads) {
+    if (handle)
+        handle->encoderThreads = std::max(0, threads);
+}
 void MclVideoSetFileName(MclHandle handle, const std::string& path) {
     if (handle)
         handle->videoFileName = path;

@@ -127,6 +127,10 @@ bool MclListGetName(MclList list, int index, std::string& name);
 bool MclSetFormatPreset(MclHandle handle, int preset, int standard, int lines = 0);
 // On: the output lasts as long as the pictures. Off: the last picture stays until the songs end.
 void MclVideoSetKeepDuration(MclHandle handle, bool keep);
+// Threads of the MPEG-1, MPEG-2 and MPEG-4 video encoders: 0 (the default) one slice thread per
+// core, as the ffmpeg program does. A caller that keeps the cores busy itself (drawing frames
+// ahead) asks for 1. libx264 keeps its own choice.
+void MclVideoSetEncoderThreads(MclHandle handle, int threads);
 // The output file. Both names are the same file; the video name wins when they differ.
 void MclVideoSetFileName(MclHandle handle, const std::string& path);
 void MclAudioSetFileName(MclHandle handle, const std::string& path);

@@ -91,7 +91,7 @@ bool ConvertRun::openEncoder(int width, int height) {
     height = size.height;
     const bool withAudio = format_.alwaysAudio || firstSong_.has_value();
     Result<std::unique_ptr<MclEncoder>> created =
-        MclEncoder::create(format_, path_, width, height, withAudio);
+        MclEncoder::create(format_, path_, width, height, withAudio, c_.encoderThreads);
     if (!created) {
         report(created.error());
         stop_ = true;

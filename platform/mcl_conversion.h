@@ -56,6 +56,7 @@ struct MclConversion {
 
     std::optional<MclOutputFormat> preset;
     bool keepDuration = true;
+    int encoderThreads = 0; // 0: one per core
     std::string videoFileName;
     std::string audioFileName;
 

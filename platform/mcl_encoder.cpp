@@ -52,6 +52,7 @@ struct Item {
 struct MclEncoder::Impl {
     MclOutputFormat format;
     std::string path;
+    int threads = 0; // of the video encoder, as MclVideoSetEncoderThreads
     ff::OutputContextPtr output;
     ff::CodecContextPtr video;
     ff::CodecContextPtr audio;
@@ -137,7 +138,7 @@ Result<void> MclEncoder::Impl::openVideo(int width, int height) {
     c->time_base = AVRational{format.rateDen, format.rateNum};
     c->framerate = AVRational{format.rateNum, format.rateDen};
     c->gop_size = format.gop;
-    c->thread_count = 0; // one slice thread per core, as the ffmpeg program does
+    c->thread_count = threads; // 0: one slice thread per core, as the ffmpeg program does
     // x264's own choice is one and a half frame threads per core, each holding frames (10 MB each at
     // 1080 lines); one per core is as fast here, where drawing the frames takes the cores too. At
     // 1080 lines one frame thread in all keeps a render's memory within bounds (20 MB less) and
@@ -341,11 +342,12 @@ MclEncoder::~MclEncoder() {
 }
 
 Result<std::unique_ptr<MclEncoder>> MclEncoder::create(const MclOutputFormat& format, const std::string& path,
-                                                       int width, int height, bool withAudio) {
+                                                       int width, int height, bool withAudio, int threads) {
     std::unique_ptr<MclEncoder> e(new MclEncoder());
     Impl& d = *e->d_;
     d.format = format;
     d.path = path;
+    d.threads = threads;
     d.queueItems = QueueItemsFor(width, height);
     if (!d.packet || !d.frame)
         return Failure(Error::Kind::Memory, "Out of memory");

@@ -19,8 +19,9 @@ class MclEncoder {
   public:
     // Opens the output file and writes its header. On failure no file is left behind and the
     // error is Write (the file) or Codec/Memory (the encoders and muxer).
+    // `threads`: as MclVideoSetEncoderThreads.
     static Result<std::unique_ptr<MclEncoder>> create(const MclOutputFormat& format, const std::string& path,
-                                                      int width, int height, bool withAudio);
+                                                      int width, int height, bool withAudio, int threads = 0);
     ~MclEncoder(); // finishes the file when finish() was not called
     MclEncoder(const MclEncoder&) = delete;
     MclEncoder& operator=(const MclEncoder&) = delete;
