@@ -10,9 +10,9 @@
 namespace lumivex {
 
 // Workers run on Qt's global thread pool, not threads of their own: QPainter splits a large fill
-// over that pool unless it runs on one of the pool's threads, and with every core already drawing
-// frames, the split costs more in hand-overs than it gains. The pool grows by the workers while
-// they live, so that its other users still find threads.
+// over that pool unless it runs on one of the pool's threads, and with the cores already drawing
+// and encoding frames, the split costs more in hand-overs than it gains. The pool grows by the
+// workers while they live, so that its other users still find threads.
 struct FrameDrawers::Worker {
     std::mutex mutex;
     std::condition_variable changed;

@@ -46,8 +46,9 @@ class RenderJob {
     // The stop button: ends the running conversion (served at the next pending-messages
     // point, i.e. from the host's yield()).
     void requestStop();
-    // Threads that draw frames ahead while the encoder works (default: one per core); 0 draws
-    // every frame on the calling thread. The output is the same either way.
+    // Threads that draw frames ahead while the encoder works (default: one per core but the
+    // encoder's, at least one); 0 draws every frame on the calling thread. The output is the
+    // same either way.
     void setDrawThreads(int threads);
     // True once the auto-stop or the stop button asked the window to close.
     bool closeRequested() const;
