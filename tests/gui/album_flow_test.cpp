@@ -6,6 +6,7 @@
 #include "album_fixture.h"
 #include "lyrics/lyric_preview_window.h"
 #include "lyrics/lyric_window.h"
+#include "music/mp3_analysis_window.h"
 #include "music/music_window.h"
 #include "photos/photo_import_window.h"
 #include "platform/movie_player.h"
@@ -68,10 +69,22 @@ class AlbumFlowTest : public AlbumFixture {
                        Click(Find(windows->form3, "suiButton4"));
                    });
     }
-    // "导入音乐": the music window's "添加音乐" with the songs chosen.
+    // "导入音乐": the music window's "添加音乐" with the songs chosen. A song that does not open
+    // leaves the analysis window up for the user to close: it is closed here, so that the
+    // caller's checks report the song instead of waiting for ever.
     void addSongs(const QStringList& files) {
         WhileModal([&] { Click(entry("Label8_anniumingcheng")); },
                    [&] {
+                       const qsizetype before = dialogs.messages.size();
+                       QTimer stuck;
+                       stuck.setInterval(20);
+                       QObject::connect(&stuck, &QTimer::timeout, [&] {
+                           if (dialogs.messages.size() > before && windows->form10->isVisible()) {
+                               stuck.stop();
+                               windows->form10->close();
+                           }
+                       });
+                       stuck.start();
                        dialogs.openAnswer = files;
                        Click(Find(windows->form7, "suiButton1"));
                    });
@@ -127,7 +140,7 @@ class AlbumFlowTest : public AlbumFixture {
         importPhotos(photos);
         ASSERT_EQ(project.daoruzhaopian_suiListView.count(), 5);
         addSongs({song("sea.mp3", 3.0), song("wind.mp3", 2.0)});
-        ASSERT_EQ(project.form7.suiListView4.count(), 2);
+        ASSERT_EQ(project.form7.suiListView4.count(), 2) << dialogs.messages.value(0).text.toStdString();
         addLyricsAndPlaceTheFirst({TempDrive::writeFile(path(QStringLiteral("sea.lrc")), kGbkLyric),
                                    TempDrive::writeFile(path(QStringLiteral("wind.lrc")),
                                                         "[00:00.50]wind\n[00:01.00]wind again\n")});
