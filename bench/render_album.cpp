@@ -20,8 +20,12 @@
 // --pairs N a row's render and encoder alone run N times in turn and the row shows the medians
 // (its ratios are the medians of the pairs' ratios; peak memory and bytes written the largest):
 // on a busy machine one pair's CPU ratio was seen 20 % off the next one's.
+// The encoder alone runs as the ffmpeg program would, one slice thread per core; the render's
+// encoder runs on one thread (the drawing takes the other core). --reference-threads 1 gives the
+// encoder alone one thread too, to see what the render adds beside the encoder's own work.
 //
-// Usage: bench_render_album [--pairs N] [FORMAT[:QUALITY] ... | HD]   e.g. --pairs 5 DVD:low HD
+// Usage: bench_render_album [--pairs N] [--reference-threads N] [FORMAT[:QUALITY] ... | HD]
+//        e.g. --pairs 5 DVD:low HD
 // (default: one pair, all eight and HD)
 #include "lyrics/lyric_selection.h"
 #include "model/job_host.h"
@@ -170,9 +174,10 @@ QString CutFirstMovie(const DemoAlbum& album) {
     return movie;
 }
 
-// Child: the encoder alone, fed the `frames` frames of `file` (a render's output) from memory,
-// decoded beforehand. Prints "frames seconds cpuSeconds peakKb".
-int RunEncoderAlone(const QString& format, int quality, int frames, const QString& file) {
+// Child: the encoder alone on `threads` threads (0: one per core), fed the `frames` frames of
+// `file` (a render's output) from memory, decoded beforehand. Prints "frames seconds cpuSeconds
+// peakKb".
+int RunEncoderAlone(const QString& format, int quality, int frames, const QString& file, int threads) {
     DemoAlbum album(quality);
     QTemporaryDir dir;
     MoviePlayer player;
@@ -211,6 +216,7 @@ int RunEncoderAlone(const QString& format, int quality, int frames, const QStrin
     else if (format == QLatin1String("DVD"))
         MclSetFormatPreset(h, kMclPresetDvd, kMclStandardPal);
     MclVideoSetKeepDuration(h, true);
+    MclVideoSetEncoderThreads(h, threads);
     const std::string out =
         (dir.path() + (format == QLatin1String("AVI") ? "/ref.avi" : "/ref.mpg")).toStdString();
     MclVideoSetFileName(h, out);
@@ -660,8 +666,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     if ((args.size() == 3 || args.size() == 4) && args[0] == QLatin1String("--render"))
         return RunRender(args[1], args[2].toInt(), args.value(3));
-    if (args.size() == 5 && args[0] == QLatin1String("--encode"))
-        return RunEncoderAlone(args[1], args[2].toInt(), args[3].toInt(), args.value(4));
+    if (args.size() == 6 && args[0] == QLatin1String("--encode"))
+        return RunEncoderAlone(args[1], args[2].toInt(), args[3].toInt(), args[4], args[5].toInt());
     if (args.size() == 3 && args[0] == QLatin1String("--stages"))
         return RunStages(args[1], args[2].toInt());
     if (args.size() == 2 && args[0] == QLatin1String("--ssim"))
@@ -673,6 +679,12 @@ int main(int argc, char** argv) {
     int pairs = 1;
     if (const qsizetype at = configs.indexOf(QStringLiteral("--pairs")); at >= 0 && at + 1 < configs.size()) {
         pairs = std::max(1, configs[at + 1].toInt());
+        configs.remove(at, 2);
+    }
+    int referenceThreads = 0;
+    if (const qsizetype at = configs.indexOf(QStringLiteral("--reference-threads"));
+        at >= 0 && at + 1 < configs.size()) {
+        referenceThreads = std::max(0, configs[at + 1].toInt());
         configs.remove(at, 2);
     }
     if (configs.isEmpty()) {
@@ -707,7 +719,8 @@ int main(int argc, char** argv) {
             if (!render.ok)
                 break;
             const Measure encoder =
-                Child({QStringLiteral("--encode"), row.format, q, QString::number(int(render[0])), output});
+                Child({QStringLiteral("--encode"), row.format, q, QString::number(int(render[0])), output,
+                       QString::number(referenceThreads)});
             QFile::remove(output);
             renders.push_back(render);
             encoders.push_back(encoder);
