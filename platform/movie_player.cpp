@@ -666,7 +666,7 @@ void MoviePlayer::releaseDrawing() {
     d->dirty = true;
     // What the load and the drawing freed lies between live blocks, where malloc keeps it. Given
     // back once, before the frames claim memory: later loads reuse it, and trimming after each
-    // of them made the next one fault every page in again (3 % of a five-template render's CPU).
+    // of them made the next one fault every page in again (2 % of a five-template render's CPU).
     if (trim) {
         d->trimmed = true;
         malloc_trim(0);
