@@ -3,15 +3,15 @@
 // with the same preset: the render's own output decoded beforehand (by the ffmpeg program, at the
 // output frame size) and handed over from memory, so that the reference is encoding those frames
 // and nothing else. Its memory is every frame at once: 2.3 GB for the DVD album, 4.4 GB for AVI.
-// The pictures are the encoded ones, as close to what was drawn as the preset's quality; 50
-// pictures of one template in turn, the reference this bench had before, cost about 4 % more to
-// encode than the album's real motion. Reports wall and CPU seconds of both, speed against real time, the
-// ratios render / encoder alone, peak memory (ru_maxrss) and the bytes the render wrote besides
-// its output file. A second table splits the work per frame: drawing at the output size and at
-// twice it, the colour conversion from each (libyuv and, as the reference, swscale), and encoding
-// (encoder alone minus its conversion), in thread CPU ms, and template loads. Then the aims, and
-// with a DVD row the frame SSIM of the first template with detailed photos at low and high against
-// a reference drawn at four times the output size.
+// The pictures are the encoded ones, as close to what was drawn as the preset's quality (50
+// pictures of one template in turn cost about 4 % more to encode than the album's real motion).
+// Reports wall and CPU seconds of both, speed against real time, the ratios render / encoder
+// alone, peak memory (ru_maxrss) and the bytes the render wrote besides its output file. A second
+// table splits the work per frame: drawing at the output size and at twice it, the colour
+// conversion from each (libyuv and, as the reference, swscale), and encoding (encoder alone minus
+// its conversion), in thread CPU ms, and template loads. Then the aims, and with a DVD row the
+// frame SSIM of the first template with detailed photos at low and high against a reference drawn
+// at four times the output size.
 // With HD among the configurations (and by default), a 1920 x 1080 template made in a temporary
 // folder from a gallery template (its stage, pictures and layers scaled up, packed with
 // lumivex-pack) is rendered by lumivex-render to MP4 at high quality (1080 lines).

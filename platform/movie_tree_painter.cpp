@@ -133,10 +133,11 @@ QTransform pictureMatrix(const LOTNode& node) {
     return QTransform(m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33);
 }
 
-// Whether a picture node under `base` is only scaled and moved, not mirrored: drawScaled's case.
-bool placedByScale(const LOTNode& node, const QTransform& base) {
+// Whether a picture node placed by `toDevice` (its matrix, then `base`) is only scaled and moved,
+// not mirrored: drawScaled's case.
+bool placedByScale(const LOTNode& node, const QTransform& toDevice, const QTransform& base) {
     const auto& m = node.mImageInfo.mMatrix;
-    return (pictureMatrix(node) * base).type() <= QTransform::TxScale && m.m11 > 0 && m.m22 > 0 &&
+    return toDevice.type() <= QTransform::TxScale && m.m11 > 0 && m.m22 > 0 &&
            base.type() <= QTransform::TxScale;
 }
 
@@ -547,7 +548,7 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
         painter.setOpacity(library * 255.0 / kLibraryImageScale);
     }
     const QTransform toDevice = pictureMatrix(node) * base;
-    if (placedByScale(node, base)) {
+    if (placedByScale(node, toDevice, base)) {
         drawScaled(painter, picture, node, base);
     } else {
         // A rectangle filled with the picture: nearest pixel and anti-aliased edges. Qt repeats a
@@ -733,7 +734,8 @@ bool MovieTreePainter::pictureCover(const LOTNode& node, const QTransform& toAre
     const int w = static_cast<int>(info.width), h = static_cast<int>(info.height);
     if (shownPicture(info.data, w, h).format() != QImage::Format_RGB32)
         return false;
-    if (placedByScale(node, toArea)) {
+    const QTransform toDevice = pictureMatrix(node) * toArea;
+    if (placedByScale(node, toDevice, toArea)) {
         const QRect inner = placeScaled(node, w, h, toArea).inner;
         if (inner.isEmpty())
             return false;
@@ -741,7 +743,7 @@ bool MovieTreePainter::pictureCover(const LOTNode& node, const QTransform& toAre
         cover.spans.assign(size_t(inner.height()), {inner.left(), inner.right() + 1});
         return true;
     }
-    return areaFill.setRect(QRectF(0, 0, w, h), pictureMatrix(node) * toArea) && areaFill.coverOf(cover);
+    return areaFill.setRect(QRectF(0, 0, w, h), toDevice) && areaFill.coverOf(cover);
 }
 
 } // namespace lumivex

@@ -45,8 +45,8 @@ size_t qHash(const DrawnPictureStore::Key& key, size_t seed = 0) noexcept;
 // Draws a frame of a Lottie movie from rlottie's render tree (Animation::renderTree) with
 // QPainter and our own fill: the same picture as the library's own renderSync, but an opaque
 // picture is copied or sampled straight into the frame (a plain copy at a whole-pixel place)
-// instead of going through the library's per-pixel fetch and blend. It draws only what it knows to draw like
-// the library does; for anything else the caller renders the frame with renderSync.
+// instead of going through the library's per-pixel fetch and blend. It draws only what it knows
+// to draw like the library does; for anything else the caller renders the frame with renderSync.
 class MovieTreePainter {
   public:
     // Whether a movie (as prepared, before rlottie reads it) may be drawn from its tree at all:

@@ -242,8 +242,11 @@ TEST(AreaFill, LeavesOutWhatALaterOpaqueFillCoversWhole) {
     ASSERT_TRUE(fill.coverOf(pictureCover));
     const AreaFill::Cover* underPicture[] = {&pictureCover};
     auto pictureOver = [&](QImage& image) { pictureFill(image, {}); };
-    EXPECT_EQ(twoLayers(shadowFill, pictureOver, underPicture).second,
-              twoLayers(shadowFill, pictureOver, {}).second);
+    const auto [shadowUnderPictureLeftOut, shadowPictureDrawn] =
+        twoLayers(shadowFill, pictureOver, underPicture);
+    const auto [wholeShadow, shadowPicture] = twoLayers(shadowFill, pictureOver, {});
+    EXPECT_EQ(shadowPictureDrawn, shadowPicture);
+    EXPECT_NE(shadowUnderPictureLeftOut, wholeShadow); // the picture's cover did hide shadow pixels
 
     // Only one convex outline covers anything.
     const TwoPaths notConvex[] = {star(), ring(true)};
