@@ -125,7 +125,7 @@ void MclSourceSetPicture(MclSource* source, QImage picture) {
         source->finished = false;
     }
 }
-void MclSourceSetPendingPicture(MclSource* source, std::shared_future<QImage> picture) {
+void MclSourceSetPendingPicture(MclSource* source, std::shared_future<MclPicture> picture) {
     if (source) {
         source->path.reset();
         source->picture.reset();
@@ -133,6 +133,14 @@ void MclSourceSetPendingPicture(MclSource* source, std::shared_future<QImage> pi
         source->finished = !source->pending.valid();
     }
 }
+MclFrameTarget MclFrameTargetFor(MclHandle handle, int width, int height) {
+    if (!handle)
+        return {};
+    const MclOutputFormat format = handle->preset ? *handle->preset : MclAviFormat();
+    const MclSize size = MclOutputFrameSize(format, width, height);
+    return MclFrameTarget{size.width, size.height, format.displayFourThree};
+}
+
 void MclSourceFinished(MclSource* source) {
     if (source) {
         source->path.reset();

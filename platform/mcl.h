@@ -47,6 +47,28 @@
 
 namespace lumivex {
 
+// A picture for the encoder: as drawn, or already converted into the conversion's output frame
+// (MclFrameTargetFor, MclFrameConverter::convertForEncoder) on the thread that drew it. Converted
+// there, the picture's pixels are still in that core's cache and its memory is drawn into again
+// at once, while only the smaller frame goes over to the encoder's core (12 % of a DVD render's
+// CPU). The planes are the Y, U and V planes of a 4:2:0 frame, rows packed.
+struct MclPicture {
+    MclPicture() = default;
+    MclPicture(QImage drawn) : picture(std::move(drawn)) {} // implicit: a picture as drawn
+    QImage picture;
+    std::shared_ptr<const std::uint8_t[]> planes; // width x height, then twice (width/2) x (height/2)
+    int width = 0, height = 0;                    // the frame's, with planes
+    QSize drawn;                                  // the size of the picture the planes were converted from
+    bool isNull() const { return picture.isNull() && !planes; }
+};
+
+// The output frame of a conversion and how it shows (4:3 or square pixels).
+struct MclFrameTarget {
+    int width = 0, height = 0;
+    bool displayFourThree = false;
+    bool isValid() const { return width > 0 && height > 0; }
+};
+
 struct MclConversion;
 struct MclFileList;
 struct MclSource;
@@ -147,7 +169,10 @@ void MclSourceSetPicture(MclSource* source, QImage picture);
 // A picture still being drawn on another thread: the encoder waits for it in its turn, so the
 // caller may draw ahead on other cores (as far as the encoder's short queue lets it). The video
 // function gets a null picture for such an entry. A null result ends the conversion.
-void MclSourceSetPendingPicture(MclSource* source, std::shared_future<QImage> picture);
+void MclSourceSetPendingPicture(MclSource* source, std::shared_future<MclPicture> picture);
+// The frame the conversion makes when its first picture is width x height (the preset's frame,
+// or for AVI the picture's own size), for pictures converted before they are handed over.
+MclFrameTarget MclFrameTargetFor(MclHandle handle, int width, int height);
 void MclSourceFinished(MclSource* source);
 
 // Seconds since MclConvert started (final value after it returned).

@@ -16,12 +16,12 @@ constexpr int kProgressEvery = 10; // entries between frame progress reports
 
 // The picture of an entry that was still being drawn; the error says why there is none
 // (nothing was drawn, or the drawing threw).
-Result<QImage> Settled(const std::shared_future<QImage>& pending) {
+Result<MclPicture> Settled(const std::shared_future<MclPicture>& pending) {
     const auto failed = [](const char* why) {
         return Error{Error::Kind::Picture, {}, QString::fromUtf8(why)};
     };
     try {
-        QImage picture = pending.get();
+        MclPicture picture = pending.get();
         if (picture.isNull())
             return failed("nothing was drawn");
         return picture;
@@ -69,9 +69,9 @@ class ConvertRun {
     }
 
     bool openEncoder(int width, int height);
-    bool pushPicture(QImage picture, std::shared_future<QImage> pending = {});
+    bool pushPicture(MclPicture picture, std::shared_future<MclPicture> pending = {});
     bool pushAudioUpTo(std::int64_t samples);
-    QImage blankPicture() const;
+    MclPicture blankPicture() const;
 
     MclConversion& c_;
     MclOutputFormat format_;
@@ -128,7 +128,7 @@ bool ConvertRun::pushAudioUpTo(std::int64_t samples) {
     return true;
 }
 
-bool ConvertRun::pushPicture(QImage picture, std::shared_future<QImage> pending) {
+bool ConvertRun::pushPicture(MclPicture picture, std::shared_future<MclPicture> pending) {
     const std::int64_t before = MclOutputFramesFor(format_, entries_);
     const std::int64_t after = MclOutputFramesFor(format_, entries_ + 1);
     const int repeat = static_cast<int>(after - before);
@@ -146,11 +146,11 @@ bool ConvertRun::pushPicture(QImage picture, std::shared_future<QImage> pending)
     return true;
 }
 
-QImage ConvertRun::blankPicture() const {
+MclPicture ConvertRun::blankPicture() const {
     const MclSize size = MclOutputFrameSize(format_, 352, 288);
     QImage black(size.width, size.height, QImage::Format_RGB32);
     black.fill(Qt::black);
-    return black;
+    return MclPicture{black};
 }
 
 void ConvertRun::run() {
@@ -162,13 +162,13 @@ void ConvertRun::run() {
     }
     firstSong_ = ask(c_.audioSource, 0);
 
-    QImage last;
-    std::shared_future<QImage> lastPending; // the last picture when it was still being drawn
+    MclPicture last;
+    std::shared_future<MclPicture> lastPending; // the last picture when it was still being drawn
     for (int k = 0; !stop_ && !c_.abortRequested; ++k) {
         MclSource answer = askSource(c_.videoSource, k);
         if (!answer.path && !answer.picture && !answer.pending.valid())
             break;
-        QImage picture;
+        MclPicture picture;
         QString why;
         if (answer.pending.valid()) {
             // Only the first picture is waited for here: an AVI takes its size.
@@ -176,23 +176,23 @@ void ConvertRun::run() {
                 if (c_.videoFunc)
                     c_.videoFunc(&c_, QImage(), k);
                 lastPending = answer.pending;
-                last = QImage();
-                if (!pushPicture(QImage(), std::move(answer.pending)))
+                last = MclPicture();
+                if (!pushPicture(MclPicture(), std::move(answer.pending)))
                     break;
                 c_.entriesDone = entries_;
                 if (entries_ % kProgressEvery == 0)
                     progress(kMclStatusFrame, entries_, audioSamples_);
                 continue;
             }
-            Result<QImage> settled = Settled(answer.pending);
+            Result<MclPicture> settled = Settled(answer.pending);
             if (settled)
                 picture = std::move(*settled);
             else
                 why = settled.error().detail;
         } else if (answer.picture)
-            picture = std::move(*answer.picture);
+            picture.picture = std::move(*answer.picture);
         else if (Result<QImage> read = pictures_.read(*answer.path))
-            picture = std::move(*read);
+            picture.picture = std::move(*read);
         else
             why = read.error().detail.isEmpty() ? QStringLiteral("unreadable") : read.error().detail;
         if (picture.isNull()) {
@@ -206,7 +206,7 @@ void ConvertRun::run() {
             } else {
                 // A failed drawing here: the encoder reports that entry itself.
                 if (last.isNull() && lastPending.valid())
-                    if (Result<QImage> settled = Settled(lastPending))
+                    if (Result<MclPicture> settled = Settled(lastPending))
                         picture = std::move(*settled);
                 if (picture.isNull())
                     picture = last.isNull() ? blankPicture() : last;
@@ -215,10 +215,12 @@ void ConvertRun::run() {
         if (stop_)
             break;
         if (c_.videoFunc)
-            c_.videoFunc(&c_, picture, k);
+            c_.videoFunc(&c_, picture.picture, k);
         last = picture;
         lastPending = {};
-        if (!encoder_ && !openEncoder(picture.width(), picture.height()))
+        // A converted picture opens the encoder as the picture it came from would.
+        const QSize size = picture.planes ? picture.drawn : picture.picture.size();
+        if (!encoder_ && !openEncoder(size.width(), size.height()))
             break;
         if (!pushPicture(std::move(picture)))
             break;
@@ -228,8 +230,8 @@ void ConvertRun::run() {
     }
 
     if (!encoder_ && !stop_) {
-        const QImage blank = blankPicture();
-        openEncoder(blank.width(), blank.height());
+        const MclPicture blank = blankPicture();
+        openEncoder(blank.picture.width(), blank.picture.height());
         if (last.isNull())
             last = blank;
     }
@@ -237,7 +239,7 @@ void ConvertRun::run() {
         return;
     if (last.isNull() && lastPending.valid()) {
         // A failed drawing here: the encoder reports that entry itself.
-        if (Result<QImage> settled = Settled(lastPending))
+        if (Result<MclPicture> settled = Settled(lastPending))
             last = std::move(*settled);
     }
     // Without keep-duration the last picture stays while the songs play on.

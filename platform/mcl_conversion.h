@@ -42,7 +42,7 @@ struct MclFileList {
 struct MclSource {
     std::optional<std::string> path;
     std::optional<QImage> picture;
-    std::shared_future<QImage> pending;
+    std::shared_future<MclPicture> pending;
     bool finished = false;
 };
 

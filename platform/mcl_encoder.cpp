@@ -41,8 +41,8 @@ using ff::AvError;
 
 struct Item {
     enum Kind { Picture, Audio, End } kind = End;
-    QImage picture;
-    std::shared_future<QImage> pending; // when valid, the picture is still being drawn
+    MclPicture picture;
+    std::shared_future<MclPicture> pending; // when valid, the picture is still being drawn
     int repeat = 0;
     ff::FramePtr audio;
 };
@@ -99,7 +99,7 @@ struct MclEncoder::Impl {
     Result<void> openAudio();
     bool writePackets(AVCodecContext* ctx, AVStream* stream);
     bool encode(AVCodecContext* ctx, AVStream* stream, const AVFrame* in);
-    bool convert(const QImage& picture);
+    bool convert(const MclPicture& picture);
     bool process(Item& item);
     void run();
 
@@ -255,12 +255,26 @@ bool MclEncoder::Impl::encode(AVCodecContext* ctx, AVStream* stream, const AVFra
     return writePackets(ctx, stream);
 }
 
-bool MclEncoder::Impl::convert(const QImage& picture) {
+bool MclEncoder::Impl::convert(const MclPicture& picture) {
     if (av_frame_make_writable(frame.get()) < 0) {
         setError(Error::Kind::Memory, "Out of memory");
         return false;
     }
-    if (!converter.convert(picture, format.displayFourThree, frame->width, frame->height, frame->data,
+    if (picture.planes) {
+        const int w = frame->width, h = frame->height;
+        if (picture.width != w || picture.height != h) {
+            setError(Error::Kind::Picture, "A picture was converted for another frame size");
+            return false;
+        }
+        const std::uint8_t* from = picture.planes.get();
+        for (int p = 0; p < 3; ++p) {
+            const int pw = p == 0 ? w : w / 2, ph = p == 0 ? h : h / 2;
+            for (int y = 0; y < ph; ++y, from += pw)
+                std::memcpy(frame->data[p] + std::ptrdiff_t(y) * frame->linesize[p], from, std::size_t(pw));
+        }
+        return true;
+    }
+    if (!converter.convert(picture.picture, format.displayFourThree, frame->width, frame->height, frame->data,
                            frame->linesize)) {
         setError(Error::Kind::Codec, "Cannot scale the picture");
         return false;
@@ -415,7 +429,7 @@ MclAudioTarget MclEncoder::audioTarget() const {
     return d_->audioTarget;
 }
 
-bool MclEncoder::addPicture(QImage picture, int repeat) {
+bool MclEncoder::addPicture(MclPicture picture, int repeat) {
     Item item;
     item.kind = Item::Picture;
     item.picture = std::move(picture);
@@ -423,7 +437,7 @@ bool MclEncoder::addPicture(QImage picture, int repeat) {
     return d_->push(std::move(item));
 }
 
-bool MclEncoder::addPendingPicture(std::shared_future<QImage> picture, int repeat) {
+bool MclEncoder::addPendingPicture(std::shared_future<MclPicture> picture, int repeat) {
     Item item;
     item.kind = Item::Picture;
     item.pending = std::move(picture);

@@ -5,6 +5,7 @@
 
 #include "model/error.h"
 #include "platform/ffmpeg_ptr.h"
+#include "platform/mcl.h"
 #include "platform/mcl_audio.h"
 #include "platform/mcl_presets.h"
 
@@ -33,9 +34,9 @@ class MclEncoder {
 
     // Queues a picture shown for `repeat` output frames (blocks while the queue is full).
     // False once the encoder has failed (see status()).
-    bool addPicture(QImage picture, int repeat);
+    bool addPicture(MclPicture picture, int repeat);
     // The same for a picture still being drawn: the worker waits for it in its turn.
-    bool addPendingPicture(std::shared_future<QImage> picture, int repeat);
+    bool addPendingPicture(std::shared_future<MclPicture> picture, int repeat);
     // Queues target-sized audio.
     bool addAudio(ff::FramePtr frame);
     // Encodes everything queued, flushes the encoders, writes the trailer and closes the file.

@@ -49,6 +49,26 @@ MclFrameConverter::MclFrameConverter(bool useLibyuv) : d_(std::make_unique<Impl>
 }
 MclFrameConverter::~MclFrameConverter() = default;
 
+MclPicture MclFrameConverter::convertForEncoder(const QImage& picture, const MclFrameTarget& target) {
+    if (!target.isValid())
+        return {};
+    const int w = target.width, h = target.height;
+    // Not cleared first: the conversion writes every byte.
+    const std::size_t luma = std::size_t(w) * h, chroma = std::size_t(w / 2) * (h / 2);
+    std::shared_ptr<std::uint8_t[]> planes =
+        std::make_shared_for_overwrite<std::uint8_t[]>(luma + 2 * chroma);
+    std::uint8_t* const to[3] = {planes.get(), planes.get() + luma, planes.get() + luma + chroma};
+    const int strides[3] = {w, w / 2, w / 2};
+    if (!convert(picture, target.displayFourThree, w, h, to, strides))
+        return {};
+    MclPicture converted;
+    converted.planes = std::move(planes);
+    converted.width = w;
+    converted.height = h;
+    converted.drawn = picture.size();
+    return converted;
+}
+
 bool MclFrameConverter::convert(const QImage& source, bool displayFourThree, int frameWidth, int frameHeight,
                                 std::uint8_t* const planes[3], const int strides[3]) {
     if (source.isNull() || frameWidth < 2 || frameHeight < 2)

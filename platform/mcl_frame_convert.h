@@ -4,6 +4,8 @@
 // size, or of twice it (box filtered down), whose place is the whole frame goes through libyuv
 // at 1 : 1; any other picture (letterboxed, another size) through swscale.
 
+#include "platform/mcl.h"
+
 #include <QImage>
 #include <cstdint>
 #include <memory>
@@ -22,6 +24,8 @@ class MclFrameConverter {
     // as MclFitPicture says (black around it). False when the picture cannot be converted.
     bool convert(const QImage& picture, bool displayFourThree, int frameWidth, int frameHeight,
                  std::uint8_t* const planes[3], const int strides[3]);
+    // The picture converted into a frame of `target`, for the encoder; null when it cannot be.
+    MclPicture convertForEncoder(const QImage& picture, const MclFrameTarget& target);
 
   private:
     struct Impl;

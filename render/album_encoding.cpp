@@ -125,8 +125,13 @@ void EncodeAlbum(RenderSession& s) {
 
     if (s.totalFrames > 0 || s.totalSamples > 0) {
         s.log(QStringLiteral("Starting conversion..."));
-        if (s.drawThreads > 0)
+        if (s.drawThreads > 0) {
             s.drawers = std::make_unique<FrameDrawers>(s.drawThreads);
+            // The first entry, captured before the conversion, has the control's size and so
+            // sets the frame.
+            const QSize first = s.ShockwaveFlash1.size();
+            s.frameTarget = MclFrameTargetFor(h, first.width(), first.height());
+        }
         MclConvert(h);
         s.framePending = {};
         s.drawers.reset(); // every order was drawn and encoded

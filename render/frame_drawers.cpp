@@ -1,5 +1,6 @@
 #include "render/frame_drawers.h"
 
+#include "platform/mcl_frame_convert.h"
 #include "platform/movie_player.h"
 
 #include <QThreadPool>
@@ -16,7 +17,7 @@ namespace lumivex {
 struct FrameDrawers::Worker {
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::pair<FrameOrder, std::promise<QImage>>> orders;
+    std::deque<std::pair<FrameOrder, std::promise<MclPicture>>> orders;
     bool ending = false;
     std::promise<void> ended;
 
@@ -38,9 +39,10 @@ struct FrameDrawers::Worker {
     void run() {
         // Created on this thread: the player belongs to it.
         MoviePlayer player;
+        MclFrameConverter converter;
         quint64 loaded = 0;
         for (;;) {
-            std::pair<FrameOrder, std::promise<QImage>> job;
+            std::pair<FrameOrder, std::promise<MclPicture>> job;
             {
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [&] { return ending || !orders.empty(); });
@@ -61,10 +63,13 @@ struct FrameDrawers::Worker {
                 for (auto it = order.variables.cbegin(); it != order.variables.cend(); ++it)
                     player.setVariable(it.key(), it.value());
                 player.setFrameNum(order.frame);
-                // A shared copy: the player draws its next frame into fresh memory.
-                job.second.set_value(player.currentImage());
+                const QImage& picture = player.currentImage();
+                // Converted here, the player keeps its picture and draws the next frame into the
+                // same memory; as it is, a shared copy, and the next frame goes into fresh memory.
+                MclPicture converted = converter.convertForEncoder(picture, order.target);
+                job.second.set_value(converted.isNull() ? MclPicture{picture} : std::move(converted));
             } catch (...) {
-                job.second.set_value(QImage()); // the encoder reports a picture that was not drawn
+                job.second.set_value(MclPicture()); // the encoder reports a picture that was not drawn
             }
         }
     }
@@ -85,11 +90,11 @@ FrameDrawers::~FrameDrawers() {
     pool->setMaxThreadCount(pool->maxThreadCount() - count);
 }
 
-std::shared_future<QImage> FrameDrawers::draw(FrameOrder order) {
+std::shared_future<MclPicture> FrameDrawers::draw(FrameOrder order) {
     Worker& w = *workers_[next_];
     next_ = (next_ + 1) % workers_.size();
-    std::promise<QImage> promise;
-    std::shared_future<QImage> picture = promise.get_future().share();
+    std::promise<MclPicture> promise;
+    std::shared_future<MclPicture> picture = promise.get_future().share();
     {
         std::lock_guard lock(w.mutex);
         w.orders.emplace_back(std::move(order), std::move(promise));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mcl.h"
+
 #include <QHash>
 #include <QImage>
 #include <QRect>
@@ -20,6 +22,8 @@ struct FrameOrder {
     QRect movieRect;
     int frame = 0;
     QHash<QString, QString> variables;
+    // When valid, the worker hands the picture over converted into this frame (MclPicture).
+    MclFrameTarget target;
 };
 
 // Draws frames ahead on worker threads, each with a movie player of its own showing the render
@@ -34,7 +38,7 @@ class FrameDrawers {
     FrameDrawers(const FrameDrawers&) = delete;
     FrameDrawers& operator=(const FrameDrawers&) = delete;
 
-    std::shared_future<QImage> draw(FrameOrder order);
+    std::shared_future<MclPicture> draw(FrameOrder order);
 
   private:
     struct Worker;

@@ -135,9 +135,9 @@ bool CaptureFrame(RenderSession& s, bool toFile) {
         // Workers draw this movie: the control's own drawing (a frame and a decoded copy of every
         // picture of the movie) would only hold memory.
         s.ShockwaveFlash1.releaseDrawing();
-        s.framePending =
-            s.drawers->draw(FrameOrder{control.loadedMovie(), s.movieLoad, control.size(),
-                                       control.movieRect(), control.frameNum(), control.variables()});
+        s.framePending = s.drawers->draw(FrameOrder{control.loadedMovie(), s.movieLoad, control.size(),
+                                                    control.movieRect(), control.frameNum(),
+                                                    control.variables(), s.frameTarget});
         s.processEvents();
         return true;
     }

@@ -30,23 +30,24 @@ struct RenderSession {
     ProgressLog lstProgress;
     MoviePlayer ShockwaveFlash1; // the render control
 
-    QString Edit6;                           // output format word
-    QString Edit2;                           // length mode letter "m" / "y"
-    QString Edit1 = QStringLiteral("-1");    // template frame counter
-    QString Edit5 = QStringLiteral("-1");    // album frame counter
-    QString Edit7 = QStringLiteral("-1");    // song frame counter
-    QString Edit8 = QStringLiteral("0");     // song index
-    QString LRC_text;                        // lyric clock text
-    qint64 songStartMs = 0;                  // album time at which the current song starts
-    QString edVideoOut, edAudioOut;          // output path
-    QStringList ListBox1;                    // frame file list
-    QStringList ListBox2;                    // audio file list
-    int currentTemplate = 1;                 // 1-based template whose movie is loaded
-    QImage framePicture;                     // the captured picture of the next output frame
-    std::shared_future<QImage> framePending; // or the same still being drawn by a worker
-    quint64 movieLoad = 0;                   // counts the movies loaded into the render control
-    int drawThreads = 0;                     // workers drawing ahead; 0 draws on this thread
-    std::unique_ptr<FrameDrawers> drawers;   // while the conversion runs, with drawThreads > 0
+    QString Edit6;                               // output format word
+    QString Edit2;                               // length mode letter "m" / "y"
+    QString Edit1 = QStringLiteral("-1");        // template frame counter
+    QString Edit5 = QStringLiteral("-1");        // album frame counter
+    QString Edit7 = QStringLiteral("-1");        // song frame counter
+    QString Edit8 = QStringLiteral("0");         // song index
+    QString LRC_text;                            // lyric clock text
+    qint64 songStartMs = 0;                      // album time at which the current song starts
+    QString edVideoOut, edAudioOut;              // output path
+    QStringList ListBox1;                        // frame file list
+    QStringList ListBox2;                        // audio file list
+    int currentTemplate = 1;                     // 1-based template whose movie is loaded
+    QImage framePicture;                         // the captured picture of the next output frame
+    std::shared_future<MclPicture> framePending; // or the same still being drawn by a worker
+    MclFrameTarget frameTarget; // the conversion's frame, which workers convert their pictures into
+    quint64 movieLoad = 0;      // counts the movies loaded into the render control
+    int drawThreads = 0;        // workers drawing ahead; 0 draws on this thread
+    std::unique_ptr<FrameDrawers> drawers; // while the conversion runs, with drawThreads > 0
 
     // Outputs with a frame size of their own (MP4): the movie is drawn at that size, never
     // captured small and scaled up. Zero size: the render control follows the quality setting.

@@ -1,6 +1,7 @@
 #include "mcl_test_support.h"
 #include "platform/audio_length.h"
 #include "platform/mcl_encoder.h"
+#include "platform/mcl_frame_convert.h"
 #include "support/media_tools.h"
 
 #include <QFile>
@@ -144,9 +145,9 @@ TEST_F(MclConvertTest, PicturesInMemoryNeedNoFileAndANullPictureIsAPictureError)
 }
 
 TEST_F(MclConvertTest, ADrawingThatThrowsIsAPictureErrorAndTheFileStaysPlayable) {
-    std::promise<QImage> drawing;
+    std::promise<MclPicture> drawing;
     drawing.set_exception(std::make_exception_ptr(std::runtime_error("no paint left")));
-    const std::shared_future<QImage> thrown = drawing.get_future().share();
+    const std::shared_future<MclPicture> thrown = drawing.get_future().share();
     struct Case {
         const char* name;
         int at; // the entry whose drawing throws
@@ -205,7 +206,7 @@ TEST_F(MclConvertTest, ListSampleCountIsTheDecodedLengthOfAVbrSongWithoutHeader)
 TEST_F(MclConvertTest, AnythingThrownOnTheEncoderThreadEndsTheConversionWithAnEncoderError) {
     // Not an std::exception: the picture step lets it through, the worker thread itself must
     // catch it, or the process would end.
-    std::promise<QImage> drawing;
+    std::promise<MclPicture> drawing;
     drawing.set_exception(std::make_exception_ptr(42));
     ConvertJob job;
     for (int n = 0; n < 6; ++n)
@@ -380,6 +381,74 @@ TEST_F(MclConvertTest, WithoutKeepDurationTheLastPictureStaysUntilTheSongsEnd) {
     ConvertRecord rec = Convert(job);
     ASSERT_EQ(rec.error, kMclErrorNone) << rec.errorText;
     EXPECT_NEAR(CountFrames(QString::fromStdString(job.output)), 25, 2);
+}
+
+TEST_F(MclConvertTest, PicturesConvertedBeforeHandOverGiveTheSameFile) {
+    // Drawn at the frame size (libyuv), at another shape (boxed by swscale), first (it opens the
+    // encoder) and last (repeated while the songs play on).
+    struct Case {
+        const char* name;
+        int preset;
+        QSize drawn;
+        bool keepDuration;
+    } cases[] = {
+        {"frame size", kMclPresetVcd, QSize(352, 288), true},
+        {"boxed, last repeated", kMclPresetDvd, QSize(500, 200), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MclHandlePtr asked(MclCreate());
+        ASSERT_TRUE(MclSetFormatPreset(asked.get(), c.preset, kMclStandardPal));
+        const MclFrameTarget target = MclFrameTargetFor(asked.get(), c.drawn.width(), c.drawn.height());
+        ASSERT_TRUE(target.isValid());
+        MclFrameConverter converter;
+        auto run = [&](bool converted, const QString& name) {
+            ConvertJob job;
+            for (int n = 0; n < 5; ++n) {
+                const QImage picture = NumberedPicture(c.drawn.width(), c.drawn.height(), n);
+                job.inMemory.push_back(picture);
+                if (converted) {
+                    std::promise<MclPicture> drawn;
+                    MclPicture planes = converter.convertForEncoder(picture, target);
+                    EXPECT_TRUE(planes.planes && planes.picture.isNull());
+                    drawn.set_value(std::move(planes));
+                    job.pending[n] = drawn.get_future().share();
+                }
+            }
+            job.pictures.assign(5, "in memory");
+            job.preset = std::make_pair(c.preset, kMclStandardPal);
+            job.keepDuration = c.keepDuration;
+            if (!c.keepDuration)
+                job.songs = {tone("half.mp3", 0.5, 44100)};
+            job.output = path(name).toStdString();
+            const ConvertRecord rec = Convert(job);
+            EXPECT_EQ(rec.error, kMclErrorNone) << rec.errorText;
+            QFile file(QString::fromStdString(job.output));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray asDrawn = run(false, "drawn.mpg"), converted = run(true, "converted.mpg");
+        EXPECT_GT(asDrawn.size(), 10000);
+        EXPECT_TRUE(asDrawn == converted);
+    }
+
+    // A picture converted for another frame: refused, not shown garbled.
+    const MclHandlePtr dvd(MclCreate());
+    ASSERT_TRUE(MclSetFormatPreset(dvd.get(), kMclPresetDvd, kMclStandardPal));
+    MclFrameConverter converter;
+    std::promise<MclPicture> wrong;
+    wrong.set_value(
+        converter.convertForEncoder(NumberedPicture(352, 288, 1), MclFrameTargetFor(dvd.get(), 352, 288)));
+    ConvertJob job;
+    for (int n = 0; n < 4; ++n)
+        job.inMemory.push_back(NumberedPicture(352, 288, n));
+    job.pictures.assign(4, "in memory");
+    job.pending[2] = wrong.get_future().share();
+    job.preset = std::make_pair(kMclPresetVcd, kMclStandardPal);
+    job.output = path("wrong_frame.mpg").toStdString();
+    const ConvertRecord rec = Convert(job);
+    EXPECT_EQ(rec.result, kMclErrorPicture) << rec.errorText;
+    EXPECT_NE(rec.errorText.find("another frame size"), std::string::npos) << rec.errorText;
+    ExpectOutput(job.output, 2);
 }
 
 TEST(MclTimes, FormatsHoursMinutesSeconds) {

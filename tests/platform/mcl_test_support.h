@@ -30,7 +30,7 @@ inline QImage NumberedPicture(int width, int height, int n) {
 struct ConvertJob {
     std::vector<std::string> pictures; // one entry per frame
     std::vector<QImage> inMemory;      // when set, entries are answered with these pictures instead
-    std::map<int, std::shared_future<QImage>> pending; // entries answered with a picture being drawn
+    std::map<int, std::shared_future<MclPicture>> pending; // entries answered with a picture being drawn
     std::vector<std::string> songs;
     std::optional<std::pair<int, int>> preset; // (preset, standard)
     int lines = 0;                             // MP4 lines
