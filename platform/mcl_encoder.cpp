@@ -261,16 +261,10 @@ bool MclEncoder::Impl::convert(const MclPicture& picture) {
         return false;
     }
     if (picture.planes) {
-        const int w = frame->width, h = frame->height;
-        if (picture.width != w || picture.height != h) {
+        if (!MclFrameConverter::copyConverted(picture, frame->width, frame->height, frame->data,
+                                              frame->linesize)) {
             setError(Error::Kind::Picture, "A picture was converted for another frame size");
             return false;
-        }
-        const std::uint8_t* from = picture.planes.get();
-        for (int p = 0; p < 3; ++p) {
-            const int pw = p == 0 ? w : w / 2, ph = p == 0 ? h : h / 2;
-            for (int y = 0; y < ph; ++y, from += pw)
-                std::memcpy(frame->data[p] + std::ptrdiff_t(y) * frame->linesize[p], from, std::size_t(pw));
         }
         return true;
     }

@@ -8,11 +8,28 @@ extern "C" {
 }
 
 #include <cstring>
+#include <libyuv/convert.h>
 #include <libyuv/convert_from_argb.h>
 #include <libyuv/scale_argb.h>
 #include <vector>
 
 namespace lumivex {
+
+namespace {
+
+// A packed frame's planes (MclPicture::planes): Y, then U and V at half the size each way.
+struct PackedPlanes {
+    std::size_t offset[3];
+    int stride[3];
+    std::size_t size;
+};
+
+PackedPlanes PackedPlanesOf(int width, int height) {
+    const std::size_t luma = std::size_t(width) * height, chroma = std::size_t(width / 2) * (height / 2);
+    return {{0, luma, luma + chroma}, {width, width / 2, width / 2}, luma + 2 * chroma};
+}
+
+} // namespace
 
 struct MclFrameConverter::Impl {
     bool useLibyuv = true;
@@ -53,13 +70,12 @@ MclPicture MclFrameConverter::convertForEncoder(const QImage& picture, const Mcl
     if (!target.isValid())
         return {};
     const int w = target.width, h = target.height;
+    const PackedPlanes packed = PackedPlanesOf(w, h);
     // Not cleared first: the conversion writes every byte.
-    const std::size_t luma = std::size_t(w) * h, chroma = std::size_t(w / 2) * (h / 2);
-    std::shared_ptr<std::uint8_t[]> planes =
-        std::make_shared_for_overwrite<std::uint8_t[]>(luma + 2 * chroma);
-    std::uint8_t* const to[3] = {planes.get(), planes.get() + luma, planes.get() + luma + chroma};
-    const int strides[3] = {w, w / 2, w / 2};
-    if (!convert(picture, target.displayFourThree, w, h, to, strides))
+    std::shared_ptr<std::uint8_t[]> planes = std::make_shared_for_overwrite<std::uint8_t[]>(packed.size);
+    std::uint8_t* const to[3] = {planes.get() + packed.offset[0], planes.get() + packed.offset[1],
+                                 planes.get() + packed.offset[2]};
+    if (!convert(picture, target.displayFourThree, w, h, to, packed.stride))
         return {};
     MclPicture converted;
     converted.planes = std::move(planes);
@@ -67,6 +83,18 @@ MclPicture MclFrameConverter::convertForEncoder(const QImage& picture, const Mcl
     converted.height = h;
     converted.drawn = picture.size();
     return converted;
+}
+
+bool MclFrameConverter::copyConverted(const MclPicture& converted, int frameWidth, int frameHeight,
+                                      std::uint8_t* const planes[3], const int strides[3]) {
+    if (!converted.planes || converted.width != frameWidth || converted.height != frameHeight)
+        return false;
+    const PackedPlanes packed = PackedPlanesOf(frameWidth, frameHeight);
+    const std::uint8_t* from = converted.planes.get();
+    return libyuv::I420Copy(from + packed.offset[0], packed.stride[0], from + packed.offset[1],
+                            packed.stride[1], from + packed.offset[2], packed.stride[2], planes[0],
+                            strides[0], planes[1], strides[1], planes[2], strides[2], frameWidth,
+                            frameHeight) == 0;
 }
 
 bool MclFrameConverter::convert(const QImage& source, bool displayFourThree, int frameWidth, int frameHeight,

@@ -26,6 +26,10 @@ class MclFrameConverter {
                  std::uint8_t* const planes[3], const int strides[3]);
     // The picture converted into a frame of `target`, for the encoder; null when it cannot be.
     MclPicture convertForEncoder(const QImage& picture, const MclFrameTarget& target);
+    // The planes of a picture from convertForEncoder into a frame's planes; false when the
+    // picture was converted for a frame of another size.
+    static bool copyConverted(const MclPicture& converted, int frameWidth, int frameHeight,
+                              std::uint8_t* const planes[3], const int strides[3]);
 
   private:
     struct Impl;
