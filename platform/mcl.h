@@ -51,7 +51,8 @@ namespace lumivex {
 // (MclFrameTargetFor, MclFrameConverter::convertForEncoder) on the thread that drew it. Converted
 // there, the picture's pixels are still in that core's cache and its memory is drawn into again
 // at once, while only the smaller frame goes over to the encoder's core (a DVD render takes about
-// 5 % less CPU). The planes are the Y, U and V planes of a 4:2:0 frame, rows packed.
+// 5 % less CPU). The planes are the Y, U and V planes of a 4:2:0 frame, rows packed; the
+// encoder reads them where they are, without a copy.
 struct MclPicture {
     MclPicture() = default;
     MclPicture(QImage drawn) : picture(std::move(drawn)) {} // implicit: a picture as drawn

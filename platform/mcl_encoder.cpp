@@ -60,6 +60,7 @@ struct MclEncoder::Impl {
     AVStream* audioStream = nullptr;
     ff::PacketPtr packet{av_packet_alloc()};
     ff::FramePtr frame{av_frame_alloc()}; // the current picture in the encoder's format
+    ff::FramePtr converted{av_frame_alloc()}; // or a picture converted before it came, on its planes
     MclFrameConverter converter;
     std::int64_t videoPts = 0;
     std::int64_t audioPts = 0;
@@ -99,7 +100,8 @@ struct MclEncoder::Impl {
     Result<void> openAudio();
     bool writePackets(AVCodecContext* ctx, AVStream* stream);
     bool encode(AVCodecContext* ctx, AVStream* stream, const AVFrame* in);
-    bool convert(const MclPicture& picture);
+    // The frame of the picture; null after an error.
+    AVFrame* convert(const MclPicture& picture);
     bool process(Item& item);
     void run();
 
@@ -255,25 +257,28 @@ bool MclEncoder::Impl::encode(AVCodecContext* ctx, AVStream* stream, const AVFra
     return writePackets(ctx, stream);
 }
 
-bool MclEncoder::Impl::convert(const MclPicture& picture) {
+AVFrame* MclEncoder::Impl::convert(const MclPicture& picture) {
+    if (picture.planes) {
+        if (picture.width != frame->width || picture.height != frame->height) {
+            setError(Error::Kind::Picture, "A picture was converted for another frame size");
+            return nullptr;
+        }
+        if (!MclFrameConverter::referConverted(picture, converted.get())) {
+            setError(Error::Kind::Memory, "Out of memory");
+            return nullptr;
+        }
+        return converted.get();
+    }
     if (av_frame_make_writable(frame.get()) < 0) {
         setError(Error::Kind::Memory, "Out of memory");
-        return false;
-    }
-    if (picture.planes) {
-        if (!MclFrameConverter::copyConverted(picture, frame->width, frame->height, frame->data,
-                                              frame->linesize)) {
-            setError(Error::Kind::Picture, "A picture was converted for another frame size");
-            return false;
-        }
-        return true;
+        return nullptr;
     }
     if (!converter.convert(picture.picture, format.displayFourThree, frame->width, frame->height, frame->data,
                            frame->linesize)) {
         setError(Error::Kind::Codec, "Cannot scale the picture");
-        return false;
+        return nullptr;
     }
-    return true;
+    return frame.get();
 }
 
 // One queued item; false once the encoder has failed.
@@ -293,10 +298,11 @@ bool MclEncoder::Impl::process(Item& item) {
             setError(Error::Kind::Picture, "A picture could not be drawn");
             return false;
         }
-        bool ok = convert(item.picture);
+        AVFrame* in = convert(item.picture);
+        bool ok = in != nullptr;
         for (int i = 0; ok && i < item.repeat; ++i) {
-            frame->pts = videoPts++;
-            ok = encode(video.get(), videoStream, frame.get());
+            in->pts = videoPts++;
+            ok = encode(video.get(), videoStream, in);
         }
         return ok;
     }

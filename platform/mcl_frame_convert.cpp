@@ -4,11 +4,12 @@
 #include "platform/mcl_presets.h"
 
 extern "C" {
+#include <libavutil/buffer.h>
+#include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
 
 #include <cstring>
-#include <libyuv/convert.h>
 #include <libyuv/convert_from_argb.h>
 #include <libyuv/scale_argb.h>
 #include <vector>
@@ -85,16 +86,29 @@ MclPicture MclFrameConverter::convertForEncoder(const QImage& picture, const Mcl
     return converted;
 }
 
-bool MclFrameConverter::copyConverted(const MclPicture& converted, int frameWidth, int frameHeight,
-                                      std::uint8_t* const planes[3], const int strides[3]) {
-    if (!converted.planes || converted.width != frameWidth || converted.height != frameHeight)
+bool MclFrameConverter::referConverted(const MclPicture& converted, AVFrame* frame) {
+    av_frame_unref(frame);
+    if (!converted.planes || converted.width < 2 || converted.height < 2)
         return false;
-    const PackedPlanes packed = PackedPlanesOf(frameWidth, frameHeight);
-    const std::uint8_t* from = converted.planes.get();
-    return libyuv::I420Copy(from + packed.offset[0], packed.stride[0], from + packed.offset[1],
-                            packed.stride[1], from + packed.offset[2], packed.stride[2], planes[0],
-                            strides[0], planes[1], strides[1], planes[2], strides[2], frameWidth,
-                            frameHeight) == 0;
+    const PackedPlanes packed = PackedPlanesOf(converted.width, converted.height);
+    // The frame holds its own share of the planes until the encoder lets go of the last copy.
+    auto* share = new std::shared_ptr<const std::uint8_t[]>(converted.planes);
+    frame->buf[0] = av_buffer_create(
+        const_cast<std::uint8_t*>(share->get()), packed.size,
+        [](void* opaque, std::uint8_t*) { delete static_cast<std::shared_ptr<const std::uint8_t[]>*>(opaque); },
+        share, AV_BUFFER_FLAG_READONLY);
+    if (!frame->buf[0]) {
+        delete share;
+        return false;
+    }
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = converted.width;
+    frame->height = converted.height;
+    for (int i = 0; i < 3; ++i) {
+        frame->data[i] = frame->buf[0]->data + packed.offset[i];
+        frame->linesize[i] = packed.stride[i];
+    }
+    return true;
 }
 
 bool MclFrameConverter::convert(const QImage& source, bool displayFourThree, int frameWidth, int frameHeight,

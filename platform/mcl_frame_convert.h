@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+struct AVFrame;
+
 namespace lumivex {
 
 class MclFrameConverter {
@@ -26,10 +28,9 @@ class MclFrameConverter {
                  std::uint8_t* const planes[3], const int strides[3]);
     // The picture converted into a frame of `target`, for the encoder; null when it cannot be.
     MclPicture convertForEncoder(const QImage& picture, const MclFrameTarget& target);
-    // The planes of a picture from convertForEncoder into a frame's planes; false when the
-    // picture was converted for a frame of another size.
-    static bool copyConverted(const MclPicture& converted, int frameWidth, int frameHeight,
-                              std::uint8_t* const planes[3], const int strides[3]);
+    // `frame` (unreferenced first) made a 4:2:0 frame whose planes are those of a picture from
+    // convertForEncoder, shared, not copied; false when out of memory.
+    static bool referConverted(const MclPicture& converted, AVFrame* frame);
 
   private:
     struct Impl;
