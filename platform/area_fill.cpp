@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <limits>
 #include <tuple>
 
@@ -80,6 +81,50 @@ inline __m128i interpolate255x4(__m128i x, __m128i a, __m128i y) {
                             mix(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero)));
 }
 
+// A turned opaque picture's run of pixels, eight at a time: their picture pixels fetched in one
+// gather (twice as fast as eight loads on these machines, where a turned photo's walk through
+// its picture is most of the drawing). Answers the column it stopped at, `fx` and `fy` moved on.
+// Only where `inside` holds (no clamping) and the picture has fewer than 2^31 pixels.
+__attribute__((target("avx2"))) int gatherTurnedRun(QRgb* to, const uchar* bits, qsizetype bytesPerLine,
+                                                    qint64& fx, qint64& fy, qint64 stepX, qint64 stepY, int x,
+                                                    int end, int a) {
+    if (end - x < 8)
+        return x;
+    // The 32.32 positions of eight columns, as two sets of four 64-bit lanes each way.
+    __m256i x0 = _mm256_setr_epi64x(fx, fx + stepX, fx + 2 * stepX, fx + 3 * stepX);
+    __m256i y0 = _mm256_setr_epi64x(fy, fy + stepY, fy + 2 * stepY, fy + 3 * stepY);
+    __m256i x1 = _mm256_add_epi64(x0, _mm256_set1_epi64x(4 * stepX));
+    __m256i y1 = _mm256_add_epi64(y0, _mm256_set1_epi64x(4 * stepY));
+    const __m256i eightX = _mm256_set1_epi64x(8 * stepX), eightY = _mm256_set1_epi64x(8 * stepY);
+    const __m256i rowPixels = _mm256_set1_epi32(int(bytesPerLine / 4));
+    // The whole parts (the upper 32 bits of each lane) of both sets, in column order.
+    const __m256i upper = _mm256_setr_epi32(1, 3, 5, 7, 0, 2, 4, 6);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u)), weight = _mm_set1_epi16(short(a));
+    for (; x + 8 <= end; x += 8) {
+        const __m256i rows = _mm256_permute2x128_si256(_mm256_permutevar8x32_epi32(y0, upper),
+                                                       _mm256_permutevar8x32_epi32(y1, upper), 0x20);
+        const __m256i columns = _mm256_permute2x128_si256(_mm256_permutevar8x32_epi32(x0, upper),
+                                                          _mm256_permutevar8x32_epi32(x1, upper), 0x20);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(rows, rowPixels), columns);
+        const __m256i pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bits), index, 4);
+        for (int half = 0; half < 2; ++half) {
+            const __m128i source = _mm_or_si128(
+                half ? _mm256_extracti128_si256(pixels, 1) : _mm256_castsi256_si128(pixels), opaque);
+            auto* d = reinterpret_cast<__m128i*>(to + x + 4 * half);
+            _mm_storeu_si128(d, a == 255 ? source : interpolate255x4(source, weight, _mm_loadu_si128(d)));
+        }
+        x0 = _mm256_add_epi64(x0, eightX);
+        x1 = _mm256_add_epi64(x1, eightX);
+        y0 = _mm256_add_epi64(y0, eightY);
+        y1 = _mm256_add_epi64(y1, eightY);
+    }
+    fx = _mm256_extract_epi64(x0, 0);
+    fy = _mm256_extract_epi64(y0, 0);
+    return x;
+}
+
+const bool kGather = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
 // The picture pixel nearest to each pixel centre, clamped to the picture, stepping along a row
 // in 32.32 fixed point (so that the steps add up to no visible drift over a row).
 struct PictureFill {
@@ -139,6 +184,8 @@ struct PictureFill {
             };
             const __m128i opaque = _mm_set1_epi32(int(0xff000000u)), weight = _mm_set1_epi16(short(a));
             int x = from;
+            if (kGather && qint64(width) * height < (qint64(1) << 31) && bytesPerLine % 4 == 0)
+                x = gatherTurnedRun(to, bits, bytesPerLine, fx, fy, stepX, stepY, x, end, a);
             for (; x + 4 <= end; x += 4) {
                 const int p0 = next(), p1 = next(), p2 = next(), p3 = next();
                 auto* d = reinterpret_cast<__m128i*>(to + x);

@@ -59,7 +59,7 @@ struct MclEncoder::Impl {
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
     ff::PacketPtr packet{av_packet_alloc()};
-    ff::FramePtr frame{av_frame_alloc()}; // the current picture in the encoder's format
+    ff::FramePtr frame{av_frame_alloc()};     // the current picture in the encoder's format
     ff::FramePtr converted{av_frame_alloc()}; // or a picture converted before it came, on its planes
     MclFrameConverter converter;
     std::int64_t videoPts = 0;

@@ -95,7 +95,9 @@ bool MclFrameConverter::referConverted(const MclPicture& converted, AVFrame* fra
     auto* share = new std::shared_ptr<const std::uint8_t[]>(converted.planes);
     frame->buf[0] = av_buffer_create(
         const_cast<std::uint8_t*>(share->get()), packed.size,
-        [](void* opaque, std::uint8_t*) { delete static_cast<std::shared_ptr<const std::uint8_t[]>*>(opaque); },
+        [](void* opaque, std::uint8_t*) {
+            delete static_cast<std::shared_ptr<const std::uint8_t[]>*>(opaque);
+        },
         share, AV_BUFFER_FLAG_READONLY);
     if (!frame->buf[0]) {
         delete share;
