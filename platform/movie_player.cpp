@@ -170,9 +170,22 @@ struct LoadedMovie {
     std::shared_ptr<DrawnPictureStore> drawnPictures = std::make_shared<DrawnPictureStore>();
     std::shared_ptr<SharedAnimation> shared = std::make_shared<SharedAnimation>();
 
+    // With stand-ins: the movie as the tree drawing reads it, its opaque pictures left out
+    // (MovieStandIns), and those pictures; empty and null without.
+    QByteArray treeJson;
+    std::shared_ptr<const MovieStandIns> standIns;
+
+    // For the library's own drawing.
     std::unique_ptr<rlottie::Animation> animation(bool cache) const {
         return rlottie::Animation::loadFromData(std::string(json.constData(), std::size_t(json.size())), key,
                                                 folder, cache);
+    }
+    // For trees: the movie with the stand-ins, when it has them.
+    std::unique_ptr<rlottie::Animation> treeAnimation(bool cache) const {
+        if (treeJson.isEmpty())
+            return animation(cache);
+        return rlottie::Animation::loadFromData(std::string(treeJson.constData(), std::size_t(treeJson.size())),
+                                                key + "/tree", folder, cache);
     }
 };
 
@@ -186,6 +199,9 @@ struct MoviePlayer::Impl {
 
     // Its own, built when needed: the tree of a sharing player comes from the load's animation.
     std::unique_ptr<rlottie::Animation> animation;
+    // The library's own drawing of a movie with stand-ins (LoadedMovie::treeJson) needs the
+    // pictures: an animation of the movie as written, built only for such frames.
+    std::unique_ptr<rlottie::Animation> library;
     std::shared_ptr<const LoadedMovie> loaded;
     bool cached = false;  // animations are built with the library's model cache
     bool sharing = false; // trees come from the load's shared animation
@@ -241,6 +257,7 @@ struct MoviePlayer::Impl {
 
     void clearMovie() {
         animation.reset();
+        library.reset();
         loaded.reset();
         sharing = false;
         total = 0;
@@ -262,10 +279,10 @@ struct MoviePlayer::Impl {
         if (share) {
             sharedLock = std::unique_lock(movie->shared->mutex);
             if (!movie->shared->animation)
-                movie->shared->animation = movie->animation(cache);
+                movie->shared->animation = movie->treeAnimation(cache);
             read = movie->shared->animation.get();
         } else {
-            built = movie->animation(cache);
+            built = movie->treeAnimation(cache);
             read = built.get();
         }
         if (!read)
@@ -284,7 +301,7 @@ struct MoviePlayer::Impl {
         animation = std::move(built);
         cached = cache;
         sharing = share;
-        treePainter.reset(movie->drawnPictures);
+        treePainter.reset(movie->drawnPictures, movie->standIns);
         loaded = std::move(movie);
         stage = QSize(static_cast<int>(w), static_cast<int>(h));
         total = static_cast<int>(std::min<size_t>(frames, static_cast<size_t>(INT32_MAX)));
@@ -456,7 +473,7 @@ struct MoviePlayer::Impl {
             picture.fill(Qt::black);
         } else if (drawTree(movieRect)) {
             fillBorders(movieRect);
-        } else if (!ownAnimation()) {
+        } else if (!libraryAnimation()) {
             picture.fill(Qt::black);
         } else {
             fillBorders(movieRect);
@@ -469,7 +486,7 @@ struct MoviePlayer::Impl {
             rlottie::Surface surface(
                 reinterpret_cast<uint32_t*>(canvas.bits()), static_cast<size_t>(canvas.width()),
                 static_cast<size_t>(canvas.height()), static_cast<size_t>(canvas.bytesPerLine()));
-            animation->renderSync(static_cast<size_t>(frame), surface, false);
+            libraryAnimation()->renderSync(static_cast<size_t>(frame), surface, false);
             makeOpaque(canvas, movieRect.topLeft());
         }
         drawLyric();
@@ -479,11 +496,21 @@ struct MoviePlayer::Impl {
     // first needed by a sharing player (the same load builds the same animation).
     rlottie::Animation* ownAnimation() {
         if (!animation && loaded) {
-            animation = loaded->animation(cached);
+            animation = loaded->treeAnimation(cached);
             if (!sharing)
-                treePainter.reset(loaded->drawnPictures);
+                treePainter.reset(loaded->drawnPictures, loaded->standIns);
         }
         return animation.get();
+    }
+
+    // The animation for the library's own drawing: the player's own, or with stand-ins one of
+    // the movie as written.
+    rlottie::Animation* libraryAnimation() {
+        if (!loaded || !loaded->standIns)
+            return ownAnimation();
+        if (!library)
+            library = loaded->animation(cached);
+        return library.get();
     }
 
     bool drawTree(const QRect& movieRect) {
@@ -604,15 +631,27 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
     d->path.clear();
 
     bool treeDrawable = false;
+    MoviePictures standInPictures;
+    auto standIns = std::make_shared<MovieStandIns>();
+    QByteArray treeJson;
     Result<QByteArray> prepared = PrepareMovieJson(
         json,
-        [this, &resourceFolder, &treeDrawable](QJsonObject& movie, MoviePictures& pictures) {
+        [&](QJsonObject& movie, MoviePictures& pictures) {
             const QSizeF stage(movie.value(QLatin1String("w")).toDouble(),
                                movie.value(QLatin1String("h")).toDouble());
             FitMovieImages(movie, resourceFolder, d->drawScale(stage), pictures);
             treeDrawable = MovieTreePainter::movieSupported(movie);
+            if (!treeDrawable || d->drawing != Drawing::Tree)
+                return;
+            // Pictures with transparency stay with the library, which premultiplies them its
+            // own way; an opaque picture shows its own pixels.
+            for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+                if (!it->hasAlphaChannel() && standIns->pictures.size() < 0x10000) {
+                    standInPictures.insert(it.key(), MovieStandIns::standIn(int(standIns->pictures.size())));
+                    standIns->pictures.push_back(it->convertToFormat(QImage::Format_RGB32));
+                }
         },
-        resourceFolder);
+        resourceFolder, &standInPictures, &treeJson);
     if (!prepared)
         return Error{
             prepared.error().kind, {}, QStringLiteral("not a valid movie (%1)").arg(prepared.detail())};
@@ -627,6 +666,10 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
     loaded->folder = folder.toStdString();
     loaded->path = d->loadingPath;
     loaded->treeDrawable = treeDrawable;
+    if (!standIns->pictures.empty()) {
+        loaded->treeJson = std::move(treeJson);
+        loaded->standIns = std::move(standIns);
+    }
     // A shared load's animation is built here, once: the players sharing it need no other, and
     // this one draws from it as they do.
     if (Result<void> installed = d->install(std::move(loaded), d->shareLoads, d->shareLoads); !installed)
@@ -654,7 +697,7 @@ Result<void> MoviePlayer::setMovie(std::shared_ptr<const LoadedMovie> loaded) {
 }
 
 void MoviePlayer::releaseDrawing() {
-    if (!d->animation && d->picture.isNull() && !d->trimDue)
+    if (!d->animation && !d->library && d->picture.isNull() && !d->trimDue)
         return;
     const bool trim = d->trimDue && !d->trimmed;
     d->trimDue = false;
@@ -662,7 +705,9 @@ void MoviePlayer::releaseDrawing() {
     d->scratch = QImage();
     d->handedOut.clear();
     d->animation.reset();
-    d->treePainter.reset(d->loaded ? d->loaded->drawnPictures : nullptr);
+    d->library.reset();
+    d->treePainter.reset(d->loaded ? d->loaded->drawnPictures : nullptr,
+                         d->loaded ? d->loaded->standIns : nullptr);
     d->dirty = true;
     // What the load and the drawing freed lies between live blocks, where malloc keeps it. Given
     // back once, before the frames claim memory: later loads reuse it, and trimming after each

@@ -141,12 +141,11 @@ bool placedByScale(const LOTNode& node, const QTransform& toDevice, const QTrans
            base.type() <= QTransform::TxScale;
 }
 
-// Where a node may draw, in the tree's units: a picture's placed rectangle, a path's control
-// points (grown by the stroke, as far as a miter join reaches).
-QRectF nodeBounds(const LOTNode& node) {
-    if (node.mImageInfo.data) {
-        return pictureMatrix(node).mapRect(QRectF(0, 0, node.mImageInfo.width, node.mImageInfo.height));
-    }
+// Where a node may draw, in the tree's units: a picture's placed rectangle (the picture of that
+// size), a path's control points (grown by the stroke, as far as a miter join reaches).
+QRectF nodeBounds(const LOTNode& node, const QSizeF& picture) {
+    if (node.mImageInfo.data)
+        return pictureMatrix(node).mapRect(QRectF(QPointF(0, 0), picture));
     const QRectF points = toPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount).controlPointRect();
     if (!node.mStroke.enable)
         return points;
@@ -281,6 +280,43 @@ QImage DrawnPictureStore::keep(const Key& key, bool bordered, const QImage& pict
 
 size_t qHash(const DrawnPictureStore::Key& key, size_t seed) noexcept {
     return qHashMulti(seed, key.width, key.height, key.hash, key.check);
+}
+
+namespace {
+constexpr QRgb kStandInMarks[2] = {0xff4c564cu, 0xff582158u};
+} // namespace
+
+QImage MovieStandIns::standIn(int number) {
+    QImage picture(3, 1, QImage::Format_RGB32);
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(0));
+    line[0] = kStandInMarks[0];
+    line[1] = qRgb(number & 0xff, (number >> 8) & 0xff, number & 0xff);
+    line[2] = kStandInMarks[1];
+    return picture;
+}
+
+int MovieStandIns::numberOf(const uchar* data, int width, int height) {
+    if (!data || width != 3 || height != 1)
+        return -1;
+    QRgb line[3];
+    std::memcpy(line, data, sizeof line);
+    const QRgb n = line[1];
+    if (line[0] != kStandInMarks[0] || line[2] != kStandInMarks[1] || qAlpha(n) != 255 || qRed(n) != qBlue(n))
+        return -1;
+    return qGreen(n) << 8 | qBlue(n);
+}
+
+MovieTreePainter::Source MovieTreePainter::sourceOf(const LOTNode& node) const {
+    const auto& info = node.mImageInfo;
+    const int w = static_cast<int>(info.width), h = static_cast<int>(info.height);
+    if (standIns_) {
+        const int number = MovieStandIns::numberOf(info.data, w, h);
+        if (number >= 0 && size_t(number) < standIns_->pictures.size()) {
+            const QImage& picture = standIns_->pictures[size_t(number)];
+            return {picture.constBits(), picture.width(), picture.height()};
+        }
+    }
+    return {info.data, w, h};
 }
 
 const QImage& MovieTreePainter::shownPicture(const uchar* data, int width, int height) {
@@ -538,9 +574,9 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
     const auto& info = node.mImageInfo;
     if (info.mAlpha == 0)
         return;
-    const int w = static_cast<int>(info.width);
-    const int h = static_cast<int>(info.height);
-    const QImage& picture = shownPicture(info.data, w, h);
+    const Source source = sourceOf(node);
+    const int w = source.width, h = source.height;
+    const QImage& picture = shownPicture(source.data, w, h);
     const QTransform base = painter.transform();
     if (info.mAlpha != 255) {
         // rlottie's image opacity is ((255 * alpha) >> 8) / 255 times its constant darkening.
@@ -556,7 +592,7 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
         // just outside, would show the opposite side (a turning photo's top row of the bottom's
         // colours): the brush is the picture in a border of copies of its edge pixels.
         clearExcept();
-        const QImage& bordered = borderedPicture(info.data, picture);
+        const QImage& bordered = borderedPicture(source.data, picture);
         const QTransform brushToDevice =
             QTransform::fromTranslate(-kPictureBorder, -kPictureBorder) * toDevice;
         QRect clip;
@@ -618,8 +654,10 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
         // A group of its own: the layer's coverage times its masks', at the layer's opacity, as
         // large as what the layer draws (a faded particle is not a whole frame to clear and blend).
         QRectF drawn;
-        for (size_t k = 0; k < layer.mNodeList.size; ++k)
-            drawn |= nodeBounds(*layer.mNodeList.ptr[k]);
+        for (size_t k = 0; k < layer.mNodeList.size; ++k) {
+            const Source source = sourceOf(*layer.mNodeList.ptr[k]);
+            drawn |= nodeBounds(*layer.mNodeList.ptr[k], QSizeF(source.width, source.height));
+        }
         QRect bounds = toArea.mapRect(drawn).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(area);
         if (masked) {
             // Only added masks: nothing outside their union shows.
@@ -731,8 +769,9 @@ bool MovieTreePainter::pictureCover(const LOTNode& node, const QTransform& toAre
     const auto& info = node.mImageInfo;
     if (info.mAlpha != 255)
         return false;
-    const int w = static_cast<int>(info.width), h = static_cast<int>(info.height);
-    if (shownPicture(info.data, w, h).format() != QImage::Format_RGB32)
+    const Source source = sourceOf(node);
+    const int w = source.width, h = source.height;
+    if (shownPicture(source.data, w, h).format() != QImage::Format_RGB32)
         return false;
     const QTransform toDevice = pictureMatrix(node) * toArea;
     if (placedByScale(node, toDevice, toArea)) {

@@ -42,6 +42,21 @@ class DrawnPictureStore {
 
 size_t qHash(const DrawnPictureStore::Key& key, size_t seed = 0) noexcept;
 
+// A movie's opaque pictures held here, while the movie text that rlottie reads holds a small
+// stand-in for each: rlottie would otherwise decode every picture of a load from its text again
+// (megabytes of base64 PNG, most of a load's time) for pictures that the tree drawing has at hand.
+// Only the tree drawing knows them: the library's own drawing needs the text with the pictures.
+struct MovieStandIns {
+    // The stand-in for picture `number`: 3 x 1 pixels, a number between two marks, the same
+    // in red and blue so that neither channel order changes it.
+    static QImage standIn(int number);
+    // The number that a picture's pixels (rlottie's premultiplied ARGB) stand in for, or -1.
+    static int numberOf(const uchar* data, int width, int height);
+
+    std::vector<QImage> pictures; // RGB32, by number
+};
+
+
 // Draws a frame of a Lottie movie from rlottie's render tree (Animation::renderTree) with
 // QPainter and our own fill: the same picture as the library's own renderSync, but an opaque
 // picture is copied or sampled straight into the frame (a plain copy at a whole-pixel place)
@@ -66,14 +81,24 @@ class MovieTreePainter {
     void draw(const LOTLayerNode& root, const QSizeF& stage, QImage& target, const QRect& area);
 
     // Forgets what it learnt about the pictures of the previous movie. Pictures are made and
-    // kept in `store` (shared with other painters of the same movie), or in one of its own.
-    void reset(std::shared_ptr<DrawnPictureStore> store = nullptr) {
+    // kept in `store` (shared with other painters of the same movie), or in one of its own;
+    // `standIns`: the pictures that the movie's stand-ins stand for.
+    void reset(std::shared_ptr<DrawnPictureStore> store = nullptr,
+               std::shared_ptr<const MovieStandIns> standIns = nullptr) {
         pictures.clear();
         bordered.clear();
         store_ = store ? std::move(store) : std::make_shared<DrawnPictureStore>();
+        standIns_ = std::move(standIns);
     }
 
   private:
+    // A picture node's pixels: the library's, or those its stand-in stands for.
+    struct Source {
+        const uchar* data;
+        int width, height;
+    };
+    Source sourceOf(const LOTNode& node) const;
+    std::shared_ptr<const MovieStandIns> standIns_;
     const QImage& shownPicture(const uchar* data, int width, int height);
     void drawNode(QPainter& painter, const LOTNode& node);
     void drawImage(QPainter& painter, const LOTNode& node);

@@ -215,6 +215,34 @@ TEST(MovieTreeDrawing, PlayersSharingALoadDrawTheOwnersPictures) {
     }
 }
 
+// A player drawing trees keeps a movie's opaque pictures itself and gives the library small
+// stand-ins for them; at the render's sizes (pictures resampled for the frame) it draws every
+// template's frames to the byte as a player whose library holds the pictures.
+TEST(MovieTreeDrawing, StandInsDrawTheMoviesOwnPictures) {
+    const QDir templates(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates"));
+    QTemporaryDir work;
+    const MclOutputFormat dvd = *MclPresetFormat(kMclPresetDvd, kMclStandardPal);
+    for (const QString& name : templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        QJsonObject json;
+        const QString path = PrepareTemplate(templates.filePath(name), work.filePath(name), json);
+        const MclFramePlan plan = MclPlanFrame(dvd, json.value("w").toInt(), json.value("h").toInt());
+        MoviePlayer standIns, pictures;
+        pictures.setDrawing(MoviePlayer::Drawing::Library); // loaded for the library's own drawing
+        for (MoviePlayer* p : {&standIns, &pictures}) {
+            p->setSize(QSize(plan.width, plan.height) * 2);
+            p->setMovieRect(QRect(plan.stage.x * 2, plan.stage.y * 2, plan.stage.width * 2, plan.stage.height * 2));
+            p->setSupersampling(2);
+            ASSERT_TRUE(p->setMovie(path)) << name.toStdString();
+        }
+        pictures.setDrawing(MoviePlayer::Drawing::Tree);
+        for (const int frame : FramesOf(json, standIns.totalFrames())) {
+            standIns.setFrameNum(frame);
+            pictures.setFrameNum(frame);
+            EXPECT_EQ(standIns.currentImage(), pictures.currentImage()) << name.toStdString() << " frame " << frame;
+        }
+    }
+}
+
 // Where the library's rounding decides a whole picture or frame: a picture at scale 1 (within
 // 1e-6) is copied at its translation truncated, any other scale samples pixel centres; a turned
 // picture's edge pixels take its edge, not the opposite side; a faded fill premultiplies
