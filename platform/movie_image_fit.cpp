@@ -23,9 +23,9 @@ struct ImageAsset {
     QSize drawn; // the picture's size after fitting
 };
 
-// The picture of an asset at `size`, smoothly resampled; null when Qt cannot read it.
-// `own` receives the picture's own size.
-QImage readPicture(const QJsonObject& asset, const QString& folder, const QSize& size, QSize& own) {
+// The picture of an asset at `size`, smoothly resampled; null when Qt cannot read it, or unless
+// `always` when it has that size. `own` receives the picture's own size.
+QImage readPicture(const QJsonObject& asset, const QString& folder, const QSize& size, QSize& own, bool always) {
     const QString p = asset.value(QLatin1String("p")).toString();
     QByteArray embedded;
     QBuffer buffer(&embedded);
@@ -42,7 +42,7 @@ QImage readPicture(const QJsonObject& asset, const QString& folder, const QSize&
     }
     reader.setDecideFormatFromContent(true);
     own = reader.size();
-    if (own == size)
+    if (own == size && !always)
         return {};
     if (own.isValid() && own.width() >= size.width() && own.height() >= size.height())
         reader.setScaledSize(size); // a large photo decodes small at once
@@ -230,7 +230,8 @@ void showLarger(QJsonObject& layer, double fx, double fy) {
 
 } // namespace
 
-void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale, MoviePictures& pictures) {
+void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale, MoviePictures& pictures,
+                    bool readEvery) {
     QJsonArray assets = movie.value(QLatin1String("assets")).toArray();
     std::vector<ImageAsset> images;
     QHash<QString, std::size_t> byId;
@@ -272,7 +273,7 @@ void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale,
         if (k > 1.0 && !fixed.contains(it.key()))
             image.drawn = QSize(qRound(image.declared.width() * k), qRound(image.declared.height() * k));
         QSize own;
-        const QImage picture = readPicture(asset, folder, image.drawn, own);
+        const QImage picture = readPicture(asset, folder, image.drawn, own, readEvery);
         // Unreadable here: left to rlottie at the declared size.
         if (picture.isNull() && own != image.drawn)
             image.drawn = image.declared;

@@ -20,8 +20,10 @@ inline constexpr qint64 kMaxDrawnMoviePixels = 16LL * 1024 * 1024;
 // it get the inverse scale, so they cover the same place; otherwise, or when a layer cannot take
 // the inverse scale (it parents other layers, or its masks grow), to the declared size. Pictures
 // are handed over in `pictures`, to be embedded when the movie is written; those that Qt cannot
-// read are left to rlottie.
-void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale, MoviePictures& pictures);
+// read are left to rlottie. A picture already of its drawn size is left to rlottie too, unless
+// `readEvery` (the tree drawing keeps the pictures itself, MovieStandIns).
+void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale, MoviePictures& pictures,
+                    bool readEvery = false);
 
 // Multiplies the x and y of an animatable point property ("a", "s", "p"): a fixed value, or every
 // keyframe's start and end (and its path tangents). False when it is of another form.

@@ -639,9 +639,10 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
         [&](QJsonObject& movie, MoviePictures& pictures) {
             const QSizeF stage(movie.value(QLatin1String("w")).toDouble(),
                                movie.value(QLatin1String("h")).toDouble());
-            FitMovieImages(movie, resourceFolder, d->drawScale(stage), pictures);
+            const bool tree = d->drawing == Drawing::Tree;
+            FitMovieImages(movie, resourceFolder, d->drawScale(stage), pictures, tree);
             treeDrawable = MovieTreePainter::movieSupported(movie);
-            if (!treeDrawable || d->drawing != Drawing::Tree)
+            if (!treeDrawable || !tree)
                 return;
             // Pictures with transparency stay with the library, which premultiplies them its
             // own way; an opaque picture shows its own pixels.

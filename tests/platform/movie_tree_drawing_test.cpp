@@ -215,9 +215,10 @@ TEST(MovieTreeDrawing, PlayersSharingALoadDrawTheOwnersPictures) {
     }
 }
 
-// A player drawing trees keeps a movie's opaque pictures itself and gives the library small
-// stand-ins for them; at the render's sizes (pictures resampled for the frame) it draws every
-// template's frames to the byte as a player whose library holds the pictures.
+// A player drawing trees reads a movie's opaque pictures itself and gives the library small
+// stand-ins for them; at the render's sizes it draws every template's frames to the byte as a
+// player whose library holds the pictures. (Its pictures made lossless first: a JPEG decoder
+// of the library's own would give other pixels than Qt's.)
 TEST(MovieTreeDrawing, StandInsDrawTheMoviesOwnPictures) {
     const QDir templates(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates"));
     QTemporaryDir work;
@@ -225,6 +226,11 @@ TEST(MovieTreeDrawing, StandInsDrawTheMoviesOwnPictures) {
     for (const QString& name : templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         QJsonObject json;
         const QString path = PrepareTemplate(templates.filePath(name), work.filePath(name), json);
+        for (const QFileInfo& f : QDir(work.filePath(name)).entryInfoList(QDir::Files)) {
+            if (QImage picture(f.absoluteFilePath()); !picture.isNull()) {
+                ASSERT_TRUE(picture.save(f.absoluteFilePath(), "PNG"));
+            }
+        }
         const MclFramePlan plan = MclPlanFrame(dvd, json.value("w").toInt(), json.value("h").toInt());
         MoviePlayer standIns, pictures;
         pictures.setDrawing(MoviePlayer::Drawing::Library); // loaded for the library's own drawing
