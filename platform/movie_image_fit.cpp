@@ -25,7 +25,8 @@ struct ImageAsset {
 
 // The picture of an asset at `size`, smoothly resampled; null when Qt cannot read it, or unless
 // `always` when it has that size. `own` receives the picture's own size.
-QImage readPicture(const QJsonObject& asset, const QString& folder, const QSize& size, QSize& own, bool always) {
+QImage readPicture(const QJsonObject& asset, const QString& folder, const QSize& size, QSize& own,
+                   bool always = false) {
     const QString p = asset.value(QLatin1String("p")).toString();
     QByteArray embedded;
     QBuffer buffer(&embedded);
@@ -75,6 +76,30 @@ QJsonValue scaled(const QJsonValue& value, double fx, double fy) {
 }
 
 } // namespace
+
+void StandInMovieImages(QJsonObject& movie, const QString& folder, MoviePictures& pictures,
+                        const std::function<QImage(const QImage& picture)>& standIn) {
+    QJsonArray assets = movie.value(QLatin1String("assets")).toArray();
+    for (qsizetype i = 0; i < assets.size(); ++i) {
+        QJsonObject asset = assets.at(i).toObject();
+        const QSize declared(qRound(asset.value(QLatin1String("w")).toDouble()),
+                             qRound(asset.value(QLatin1String("h")).toDouble()));
+        if (asset.contains(kLayers) || asset.value(QLatin1String("p")).toString().isEmpty() ||
+            declared.isEmpty())
+            continue;
+        const auto handed = pictures.find(i);
+        QSize own;
+        const QImage picture = handed != pictures.end() ? *handed : readPicture(asset, folder, declared, own, true);
+        if (picture.isNull())
+            continue;
+        const QImage shown = standIn(picture);
+        if (shown.isNull())
+            continue;
+        embed(asset, i, shown, pictures);
+        assets.replace(i, asset);
+    }
+    movie.insert(QLatin1String("assets"), assets);
+}
 
 bool ScaleMovieProperty(QJsonObject& property, double fx, double fy) {
     const QJsonValue k = property.value(QLatin1String("k"));
@@ -230,8 +255,7 @@ void showLarger(QJsonObject& layer, double fx, double fy) {
 
 } // namespace
 
-void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale, MoviePictures& pictures,
-                    bool readEvery) {
+void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale, MoviePictures& pictures) {
     QJsonArray assets = movie.value(QLatin1String("assets")).toArray();
     std::vector<ImageAsset> images;
     QHash<QString, std::size_t> byId;
@@ -273,7 +297,7 @@ void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale,
         if (k > 1.0 && !fixed.contains(it.key()))
             image.drawn = QSize(qRound(image.declared.width() * k), qRound(image.declared.height() * k));
         QSize own;
-        const QImage picture = readPicture(asset, folder, image.drawn, own, readEvery);
+        const QImage picture = readPicture(asset, folder, image.drawn, own);
         // Unreadable here: left to rlottie at the declared size.
         if (picture.isNull() && own != image.drawn)
             image.drawn = image.declared;

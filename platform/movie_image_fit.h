@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 
 namespace lumivex {
 
@@ -20,10 +21,15 @@ inline constexpr qint64 kMaxDrawnMoviePixels = 16LL * 1024 * 1024;
 // it get the inverse scale, so they cover the same place; otherwise, or when a layer cannot take
 // the inverse scale (it parents other layers, or its masks grow), to the declared size. Pictures
 // are handed over in `pictures`, to be embedded when the movie is written; those that Qt cannot
-// read are left to rlottie. A picture already of its drawn size is left to rlottie too, unless
-// `readEvery` (the tree drawing keeps the pictures itself, MovieStandIns).
-void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale, MoviePictures& pictures,
-                    bool readEvery = false);
+// read are left to rlottie.
+void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale, MoviePictures& pictures);
+
+// For the movie as the tree drawing reads it (after FitMovieImages): each image asset's picture,
+// handed over in `pictures` or else read from its file or data at its declared size, is offered
+// to `standIn`, and where that gives a picture back, embedded as that picture instead. Pictures
+// Qt cannot read are left as they are.
+void StandInMovieImages(QJsonObject& movie, const QString& folder, MoviePictures& pictures,
+                        const std::function<QImage(const QImage& picture)>& standIn);
 
 // Multiplies the x and y of an animatable point property ("a", "s", "p"): a fixed value, or every
 // keyframe's start and end (and its path tangents). False when it is of another form.

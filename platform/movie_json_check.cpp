@@ -67,14 +67,13 @@ void writeString(const QString& text, QByteArray& out) {
 struct Splice {
     qsizetype at;
     QImage* picture;
-    qsizetype asset; // its index in the asset list
 };
 using Splices = std::vector<Splice>;
 
 // The text with the pictures' base64 put in, in one allocation of the final size: the pictures are
-// megabytes, and a buffer growing around them would copy them over at every step. With `letGo`
-// each picture is let go once written.
-QByteArray spliced(const QByteArray& text, const Splices& splices, bool letGo = true) {
+// megabytes, and a buffer growing around them would copy them over at every step. Each picture
+// is let go once written.
+QByteArray spliced(const QByteArray& text, const Splices& splices) {
     qsizetype size = text.size();
     for (const Splice& s : splices)
         size += StoredPngBase64Size(*s.picture);
@@ -84,8 +83,7 @@ QByteArray spliced(const QByteArray& text, const Splices& splices, bool letGo = 
     for (const Splice& s : splices) {
         to = std::copy(text.constData() + from, text.constData() + s.at, to);
         to = WriteStoredPngBase64(*s.picture, to);
-        if (letGo)
-            *s.picture = QImage();
+        *s.picture = QImage();
         from = s.at;
     }
     std::copy(text.constData() + from, text.constData() + text.size(), to);
@@ -103,12 +101,7 @@ void writeAssets(const QJsonArray& assets, MoviePictures& pictures, QByteArray& 
             out += ',';
         const auto found = pictures.find(i);
         if (found != pictures.end() && assets.at(i).isObject())
-        {
-            const size_t before = splices.size();
             writeObject(assets.at(i).toObject(), out, nullptr, &*found, &splices);
-            for (size_t k = before; k < splices.size(); ++k)
-                splices[k].asset = i;
-        }
         else
             writeValue(assets.at(i), out);
     }
@@ -129,7 +122,7 @@ void writeObject(const QJsonObject& object, QByteArray& out, MoviePictures* pict
         out += ':';
         if (picture && splices && key == QLatin1String("p")) {
             out += "\"data:image/png;base64,";
-            splices->push_back({out.size(), picture, -1});
+            splices->push_back({out.size(), picture});
             out += '"';
         } else if (pictures && splices && key == QLatin1String("assets") && v.isArray()) {
             writeAssets(v.toArray(), *pictures, out, *splices);
@@ -387,9 +380,8 @@ Result<void> CheckImages(const QJsonObject& root, const QString& resourceFolder)
 
 } // namespace
 
-Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edit,
-                                    const QString& resourceFolder, MoviePictures* standIns,
-                                    QByteArray* withStandIns) {
+Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edit, const QString& resourceFolder,
+                                    const MovieVariant& variant, QByteArray* variantJson) {
     if (json.isEmpty())
         return notAMovie(QStringLiteral("empty file"));
     if (json.size() > kMaxMovieBytes)
@@ -429,17 +421,18 @@ Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edi
         QJsonObject copy = root;
         MoviePictures pictures;
         edit(copy, pictures);
+        if (variant && variantJson) {
+            QJsonObject other = copy;
+            MoviePictures otherPictures = pictures;
+            if (variant(other, otherPictures)) {
+                QByteArray text;
+                Splices otherSplices;
+                writeObject(other, text, &otherPictures, nullptr, &otherSplices);
+                *variantJson = otherSplices.empty() ? text : spliced(text, otherSplices);
+            }
+        }
         Splices splices;
         writeObject(copy, out, &pictures, nullptr, &splices);
-        if (withStandIns) {
-            // The same text, each picture that has a stand-in written as its stand-in.
-            Splices other = splices;
-            for (Splice& s : other)
-                if (const auto found = standIns ? standIns->find(s.asset) : MoviePictures::iterator();
-                    standIns && found != standIns->end())
-                    s.picture = &*found;
-            *withStandIns = other.empty() ? out : spliced(out, other, false);
-        }
         return splices.empty() ? out : spliced(out, splices);
     }
     writeObject(root, out);

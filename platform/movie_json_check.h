@@ -37,12 +37,13 @@ inline constexpr qsizetype kMaxMovieBytes = 16 * 1024 * 1024;
 // and hand over pictures to embed, by index in the asset list: each is written out as that
 // asset's "p", a PNG data URI, straight from the picture rather than as megabytes of text in the
 // tree.
-// With `withStandIns`, the movie is written a second time into it, the pictures found in
-// `standIns` (which `edit` may fill, by the same index) written in place of those handed over.
+// With `variant` and `variantJson`, a second movie is written into `variantJson`: the edited one
+// (and its pictures) as `variant` changes it further, unless it answers false.
 using MoviePictures = QHash<qsizetype, QImage>;
 using MovieEdit = std::function<void(QJsonObject& movie, MoviePictures& pictures)>;
+using MovieVariant = std::function<bool(QJsonObject& movie, MoviePictures& pictures)>;
 Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edit = {},
-                                    const QString& resourceFolder = QString(), MoviePictures* standIns = nullptr,
-                                    QByteArray* withStandIns = nullptr);
+                                    const QString& resourceFolder = QString(), const MovieVariant& variant = {},
+                                    QByteArray* variantJson = nullptr);
 
 } // namespace lumivex

@@ -631,7 +631,6 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
     d->path.clear();
 
     bool treeDrawable = false;
-    MoviePictures standInPictures;
     auto standIns = std::make_shared<MovieStandIns>();
     QByteArray treeJson;
     Result<QByteArray> prepared = PrepareMovieJson(
@@ -639,20 +638,24 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
         [&](QJsonObject& movie, MoviePictures& pictures) {
             const QSizeF stage(movie.value(QLatin1String("w")).toDouble(),
                                movie.value(QLatin1String("h")).toDouble());
-            const bool tree = d->drawing == Drawing::Tree;
-            FitMovieImages(movie, resourceFolder, d->drawScale(stage), pictures, tree);
+            FitMovieImages(movie, resourceFolder, d->drawScale(stage), pictures);
             treeDrawable = MovieTreePainter::movieSupported(movie);
-            if (!treeDrawable || !tree)
-                return;
+        },
+        resourceFolder,
+        [&](QJsonObject& movie, MoviePictures& pictures) {
+            if (!treeDrawable || d->drawing != Drawing::Tree)
+                return false;
             // Pictures with transparency stay with the library, which premultiplies them its
             // own way; an opaque picture shows its own pixels.
-            for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
-                if (!it->hasAlphaChannel() && standIns->pictures.size() < 0x10000) {
-                    standInPictures.insert(it.key(), MovieStandIns::standIn(int(standIns->pictures.size())));
-                    standIns->pictures.push_back(it->convertToFormat(QImage::Format_RGB32));
-                }
+            StandInMovieImages(movie, resourceFolder, pictures, [&](const QImage& picture) {
+                if (picture.hasAlphaChannel() || standIns->pictures.size() >= 0x10000)
+                    return QImage();
+                standIns->pictures.push_back(picture.convertToFormat(QImage::Format_RGB32));
+                return MovieStandIns::standIn(int(standIns->pictures.size() - 1));
+            });
+            return !standIns->pictures.empty();
         },
-        resourceFolder, &standInPictures, &treeJson);
+        &treeJson);
     if (!prepared)
         return Error{
             prepared.error().kind, {}, QStringLiteral("not a valid movie (%1)").arg(prepared.detail())};
