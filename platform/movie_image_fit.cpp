@@ -89,7 +89,8 @@ void StandInMovieImages(QJsonObject& movie, const QString& folder, MoviePictures
             continue;
         const auto handed = pictures.find(i);
         QSize own;
-        const QImage picture = handed != pictures.end() ? *handed : readPicture(asset, folder, declared, own, true);
+        const QImage picture =
+            handed != pictures.end() ? *handed : readPicture(asset, folder, declared, own, true);
         if (picture.isNull())
             continue;
         const QImage shown = standIn(picture);

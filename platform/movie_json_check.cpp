@@ -380,8 +380,9 @@ Result<void> CheckImages(const QJsonObject& root, const QString& resourceFolder)
 
 } // namespace
 
-Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edit, const QString& resourceFolder,
-                                    const MovieVariant& variant, QByteArray* variantJson) {
+Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edit,
+                                    const QString& resourceFolder, const MovieVariant& variant,
+                                    QByteArray* variantJson) {
     if (json.isEmpty())
         return notAMovie(QStringLiteral("empty file"));
     if (json.size() > kMaxMovieBytes)

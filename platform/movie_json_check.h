@@ -43,7 +43,7 @@ using MoviePictures = QHash<qsizetype, QImage>;
 using MovieEdit = std::function<void(QJsonObject& movie, MoviePictures& pictures)>;
 using MovieVariant = std::function<bool(QJsonObject& movie, MoviePictures& pictures)>;
 Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edit = {},
-                                    const QString& resourceFolder = QString(), const MovieVariant& variant = {},
-                                    QByteArray* variantJson = nullptr);
+                                    const QString& resourceFolder = QString(),
+                                    const MovieVariant& variant = {}, QByteArray* variantJson = nullptr);
 
 } // namespace lumivex

@@ -184,8 +184,8 @@ struct LoadedMovie {
     std::unique_ptr<rlottie::Animation> treeAnimation(bool cache) const {
         if (treeJson.isEmpty())
             return animation(cache);
-        return rlottie::Animation::loadFromData(std::string(treeJson.constData(), std::size_t(treeJson.size())),
-                                                key + "/tree", folder, cache);
+        return rlottie::Animation::loadFromData(
+            std::string(treeJson.constData(), std::size_t(treeJson.size())), key + "/tree", folder, cache);
     }
 };
 

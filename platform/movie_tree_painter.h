@@ -56,7 +56,6 @@ struct MovieStandIns {
     std::vector<QImage> pictures; // RGB32, by number
 };
 
-
 // Draws a frame of a Lottie movie from rlottie's render tree (Animation::renderTree) with
 // QPainter and our own fill: the same picture as the library's own renderSync, but an opaque
 // picture is copied or sampled straight into the frame (a plain copy at a whole-pixel place)

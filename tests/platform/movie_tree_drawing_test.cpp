@@ -236,7 +236,8 @@ TEST(MovieTreeDrawing, StandInsDrawTheMoviesOwnPictures) {
         pictures.setDrawing(MoviePlayer::Drawing::Library); // loaded for the library's own drawing
         for (MoviePlayer* p : {&standIns, &pictures}) {
             p->setSize(QSize(plan.width, plan.height) * 2);
-            p->setMovieRect(QRect(plan.stage.x * 2, plan.stage.y * 2, plan.stage.width * 2, plan.stage.height * 2));
+            p->setMovieRect(
+                QRect(plan.stage.x * 2, plan.stage.y * 2, plan.stage.width * 2, plan.stage.height * 2));
             p->setSupersampling(2);
             ASSERT_TRUE(p->setMovie(path)) << name.toStdString();
         }
@@ -244,7 +245,8 @@ TEST(MovieTreeDrawing, StandInsDrawTheMoviesOwnPictures) {
         for (const int frame : FramesOf(json, standIns.totalFrames())) {
             standIns.setFrameNum(frame);
             pictures.setFrameNum(frame);
-            EXPECT_EQ(standIns.currentImage(), pictures.currentImage()) << name.toStdString() << " frame " << frame;
+            EXPECT_EQ(standIns.currentImage(), pictures.currentImage())
+                << name.toStdString() << " frame " << frame;
         }
     }
 }
