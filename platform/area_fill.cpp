@@ -81,6 +81,13 @@ inline __m128i interpolate255x4(__m128i x, __m128i a, __m128i y) {
                             mix(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero)));
 }
 
+// Four opaque picture pixels into `to` at `a` (of 255; `weight` holds it in every lane).
+inline void putOpaqueFour(QRgb* to, __m128i source, int a, __m128i weight) {
+    auto* d = reinterpret_cast<__m128i*>(to);
+    source = _mm_or_si128(source, _mm_set1_epi32(int(0xff000000u)));
+    _mm_storeu_si128(d, a == 255 ? source : interpolate255x4(source, weight, _mm_loadu_si128(d)));
+}
+
 // A turned opaque picture's run of pixels, eight at a time: their picture pixels fetched in one
 // gather (on these machines the walk alone twice as fast as eight loads, a turned photo's whole
 // fill 14-20 % faster). Answers the column it stopped at, `fx` and `fy` moved on.
@@ -99,7 +106,7 @@ __attribute__((target("avx2"))) int gatherTurnedRun(QRgb* to, const uchar* bits,
     const __m256i rowPixels = _mm256_set1_epi32(int(bytesPerLine / 4));
     // The whole parts (the upper 32 bits of each lane) of both sets, in column order.
     const __m256i upper = _mm256_setr_epi32(1, 3, 5, 7, 0, 2, 4, 6);
-    const __m128i opaque = _mm_set1_epi32(int(0xff000000u)), weight = _mm_set1_epi16(short(a));
+    const __m128i weight = _mm_set1_epi16(short(a));
     for (; x + 8 <= end; x += 8) {
         const __m256i rows = _mm256_permute2x128_si256(_mm256_permutevar8x32_epi32(y0, upper),
                                                        _mm256_permutevar8x32_epi32(y1, upper), 0x20);
@@ -107,12 +114,8 @@ __attribute__((target("avx2"))) int gatherTurnedRun(QRgb* to, const uchar* bits,
                                                           _mm256_permutevar8x32_epi32(x1, upper), 0x20);
         const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(rows, rowPixels), columns);
         const __m256i pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bits), index, 4);
-        for (int half = 0; half < 2; ++half) {
-            const __m128i source = _mm_or_si128(
-                half ? _mm256_extracti128_si256(pixels, 1) : _mm256_castsi256_si128(pixels), opaque);
-            auto* d = reinterpret_cast<__m128i*>(to + x + 4 * half);
-            _mm_storeu_si128(d, a == 255 ? source : interpolate255x4(source, weight, _mm_loadu_si128(d)));
-        }
+        putOpaqueFour(to + x, _mm256_castsi256_si128(pixels), a, weight);
+        putOpaqueFour(to + x + 4, _mm256_extracti128_si256(pixels, 1), a, weight);
         x0 = _mm256_add_epi64(x0, eightX);
         x1 = _mm256_add_epi64(x1, eightX);
         y0 = _mm256_add_epi64(y0, eightY);
@@ -182,15 +185,13 @@ struct PictureFill {
                 fy += stepY;
                 return int(p);
             };
-            const __m128i opaque = _mm_set1_epi32(int(0xff000000u)), weight = _mm_set1_epi16(short(a));
+            const __m128i weight = _mm_set1_epi16(short(a));
             int x = from;
             if (kGather && qint64(width) * height < (qint64(1) << 31) && bytesPerLine % 4 == 0)
                 x = gatherTurnedRun(to, bits, bytesPerLine, fx, fy, stepX, stepY, x, end, a);
             for (; x + 4 <= end; x += 4) {
                 const int p0 = next(), p1 = next(), p2 = next(), p3 = next();
-                auto* d = reinterpret_cast<__m128i*>(to + x);
-                const __m128i source = _mm_or_si128(_mm_set_epi32(p3, p2, p1, p0), opaque);
-                _mm_storeu_si128(d, a == 255 ? source : interpolate255x4(source, weight, _mm_loadu_si128(d)));
+                putOpaqueFour(to + x, _mm_set_epi32(p3, p2, p1, p0), a, weight);
             }
             for (; x < end; ++x)
                 put(to[x], QRgb(next()), a);

@@ -29,7 +29,8 @@ class MclFrameConverter {
     // The picture converted into a frame of `target`, for the encoder; null when it cannot be.
     MclPicture convertForEncoder(const QImage& picture, const MclFrameTarget& target);
     // `frame` (unreferenced first) made a 4:2:0 frame whose planes are those of a picture from
-    // convertForEncoder, shared, not copied; false when out of memory.
+    // convertForEncoder, shared, not copied; false for a picture without planes or when out of
+    // memory.
     static bool referConverted(const MclPicture& converted, AVFrame* frame);
 
   private:

@@ -648,7 +648,7 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
             // Pictures with transparency stay with the library, which premultiplies them its
             // own way; an opaque picture shows its own pixels.
             StandInMovieImages(movie, resourceFolder, pictures, [&](const QImage& picture) {
-                if (picture.hasAlphaChannel() || standIns->pictures.size() >= 0x10000)
+                if (picture.hasAlphaChannel() || standIns->pictures.size() >= MovieStandIns::kMostPictures)
                     return QImage();
                 standIns->pictures.push_back(picture.convertToFormat(QImage::Format_RGB32));
                 return MovieStandIns::standIn(int(standIns->pictures.size() - 1));

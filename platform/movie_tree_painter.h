@@ -52,6 +52,8 @@ struct MovieStandIns {
     static QImage standIn(int number);
     // The number that a picture's pixels (rlottie's premultiplied ARGB) stand in for, or -1.
     static int numberOf(const uchar* data, int width, int height);
+    // Numbers are 16 bits: pictures beyond that many stay with the library.
+    static constexpr size_t kMostPictures = 0x10000;
 
     std::vector<QImage> pictures; // RGB32, by number
 };

@@ -65,7 +65,8 @@ struct FrameDrawers::Worker {
                 player.setFrameNum(order.frame);
                 const QImage& picture = player.currentImage();
                 // Converted here, the player keeps its picture and draws the next frame into the
-                // same memory; as it is, a shared copy, and the next frame goes into fresh memory.
+                // same memory; handed over as drawn (no target), the picture is a shared copy and
+                // the next frame goes into fresh memory.
                 MclPicture converted = converter.convertForEncoder(picture, order.target);
                 job.second.set_value(converted.isNull() ? MclPicture{picture} : std::move(converted));
             } catch (...) {

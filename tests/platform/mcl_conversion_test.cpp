@@ -162,13 +162,9 @@ TEST_F(MclConvertTest, ADrawingThatThrowsIsAPictureErrorAndTheFileStaysPlayable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ConvertJob job;
-        for (int n = 0; n < 4; ++n)
-            job.inMemory.push_back(NumberedPicture(352, 288, n));
-        job.pictures.assign(4, "in memory");
+        ConvertJob job =
+            InMemoryVcdJob(4, path(QString("thrown%1_%2.mpg").arg(c.at).arg(c.answer)).toStdString());
         job.pending[c.at] = thrown;
-        job.preset = std::make_pair(kMclPresetVcd, kMclStandardPal);
-        job.output = path(QString("thrown%1_%2.mpg").arg(c.at).arg(c.answer)).toStdString();
         job.errorAnswer = c.answer;
         const ConvertRecord rec = Convert(job);
         EXPECT_EQ(rec.result, kMclErrorPicture) << rec.errorText;
@@ -208,13 +204,8 @@ TEST_F(MclConvertTest, AnythingThrownOnTheEncoderThreadEndsTheConversionWithAnEn
     // catch it, or the process would end.
     std::promise<MclPicture> drawing;
     drawing.set_exception(std::make_exception_ptr(42));
-    ConvertJob job;
-    for (int n = 0; n < 6; ++n)
-        job.inMemory.push_back(NumberedPicture(352, 288, n));
-    job.pictures.assign(6, "in memory");
+    ConvertJob job = InMemoryVcdJob(6, path("worker_throws.mpg").toStdString());
     job.pending[3] = drawing.get_future().share();
-    job.preset = std::make_pair(kMclPresetVcd, kMclStandardPal);
-    job.output = path("worker_throws.mpg").toStdString();
     job.errorAnswer = kMclAnswerSkip; // an encoder error ends the conversion whatever the answer
     const ConvertRecord rec = Convert(job);
     EXPECT_EQ(rec.result, kMclErrorEncoder) << rec.errorText;
@@ -438,13 +429,8 @@ TEST_F(MclConvertTest, PicturesConvertedBeforeHandOverGiveTheSameFile) {
     std::promise<MclPicture> wrong;
     wrong.set_value(
         converter.convertForEncoder(NumberedPicture(352, 288, 1), MclFrameTargetFor(dvd.get(), 352, 288)));
-    ConvertJob job;
-    for (int n = 0; n < 4; ++n)
-        job.inMemory.push_back(NumberedPicture(352, 288, n));
-    job.pictures.assign(4, "in memory");
+    ConvertJob job = InMemoryVcdJob(4, path("wrong_frame.mpg").toStdString());
     job.pending[2] = wrong.get_future().share();
-    job.preset = std::make_pair(kMclPresetVcd, kMclStandardPal);
-    job.output = path("wrong_frame.mpg").toStdString();
     const ConvertRecord rec = Convert(job);
     EXPECT_EQ(rec.result, kMclErrorPicture) << rec.errorText;
     EXPECT_NE(rec.errorText.find("another frame size"), std::string::npos) << rec.errorText;

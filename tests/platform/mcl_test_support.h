@@ -41,6 +41,17 @@ struct ConvertJob {
     std::function<void(const QImage&, int)> onFrame;
 };
 
+// A VCD job of `count` numbered 352 x 288 pictures, every entry answered from memory.
+inline ConvertJob InMemoryVcdJob(int count, const std::string& output) {
+    ConvertJob job;
+    for (int n = 0; n < count; ++n)
+        job.inMemory.push_back(NumberedPicture(352, 288, n));
+    job.pictures.assign(size_t(count), "in memory");
+    job.preset = std::make_pair(kMclPresetVcd, kMclStandardPal);
+    job.output = output;
+    return job;
+}
+
 struct ConvertRecord {
     int result = -1;
     int error = 0;
