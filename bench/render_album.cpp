@@ -16,7 +16,8 @@
 // folder from a gallery template (its stage, pictures and layers scaled up, packed with
 // lumivex-pack) is rendered by lumivex-render to MP4 at high quality (1080 lines).
 // Every measurement runs in a child process of its own so that peak memory is its own.
-// The machine is shared: CPU seconds and ratios of one run mean more than wall seconds. With
+// The machine is shared: its speed drifts, so the ratios (a render against the encoder alone run
+// just after it) mean more than the seconds of one run, and CPU seconds more than wall ones. With
 // --pairs N a row's render and encoder alone run N times in turn and the row shows the medians
 // (its ratios are the medians of the pairs' ratios; peak memory and bytes written the largest):
 // on a busy machine one pair's CPU ratio was seen 20 % off the next one's.
@@ -115,7 +116,7 @@ struct DemoAlbum : test::DemoAlbum {
 };
 
 // Child: the whole render, its output kept as `keep`. Prints "frames seconds cpuSeconds peakKb
-// otherWrittenMb".
+// otherWrittenMb frameFileMb" (the first frame's file, which the render writes on purpose).
 int RunRender(const QString& format, int quality, const QString& keep) {
     DemoAlbum album(quality);
     QTemporaryDir out;
@@ -136,7 +137,9 @@ int RunRender(const QString& format, int quality, const QString& keep) {
         std::fprintf(stderr, "cannot keep the output as %s\n", qPrintable(keep));
         return 1;
     }
-    std::printf("%d %.3f %.3f %ld %.1f\n", r.frames, seconds, cpu, test::PeakKb(), other);
+    const double frameFile =
+        QFileInfo(DataPath(album.project, QString::fromLatin1(rel::kFrameFile))).size() / (1024.0 * 1024.0);
+    std::printf("%d %.3f %.3f %ld %.1f %.2f\n", r.frames, seconds, cpu, test::PeakKb(), other, frameFile);
     return 0;
 }
 
@@ -782,8 +785,9 @@ int main(int argc, char** argv) {
         return nullptr;
     };
     auto realTime = [](const Row* r) { return r ? r->render[0] * 0.04 / r->render[1] : -1.0; };
-    std::printf(
-        "\naims (x realtm = seconds of video per wall second; ratio = render CPU / encoder alone CPU)\n");
+    std::printf("\naims (x realtm = seconds of video per wall second; time ratio = render wall seconds /\n"
+                "encoder alone wall seconds, the render's time against the encoder's limit; CPU ratio = the\n"
+                "same in CPU seconds, what the render spends beside the encoding)\n");
     std::printf("%-40s %10s %10s\n", "aim", "measured", "met");
     auto aim = [](const char* what, double value, bool met) {
         if (value < 0)
@@ -793,20 +797,27 @@ int main(int argc, char** argv) {
     };
     const Row* dvdLow = find("DVD", false);
     const Row* dvdHigh = find("DVD", true);
-    const double dvdLowRatio = dvdLow && dvdLow->encoder.ok ? dvdLow->cpuRatio : -1;
+    const bool dvdLowPaired = dvdLow && dvdLow->encoder.ok;
+    const double dvdLowTime = dvdLowPaired ? dvdLow->wallRatio : -1;
+    const double dvdLowCpu = dvdLowPaired ? dvdLow->cpuRatio : -1;
     aim("DVD PAL low >= 10 x real time", realTime(dvdLow), realTime(dvdLow) >= 10);
-    aim("DVD PAL low CPU ratio <= 1.5", dvdLowRatio, dvdLowRatio <= 1.5);
+    aim("DVD PAL low time ratio <= 1.5", dvdLowTime, dvdLowTime <= 1.5);
+    aim("DVD PAL low time ratio <= 1.2", dvdLowTime, dvdLowTime <= 1.2);
+    aim("DVD PAL low CPU ratio <= 1.5", dvdLowCpu, dvdLowCpu <= 1.5);
+    aim("DVD PAL low CPU ratio <= 1.2", dvdLowCpu, dvdLowCpu <= 1.2);
     aim("DVD PAL high >= 3 x real time", realTime(dvdHigh), realTime(dvdHigh) >= 3);
     aim("VCD low >= 20 x real time", realTime(find("VCD", false)), realTime(find("VCD", false)) >= 20);
-    double peak = -1, written = -1;
+    double peak = -1, written = -1, besidesFrameFile = -1;
     for (const Row& r : rows) {
         peak = std::max(peak, r.render[3] / 1024.0);
         written = std::max(written, r.render[4]);
+        besidesFrameFile = std::max(besidesFrameFile, r.render[4] - r.render[5]);
     }
     if (hdRender.ok)
         peak = std::max(peak, hdRender[3] / 1024.0);
     aim("peak memory < 300 MB (largest row)", peak, peak >= 0 && peak < 300);
     aim("MB written besides the output (largest)", written, written < 1);
+    aim("... and besides the first frame's file", besidesFrameFile, besidesFrameFile < 1);
     const double hdRealTime = hdRender.ok ? hdRender[0] * 0.04 / hdRender[1] : -1;
     aim("1920 x 1080 template high >= 1 x real", hdRealTime, hdRealTime >= 1);
     if (dvdLow || dvdHigh) {
