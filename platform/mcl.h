@@ -52,7 +52,9 @@ namespace lumivex {
 // there, the picture's pixels are still in that core's cache and its memory is drawn into again
 // at once, while only the smaller frame goes over to the encoder's core (a DVD render takes about
 // 5 % less CPU). The planes are the Y, U and V planes of a 4:2:0 frame, rows packed; the
-// encoder reads them where they are, without a copy.
+// encoder's frame refers to them without a copy of ours. FFmpeg's MPEG encoders still copy them
+// into pictures of their own (wider rows, with edges). Planes laid out as theirs, which they take
+// as they are, measured 1 % more CPU for the whole render, not less.
 struct MclPicture {
     MclPicture() = default;
     MclPicture(QImage drawn) : picture(std::move(drawn)) {} // implicit: a picture as drawn
