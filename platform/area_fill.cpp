@@ -91,7 +91,8 @@ inline void putOpaqueFour(QRgb* to, __m128i source, int a, __m128i weight) {
 // A turned opaque picture's run of pixels, eight at a time: their picture pixels fetched in one
 // gather (on these machines the walk alone twice as fast as eight loads, a turned photo's whole
 // fill 14-20 % faster). Answers the column it stopped at, `fx` and `fy` moved on.
-// Only where `inside` holds (no clamping) and the picture has fewer than 2^31 pixels.
+// Only where `inside` holds (no clamping). fillPicture's bound of 32768 x 32768 pixels keeps
+// every index within 31 bits, and a 32-bit picture's rows are whole pixels.
 __attribute__((target("avx2"))) int gatherTurnedRun(QRgb* to, const uchar* bits, qsizetype bytesPerLine,
                                                     qint64& fx, qint64& fy, qint64 stepX, qint64 stepY, int x,
                                                     int end, int a) {
@@ -187,7 +188,7 @@ struct PictureFill {
             };
             const __m128i weight = _mm_set1_epi16(short(a));
             int x = from;
-            if (kGather && qint64(width) * height < (qint64(1) << 31) && bytesPerLine % 4 == 0)
+            if (kGather)
                 x = gatherTurnedRun(to, bits, bytesPerLine, fx, fy, stepX, stepY, x, end, a);
             for (; x + 4 <= end; x += 4) {
                 const int p0 = next(), p1 = next(), p2 = next(), p3 = next();
