@@ -1,6 +1,7 @@
 #include "platform/movie_player.h"
 
 #include "model/integer_text.h"
+#include "platform/lyric_line_painter.h"
 #include "platform/movie_image_fit.h"
 #include "platform/movie_json_check.h"
 #include "platform/movie_tree_painter.h"
@@ -8,12 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QJsonObject>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -37,9 +35,6 @@ const QString kLyricY = QStringLiteral("LRC_y");
 const QString kLyricSize = QStringLiteral("LRC_gecidaxiao");
 const QString kLyricColour = QStringLiteral("LRC_geciyanse");
 const QString kLyricWidth = QStringLiteral("tt2");
-
-constexpr int kDefaultLyricSize = 20;
-constexpr int kMaxLyricSize = 1000;
 
 MoviePlayer::Drawing defaultDrawing() {
     static const MoviePlayer::Drawing drawing =
@@ -67,14 +62,6 @@ QRectF showAllRect(const QSizeF& content, const QSize& box) {
     const double w = content.width() * scale;
     const double h = content.height() * scale;
     return {(box.width() - w) / 2.0, (box.height() - h) / 2.0, w, h};
-}
-
-QFont lyricFont(int pixelSize) {
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("黑体"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK")});
-    font.setPixelSize(std::max(1, pixelSize));
-    return font;
 }
 
 } // namespace
@@ -242,18 +229,7 @@ struct MoviePlayer::Impl {
     }
     bool dirty = true;
 
-    // The laid-out lyric line: its outline path in stage units, and a picture of it at the
-    // current scale, rebuilt only when text, size, colour or scale change.
-    struct Lyric {
-        QString text;
-        int pixelSize = kDefaultLyricSize;
-        QRgb colour = 0xFFFFFFFF;
-        QPainterPath path; // stage units, origin at the line's top-left
-        QSizeF imageScale;
-        QImage image;
-        QPointF imageOffset; // image top-left relative to the line origin, control pixels
-        bool imageValid = false;
-    } lyric;
+    LyricLinePainter lyric;
 
     void clearMovie() {
         animation.reset();
@@ -321,107 +297,23 @@ struct MoviePlayer::Impl {
 
     // Lays the line out again after its text or size changed and answers "tt2".
     void layoutLyric() {
-        lyric.text = variables.value(kLyricText);
-        lyric.pixelSize = std::clamp(intVariable(kLyricSize, kDefaultLyricSize), 1, kMaxLyricSize);
-        lyric.path = QPainterPath();
-        lyric.imageValid = false;
-        int width = 0;
-        if (!lyric.text.isEmpty()) {
-            const QFont font = lyricFont(lyric.pixelSize);
-            const QFontMetricsF metrics(font);
-            width = static_cast<int>(std::ceil(metrics.horizontalAdvance(lyric.text)));
-            lyric.path.addText(0, metrics.ascent(), font, lyric.text);
-        }
+        const int width = lyric.layout(variables.value(kLyricText),
+                                       intVariable(kLyricSize, LyricLinePainter::kDefaultPixelSize));
         variables.insert(kLyricWidth, QString::number(width));
     }
 
-    void prepareLyricImage(const QSizeF& scales) {
-        if (lyric.imageValid && lyric.imageScale == scales)
-            return;
-        lyric.imageValid = true;
-        lyric.imageScale = scales;
-        lyric.image = QImage();
-        if (lyric.path.isEmpty())
-            return;
-        // A thin dark rim around the glyphs: their coverage grown by a few pixels. Growing a
-        // mask is far cheaper than stroking the outline of a CJK line.
-        const double scale = std::min(scales.width(), scales.height());
-        const int rim =
-            std::max(1, static_cast<int>(std::lround(std::max(0.75, lyric.pixelSize / 20.0) * scale)));
-        const QTransform toControl = QTransform::fromScale(scales.width(), scales.height());
-        const QPainterPath scaled = toControl.map(lyric.path);
-        const QRectF bounds = scaled.boundingRect().adjusted(-rim - 1, -rim - 1, rim + 1, rim + 1);
-        // Never larger than the control: a huge size must not allocate a huge picture.
-        const QSize imageSize(std::min<int>(std::ceil(bounds.width()), size.width() + 2 * rim + 2),
-                              std::min<int>(std::ceil(bounds.height()), size.height() + 2 * rim + 2));
-        if (imageSize.isEmpty())
-            return;
-        lyric.imageOffset = bounds.topLeft();
-        QImage glyphs(imageSize, QImage::Format_Alpha8);
-        glyphs.fill(0);
-        {
-            QPainter painter(&glyphs);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.translate(-bounds.topLeft());
-            painter.fillPath(scaled, Qt::black);
-        }
-        const int w = imageSize.width();
-        const int h = imageSize.height();
-        // Square max filter of radius `rim`, one direction at a time.
-        std::vector<uchar> across(static_cast<size_t>(w) * h), grown(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y) {
-            const uchar* line = glyphs.constScanLine(y);
-            for (int x = 0; x < w; ++x) {
-                uchar m = 0;
-                for (int k = std::max(0, x - rim); k <= std::min(w - 1, x + rim); ++k)
-                    m = std::max(m, line[k]);
-                across[static_cast<size_t>(y) * w + x] = m;
-            }
-        }
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uchar m = 0;
-                for (int k = std::max(0, y - rim); k <= std::min(h - 1, y + rim); ++k)
-                    m = std::max(m, across[static_cast<size_t>(k) * w + x]);
-                grown[static_cast<size_t>(y) * w + x] = m;
-            }
-        // Text colour over a black rim of 80 % opacity, premultiplied.
-        lyric.image = QImage(imageSize, QImage::Format_ARGB32_Premultiplied);
-        const uint r = qRed(lyric.colour), g = qGreen(lyric.colour), b = qBlue(lyric.colour);
-        for (int y = 0; y < h; ++y) {
-            const uchar* text = glyphs.constScanLine(y);
-            auto* out = reinterpret_cast<QRgb*>(lyric.image.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const uint t = text[x];
-                const uint rimAlpha = grown[static_cast<size_t>(y) * w + x] * 204u / 255u;
-                const uint a = t + rimAlpha * (255u - t) / 255u;
-                out[x] = qRgba(r * t / 255u, g * t / 255u, b * t / 255u, a);
-            }
-        }
-    }
-
     void drawLyric() {
-        if (lyric.text.isEmpty())
+        if (lyric.isEmpty())
             return;
         const QRectF stageRect = lyricStageRect();
         if (stageRect.isEmpty())
             return;
         const double sx = stageRect.width() / MoviePlayer::kStageWidth;
         const QSizeF scales(sx, placed.isEmpty() ? sx : stageRect.height() / MoviePlayer::kStageHeight);
-        int colour = 0xFFFFFF;
-        if (readInt(variables.value(kLyricColour), colour) &&
-            (colour & 0xFFFFFF) != (lyric.colour & 0xFFFFFF)) {
-            lyric.colour = qRgb((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
-            lyric.imageValid = false;
-        }
-        prepareLyricImage(scales);
-        if (lyric.image.isNull())
-            return;
-        const QPointF origin(stageRect.left() + intVariable(kLyricX, 0) * scales.width(),
-                             stageRect.top() + intVariable(kLyricY, 0) * scales.height());
-        const QPointF at = origin + lyric.imageOffset;
-        QPainter painter(&picture);
-        painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())), lyric.image);
+        int colour = 0;
+        const bool colourRead = readInt(variables.value(kLyricColour), colour);
+        lyric.draw(picture, stageRect, scales, QPoint(intVariable(kLyricX, 0), intVariable(kLyricY, 0)),
+                   colourRead ? std::optional<int>(colour) : std::nullopt);
     }
 
     // Shown pixels per stage pixel for a movie of that stage size at the current size and place,
@@ -782,7 +674,7 @@ void MoviePlayer::setSize(const QSize& size) {
         return;
     d->size = s;
     d->dirty = true;
-    d->lyric.imageValid = false;
+    d->lyric.invalidate();
     Q_EMIT pictureChanged();
 }
 
@@ -799,7 +691,7 @@ void MoviePlayer::setMovieRect(const QRect& rect) {
         return;
     d->placed = rect;
     d->dirty = true;
-    d->lyric.imageValid = false;
+    d->lyric.invalidate();
     Q_EMIT pictureChanged();
 }
 
