@@ -1,4 +1,5 @@
-// lumivex-install-data [DRIVE] [--source DIR]: creates the supplied data tree.
+// lumivex-install-data: creates the supplied data tree. Its options and help are in Spec() below.
+#include "platform/command_line.h"
 #include "storage/data_install.h"
 #include "storage/install_layout.h"
 #include "storage/paths.h"
@@ -6,25 +7,45 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+namespace {
+
+lumivex::CommandLineSpec Spec() {
+    using O = lumivex::CommandOption;
+    return {
+        QStringLiteral("lumivex-install-data"),
+        {QStringLiteral("[DRIVE] [--source DIR]")},
+        QStringLiteral(
+            "Creates the supplied part of the Lumivex data tree under DRIVE (the data root "
+            "DRIVE/mp_picN/mp_pic/) and the two folders y_w_x2/y_w_x1 and y_w_x2/y_w_x2 beside the "
+            "programs. It may be run any number of times: it adds what is missing and never deletes "
+            "anything. DRIVE is $LUMIVEX_DRIVE when set, else ~/.local/share/lumivex."),
+        {
+            {{QStringLiteral("source")},
+             O::Value,
+             QStringLiteral("DIR"),
+             QStringLiteral("copy the supplied data from DIR instead of the installed copy")},
+        },
+        QStringLiteral("Environment:\n"
+                       "  LUMIVEX_DRIVE  the default DRIVE\n"),
+    };
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    lumivex::EnsurePrivateRuntimeFolder();
     QCoreApplication app(argc, argv);
+    lumivex::CommandLine cl(Spec());
+    if (const std::optional<int> done = cl.parse(app.arguments()))
+        return *done;
     QString drive = lumivex::DefaultDrive();
     QString source = lumivex::BuiltInDataSource();
-    const QStringList args = app.arguments().mid(1);
+    if (cl.isSet(QStringLiteral("source")))
+        source = cl.value(QStringLiteral("source"));
+    // As before, the last DRIVE given counts.
+    if (!cl.positionalArguments().isEmpty())
+        drive = cl.positionalArguments().constLast();
     QTextStream err(stderr), out(stdout);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--source") && i + 1 < args.size()) {
-            source = args[++i];
-        } else if (args[i] == QLatin1String("-h") || args[i] == QLatin1String("--help")) {
-            out << "usage: lumivex-install-data [DRIVE] [--source DIR]\n";
-            return 0;
-        } else if (args[i].startsWith(QLatin1Char('-'))) {
-            err << "lumivex-install-data: unknown option " << args[i] << "\n";
-            return 2;
-        } else {
-            drive = args[i];
-        }
-    }
     const QString programFolder = lumivex::ProgramFolder(drive);
     const lumivex::Result<QString> dataRoot = lumivex::InstallDataTree(drive, source, programFolder);
     if (!dataRoot) {

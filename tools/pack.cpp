@@ -1,10 +1,7 @@
-// lumivex-pack: makes, inspects and unpacks template packages.
-//   lumivex-pack pack SOURCE_DIR OUT.mpg [--preview CLIP.mpg | --no-preview]
-//     Without --preview the template is rendered with placeholder photos into a short
-//     MPEG clip that leads the package, so the package plays in any media player.
-//   lumivex-pack inspect PKG
-//   lumivex-pack extract PKG DIR
+// lumivex-pack: makes, inspects and unpacks template packages. Its commands, options and help
+// are in Spec() below.
 #include "photos/photo_fitting.h"
+#include "platform/command_line.h"
 #include "platform/stop_signals.h"
 #include "render/template_preview_clip.h"
 #include "templates/package_reader.h"
@@ -37,11 +34,30 @@ QTextStream& out() {
     return s;
 }
 
-int usage() {
-    err() << "usage: lumivex-pack pack SOURCE_DIR OUT.mpg [--preview CLIP.mpg | --no-preview]\n"
-             "       lumivex-pack inspect PKG\n"
-             "       lumivex-pack extract PKG DIR\n";
-    return 2;
+CommandLineSpec Spec() {
+    using O = CommandOption;
+    return {
+        QStringLiteral("lumivex-pack"),
+        {QStringLiteral("pack SOURCE_DIR OUT.mpg [--preview CLIP.mpg | --no-preview]"),
+         QStringLiteral("inspect PKG"), QStringLiteral("extract PKG DIR")},
+        QStringLiteral(
+            "Makes, inspects and unpacks Lumivex template packages.\n\n"
+            "pack writes the template source folder SOURCE_DIR (template.json, the Lottie movie, "
+            "backgrounds, "
+            "songs, lyrics) into the package OUT.mpg. Without --preview the template is rendered with "
+            "placeholder photos into a short MPEG clip that leads the package, so the package plays in any "
+            "media player. It warns for every JPG slot that would crop a typical photo to a band.\n\n"
+            "inspect prints the rows an import of PKG writes into the project lists (template number 1).\n\n"
+            "extract writes the movie, pictures, songs, lyric files and preview clip of PKG into DIR."),
+        {
+            {{QStringLiteral("preview")},
+             O::Value,
+             QStringLiteral("CLIP.mpg"),
+             QStringLiteral("pack: lead the package with this MPEG clip instead of a rendered one")},
+            {{QStringLiteral("no-preview")}, O::Flag, {}, QStringLiteral("pack: no preview clip")},
+        },
+        {},
+    };
 }
 
 // Reads a package; an invalid one is reported the way the program reports it.
@@ -82,22 +98,11 @@ void warnAboutCroppingSlots(const TemplateSource& source) {
     err().flush();
 }
 
-int pack(const QStringList& args) {
-    QStringList positional;
-    QString preview;
-    bool render = true;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--preview") && i + 1 < args.size())
-            preview = args[++i];
-        else if (args[i] == QLatin1String("--no-preview"))
-            render = false;
-        else if (args[i].startsWith(QLatin1String("--")))
-            return usage();
-        else
-            positional << args[i];
-    }
+int pack(const CommandLine& cl, const QStringList& positional) {
     if (positional.size() != 2)
-        return usage();
+        return cl.usageError(QStringLiteral("pack needs SOURCE_DIR and OUT.mpg"));
+    QString preview = cl.value(QStringLiteral("preview"));
+    const bool render = !cl.isSet(QStringLiteral("no-preview"));
     const Result<TemplateSource> loaded = LoadTemplateSource(positional[0]);
     if (!loaded) {
         err() << "lumivex-pack: " << loaded.detail() << "\n";
@@ -197,8 +202,10 @@ int main(int argc, char** argv) {
     // application (without a window); everything else does with a core one.
     bool renders = argc > 1 && std::strcmp(argv[1], "pack") == 0;
     for (int i = 2; i < argc; ++i)
-        if (std::strcmp(argv[i], "--preview") == 0 || std::strcmp(argv[i], "--no-preview") == 0)
+        if (std::strcmp(argv[i], "--preview") == 0 || std::strncmp(argv[i], "--preview=", 10) == 0 ||
+            std::strcmp(argv[i], "--no-preview") == 0)
             renders = false;
+    EnsurePrivateRuntimeFolder();
     if (renders && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
@@ -206,17 +213,25 @@ int main(int argc, char** argv) {
         app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty())
-        return usage();
+    CommandLine cl(Spec());
+    if (argc < 2)
+        return cl.shortUsage();
+    if (const std::optional<int> done = cl.parse(QCoreApplication::arguments()))
+        return *done;
+    const QStringList args = cl.positionalArguments();
+    const QString command = args.value(0);
+    if (command != QLatin1String("pack") &&
+        (cl.isSet(QStringLiteral("preview")) || cl.isSet(QStringLiteral("no-preview"))))
+        return cl.usageError(QStringLiteral("--preview and --no-preview belong to pack"));
     // A signal ends the packer through its normal way out, so its temporary folders go with it.
     CatchStopSignals({SIGINT, SIGTERM, SIGHUP});
-    const QString command = args[0];
     if (command == QLatin1String("pack"))
-        return pack(args.mid(1));
-    if (command == QLatin1String("inspect") && args.size() == 2)
-        return inspect(args[1]);
-    if (command == QLatin1String("extract") && args.size() == 3)
-        return extract(args[1], args[2]);
-    return usage();
+        return pack(cl, args.mid(1));
+    if (command == QLatin1String("inspect"))
+        return args.size() == 2 ? inspect(args[1]) : cl.usageError(QStringLiteral("inspect needs PKG"));
+    if (command == QLatin1String("extract"))
+        return args.size() == 3 ? extract(args[1], args[2])
+                                : cl.usageError(QStringLiteral("extract needs PKG and DIR"));
+    return cl.usageError(command.isEmpty() ? QStringLiteral("a command is needed: pack, inspect or extract")
+                                           : QStringLiteral("unknown command '%1'").arg(command));
 }

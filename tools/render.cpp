@@ -1,14 +1,12 @@
 // lumivex-render: the album render without windows, on the same core as the program.
-//
-//   lumivex-render --template PKG... --photo FILE... [--music MP3...] [--lyrics LRC...]
-//                  --format VCD|SVCD|DVD|MP4|AVI [--size 720|1080] [--tv PAL|NTSC]
-//                  [--quality low|high] [--length templates|music] [--use-all-photos] -o NAME
+// Its options and help are in Spec() below.
 #include "lyrics/lyric_selection.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "music/music_selection.h"
 #include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
+#include "platform/command_line.h"
 #include "platform/music_player.h"
 #include "platform/stop_signals.h"
 #include "render/progress_log.h"
@@ -143,64 +141,90 @@ struct Options {
     bool useAllPhotos = false;
 };
 
-const char* kUsage =
-    "usage: lumivex-render --template PKG... --photo FILE... [--music MP3...] [--lyrics LRC...]\n"
-    "                      --format VCD|SVCD|DVD|MP4|AVI [--size 720|1080] [--tv PAL|NTSC]\n"
-    "                      [--quality low|high] [--length templates|music] [--use-all-photos] -o NAME\n"
-    "Renders an album into NAME (+ .mpg, .mp4 or .avi when NAME does not end in it), using the\n"
-    "data root the program uses ($LUMIVEX_DRIVE or ~/.local/share/lumivex). MP4 has 720 lines,\n"
-    "or 1080 at high quality, unless --size says; its rate follows the first template's stage.\n"
-    "--use-all-photos repeats the templates, in order, until every photo has a slot.\n";
+CommandLineSpec Spec() {
+    using O = CommandOption;
+    return {
+        QStringLiteral("lumivex-render"),
+        {QStringLiteral(
+            "--template PKG... --photo FILE... [--music MP3...] [--lyrics LRC...] "
+            "--format VCD|SVCD|DVD|MP4|AVI [--size 720|1080] [--tv PAL|NTSC] [--quality low|high] "
+            "[--length templates|music] [--use-all-photos] -o NAME")},
+        QStringLiteral(
+            "Renders an album into NAME (+ .mpg, .mp4 or .avi when NAME does not end in it), using the data "
+            "root the program uses. It imports the templates, photos, songs and lyrics in that order (songs "
+            "and lyric files are paired by position), prints every message a window would show with its "
+            "caption, draws a progress bar with the remaining time, and exits non-zero when a check fails or "
+            "the conversion reports an error. SIGINT and SIGTERM stop the render and keep what was made.\n\n"
+            "MP4 is H.264 and AAC with square pixels at the first template's proportions; its frame rate "
+            "follows the first template's stage."),
+        {
+            {{QStringLiteral("template")},
+             O::List,
+             QStringLiteral("PKG"),
+             QStringLiteral("template packages, imported in the order given")},
+            {{QStringLiteral("photo")},
+             O::List,
+             QStringLiteral("FILE"),
+             QStringLiteral("JPG and PNG photos")},
+            {{QStringLiteral("music")}, O::List, QStringLiteral("MP3"), QStringLiteral("songs")},
+            {{QStringLiteral("lyrics")},
+             O::List,
+             QStringLiteral("LRC"),
+             QStringLiteral("LRC lyric files; lyric file n goes with song n")},
+            {{QStringLiteral("format")},
+             O::Value,
+             QStringLiteral("FORMAT"),
+             QStringLiteral("VCD, SVCD, DVD, MP4 or AVI")},
+            {{QStringLiteral("size")},
+             O::Value,
+             QStringLiteral("LINES"),
+             QStringLiteral("720 or 1080 lines (MP4 only); without it 720, or 1080 at high quality")},
+            {{QStringLiteral("tv")},
+             O::Value,
+             QStringLiteral("STANDARD"),
+             QStringLiteral("PAL (default) or NTSC")},
+            {{QStringLiteral("quality")},
+             O::Value,
+             QStringLiteral("QUALITY"),
+             QStringLiteral("picture quality: low (default) or high")},
+            {{QStringLiteral("length")},
+             O::Value,
+             QStringLiteral("MODE"),
+             QStringLiteral("album length: templates (default) or music")},
+            {{QStringLiteral("use-all-photos")},
+             O::Flag,
+             {},
+             QStringLiteral("repeat the templates, in order, until every photo has a slot")},
+            {{QStringLiteral("o"), QStringLiteral("output")},
+             O::Value,
+             QStringLiteral("NAME"),
+             QStringLiteral("the album's file name")},
+        },
+        QStringLiteral("Environment:\n"
+                       "  LUMIVEX_DRIVE  the folder that holds the data roots (mp_pic1/mp_pic, ...);\n"
+                       "                 ~/.local/share/lumivex when unset\n"),
+    };
+}
 
-// Parses the arguments; an error text when they are wrong.
-QString Parse(const QStringList& args, Options& o) {
-    QStringList* list = nullptr;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&](QString& into) -> bool {
-            if (i + 1 >= args.size())
-                return false;
-            into = args[++i];
-            list = nullptr;
-            return true;
-        };
-        if (a == QLatin1String("--template"))
-            list = &o.templates;
-        else if (a == QLatin1String("--photo"))
-            list = &o.photos;
-        else if (a == QLatin1String("--music"))
-            list = &o.music;
-        else if (a == QLatin1String("--lyrics"))
-            list = &o.lyrics;
-        else if (a == QLatin1String("--format")) {
-            if (!value(o.format))
-                return QStringLiteral("--format needs a value");
-        } else if (a == QLatin1String("--size")) {
-            if (!value(o.size))
-                return QStringLiteral("--size needs a value");
-        } else if (a == QLatin1String("--tv")) {
-            if (!value(o.tv))
-                return QStringLiteral("--tv needs a value");
-        } else if (a == QLatin1String("--quality")) {
-            if (!value(o.quality))
-                return QStringLiteral("--quality needs a value");
-        } else if (a == QLatin1String("--length")) {
-            if (!value(o.length))
-                return QStringLiteral("--length needs a value");
-        } else if (a == QLatin1String("--use-all-photos")) {
-            o.useAllPhotos = true;
-            list = nullptr;
-        } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
-            if (!value(o.output))
-                return QStringLiteral("-o needs a value");
-        } else if (a.startsWith(QLatin1Char('-'))) {
-            return QStringLiteral("unknown option %1").arg(a);
-        } else if (list) {
-            list->append(a);
-        } else {
-            return QStringLiteral("unexpected argument %1").arg(a);
-        }
-    }
+// The options' values into `o`; an error text when they are wrong.
+QString Read(const CommandLine& cl, Options& o) {
+    if (!cl.positionalArguments().isEmpty())
+        return QStringLiteral("unexpected argument %1").arg(cl.positionalArguments().constFirst());
+    o.templates = cl.values(QStringLiteral("template"));
+    o.photos = cl.values(QStringLiteral("photo"));
+    o.music = cl.values(QStringLiteral("music"));
+    o.lyrics = cl.values(QStringLiteral("lyrics"));
+    const auto take = [&](const char* name, QString& into) {
+        if (cl.isSet(QLatin1String(name)))
+            into = cl.value(QLatin1String(name));
+    };
+    take("format", o.format);
+    take("size", o.size);
+    take("tv", o.tv);
+    take("quality", o.quality);
+    take("length", o.length);
+    take("output", o.output);
+    o.useAllPhotos = cl.isSet(QStringLiteral("use-all-photos"));
     o.format = o.format.toUpper();
     o.tv = o.tv.toUpper();
     if (!RenderFormatFor(o.format))
@@ -226,17 +250,16 @@ int main(int argc, char** argv) {
     // Fonts for the lyric line need a GUI application; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    EnsurePrivateRuntimeFolder();
     QGuiApplication app(argc, argv);
+    CommandLine cl(Spec());
+    if (app.arguments().size() < 2)
+        return cl.shortUsage();
+    if (const std::optional<int> done = cl.parse(app.arguments()))
+        return *done;
     Options o;
-    const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
-        Print(args.isEmpty() ? stderr : stdout, QString::fromLatin1(kUsage));
-        return args.isEmpty() ? 2 : 0;
-    }
-    if (const QString error = Parse(args, o); !error.isEmpty()) {
-        Print(stderr, QStringLiteral("lumivex-render: %1\n%2").arg(error, QString::fromLatin1(kUsage)));
-        return 2;
-    }
+    if (const QString error = Read(cl, o); !error.isEmpty())
+        return cl.usageError(error);
 
     // SIGINT and SIGTERM stop the render as the stop button does, so the file is finished properly.
     CatchStopSignals({SIGINT, SIGTERM});
