@@ -299,6 +299,7 @@ void TForm1::buildPhotoStrip() {
     }
     buildEnlargedPhoto();
     buildUseAllPhotos();
+    buildDiscImage();
 }
 
 void TForm1::buildDropDown() {

@@ -86,6 +86,8 @@ class TForm1 : public QWidget {
     // "使用全部照片": while on, templates are repeated until every photo has a slot; turning it
     // on gives the photos already imported their slots at once.
     void UseAllPhotos(bool on);
+    // "同时制作光盘映像": VCD, SVCD and DVD renders also make the disc image while on.
+    void DiscImageToggled(bool on);
 
     // The template import window TForm2 over chosen or dropped packages.
     void ImportTemplatePackages(const QStringList& files);
@@ -122,6 +124,7 @@ class TForm1 : public QWidget {
     void buildPhotoStrip();
     void buildEnlargedPhoto(); // the enlarged-photo popup's contents
     void buildUseAllPhotos();  // the "使用全部照片" check box over the photo strip
+    void buildDiscImage();     // the "同时制作光盘映像" check box under the render entries
     void buildDropDown();
     void buildPictureStore();
     void buildTemplatePanels();
@@ -182,6 +185,7 @@ class TForm1 : public QWidget {
     MoviePlayerWidget* xiao_guo_Flash = nullptr;
     QRadioButton *suiRadioButton3 = nullptr, *suiRadioButton1 = nullptr; // "满屏", "居中"
     QCheckBox* CheckBox_quanbuzhaopian = nullptr;                        // "使用全部照片"
+    QCheckBox* CheckBox_guangpan = nullptr;                              // "同时制作光盘映像"
     QTimer *Timer2 = nullptr, *LRC_Timer = nullptr;
     std::shared_ptr<GuiJobHost> previewHost_;
     std::shared_ptr<AlbumPreview> albumPreview_;

@@ -105,6 +105,8 @@ class Project {
     // again, in order, until there is a slot for every photo (RepeatTemplatesForAllPhotos).
     // Off unless the user asks.
     bool useAllPhotos = false;
+    // "同时制作光盘映像": a VCD, SVCD or DVD render also makes the disc image. Off unless asked.
+    bool discImage = false;
 
     // Folder of the running program, with trailing '/'.
     QString programFolder;

@@ -57,25 +57,52 @@ bool WriteBmp(const QImage& image, const QString& path, QByteArray& buffer) {
 
 } // namespace
 
-bool LoadTemplate(RenderSession& s) {
-    const int n = s.currentTemplate;
-    const TextTable& templates = s.project.moban_suiListView;
-    if (n < 1 || n > templates.count()) {
-        s.fail({Error::Kind::Argument, {}, QStringLiteral("Error: template %1 does not exist.").arg(n)});
-        return false;
-    }
+Result<QString> CutTemplateMovie(const Project& project, int n) {
+    const TextTable& templates = project.moban_suiListView;
+    if (n < 1 || n > templates.count())
+        return Error{Error::Kind::Argument, {}, QStringLiteral("Error: template %1 does not exist.").arg(n)};
     const int row = n - 1;
     const QString package = templates.subItem(row, TemplateColumn::PackagePath);
-    const QString moviePath = TemplateMoviePath(s.project, n);
+    const QString moviePath = TemplateMoviePath(project, n);
     if (const Result<void> cut =
             CutEmbeddedFile(package, templates.subItem(row, TemplateColumn::MovieOffset).toLongLong(),
                             templates.subItem(row, TemplateColumn::MovieSize).toLongLong(), moviePath);
-        !cut) {
-        s.fail(
-            {cut.error().kind, package,
-             QStringLiteral("Error: cannot load template %1 from %2: %3").arg(n).arg(package, cut.detail())});
+        !cut)
+        return Error{
+            cut.error().kind, package,
+            QStringLiteral("Error: cannot load template %1 from %2: %3").arg(n).arg(package, cut.detail())};
+    return moviePath;
+}
+
+QImage TemplateStill(const Project& project, int n, QSize box) {
+    const Result<QString> moviePath = CutTemplateMovie(project, n);
+    if (!moviePath)
+        return {};
+    const TextTable& templates = project.moban_suiListView;
+    const QSize stage(templates.subItemInt(n - 1, TemplateColumn::Width),
+                      templates.subItemInt(n - 1, TemplateColumn::Height));
+    if (stage.isEmpty() || box.isEmpty())
+        return {};
+    MoviePlayer player;
+    player.setSize(stage.scaled(box, Qt::KeepAspectRatio));
+    if (!player.setMovie(*moviePath))
+        return {};
+    player.stop();
+    player.setVariable(QStringLiteral("va_al_In"), QStringLiteral("0"));
+    player.setFrameNum(player.totalFrames() / 2);
+    return player.currentImage().copy();
+}
+
+bool LoadTemplate(RenderSession& s) {
+    const int n = s.currentTemplate;
+    const TextTable& templates = s.project.moban_suiListView;
+    const Result<QString> cut = CutTemplateMovie(s.project, n);
+    if (!cut) {
+        s.fail(cut.error());
         return false;
     }
+    const int row = n - 1;
+    const QString moviePath = *cut;
     s.processEvents();
 
     const QSize movieSize(templates.subItemInt(row, TemplateColumn::Width),
@@ -182,6 +209,8 @@ void RunFrameFunction(RenderSession& s) {
             s.currentTemplate += 1;
             if (!LoadTemplate(s))
                 return;
+            // This entry's picture was the template's last; the next one is its successor's first.
+            s.templateStarts.append(s.Edit5.toInt() + 2);
             s.Edit1 = QStringLiteral("-1");
             s.ShockwaveFlash1.setFrameNum(0);
         }

@@ -1,8 +1,23 @@
 #pragma once
 
+#include "model/error.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
 namespace lumivex {
 
+class Project;
 struct RenderSession;
+
+// Cuts template `templateNumber`'s movie out of its package into its template folder, where
+// its fitted photos lie; the movie's path, or why it cannot.
+Result<QString> CutTemplateMovie(const Project& project, int templateNumber);
+
+// The middle frame of a template with its photos (no lyric), drawn as large as fits `box`
+// at the movie's own shape; null when the movie cannot be loaded.
+QImage TemplateStill(const Project& project, int templateNumber, QSize box);
 
 // Cuts the current template's movie out of its package into its template folder and
 // loads it into the render control at the output frame size (low quality) or twice it (high),

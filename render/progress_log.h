@@ -12,6 +12,8 @@ class RenderLogSink {
     virtual void logLine(const QString& line) = 0;
     // The log was cleared at the start of a run.
     virtual void logCleared() {}
+    // The album is written and its disc image is being made (the bar starts again).
+    virtual void authoringStarted(const QString& format) { static_cast<void>(format); }
 };
 
 // The render's progress log: at most kMaxLines lines, the oldest dropped first.
@@ -21,6 +23,7 @@ class ProgressLog {
 
     explicit ProgressLog(RenderLogSink* sink = nullptr) : sink_(sink) {}
     void setSink(RenderLogSink* sink) { sink_ = sink; }
+    RenderLogSink* sink() const { return sink_; }
 
     void clear();
     void append(const QString& line);

@@ -6,6 +6,7 @@
 #include "music/music_selection.h"
 #include "render/album_encoding.h"
 #include "render/audio_source.h"
+#include "render/disc_author.h"
 #include "render/frame_source.h"
 #include "render/lyric_overlay.h"
 #include "render/render_format.h"
@@ -35,6 +36,11 @@ void RenderJob::setDrawThreads(int threads) {
     session_->drawThreads = std::max(0, threads);
 }
 
+void RenderJob::setDiscImage(bool enabled, const QString& title) {
+    session_->discImage = enabled;
+    session_->discTitle = title;
+}
+
 void RenderJob::requestStop() {
     session_->stopRequested = true;
 }
@@ -60,6 +66,56 @@ int AlbumFrameCount(const Project& p) {
 }
 
 namespace {
+
+// Chapters closer than this to the album's end, or to the next chapter, are left out: a player
+// could not show them.
+constexpr int kShortestChapterFrames = 12;
+// A title holds at most 99 chapters.
+constexpr int kMostChapters = 99;
+
+// The disc image of a finished album: chapters where the templates began, their middle frames
+// for the menu, the bar and the log of the render.
+void MakeDiscImage(RenderSession& s, RenderJob::Result& result) {
+    const Project& p = s.project;
+    if (RenderLogSink* sink = s.lstProgress.sink())
+        sink->authoringStarted(s.Edit6);
+    DiscJob job;
+    job.format = s.Edit6;
+    job.albumPath = result.outputPath;
+    job.ntsc = p.tvStandard == QLatin1String("NTSC");
+    // Disc albums are 4:3 (the presets signal it); a 16:9 album would set this from its shape.
+    job.wide = false;
+    job.frames = result.frames;
+    job.title = s.discTitle.isEmpty() && !p.moban_suiListView.isEmpty()
+                    ? p.moban_suiListView.subItem(0, TemplateColumn::Name)
+                    : s.discTitle;
+    if (job.format == QLatin1String("DVD")) {
+        const QSize thumbnail(320, 240);
+        for (int i = 0; i < s.templateStarts.size() && job.chapters.size() < kMostChapters; ++i) {
+            const int start = s.templateStarts[i];
+            if (i > 0 && (start + kShortestChapterFrames > result.frames ||
+                          start < job.chapters.last().startFrame + kShortestChapterFrames))
+                continue;
+            s.processEvents();
+            job.chapters.append({start, p.moban_suiListView.subItem(i, TemplateColumn::Name),
+                                 TemplateStill(p, i + 1, i == 0 ? QSize(768, 576) : thumbnail)});
+        }
+        if (!job.chapters.isEmpty()) {
+            job.background = job.chapters.first().picture;
+            job.chapters.first().picture =
+                job.background.scaled(thumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    DiscHooks hooks;
+    hooks.host = &s.host;
+    hooks.log = [&s](const QString& line) { s.log(line); };
+    hooks.stopRequested = [&s] { return s.stopRequested || s.stopped; };
+    const DiscResult disc = AuthorDisc(job, hooks);
+    result.discStopped = disc.stopped;
+    result.discError = disc.error;
+    if (disc.ok())
+        result.discPath = DiscImagePath(result.outputPath, job.format);
+}
 
 // After the conversion: the finished album takes its name, an unfinished one keeps its own
 // and the result says where; nothing is left behind when no frame was written.
@@ -140,6 +196,7 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
     p.outputFormat = formatWord;
     s.Edit2 = p.lengthMode == 0 ? QStringLiteral("m") : QStringLiteral("y");
     s.currentTemplate = 1;
+    s.templateStarts = {0};
     if (format->preset == kMclPresetMp4 && !p.moban_suiListView.isEmpty()) {
         // Square pixels at template 1's proportions; its stage shape picks the frame rate.
         const int w = p.moban_suiListView.subItemInt(0, TemplateColumn::Width),
@@ -183,6 +240,8 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
     }
     s.timer1Enabled = false;
     Conclude(s, result, unfinished);
+    if (s.discImage && result.ok() && IsDiscFormat(formatWord))
+        MakeDiscImage(s, result);
     return result;
 }
 

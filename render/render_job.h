@@ -31,6 +31,11 @@ class RenderJob {
         bool stopped = false;       // the stop button (or a signal) ended the run before the last frame
         QString partialPath;        // an unfinished file kept under its own name, or empty
         std::optional<Error> error; // why no finished album was made; none when it was
+        // The disc image asked for with setDiscImage: where it is (NAME.iso, or NAME.cue beside
+        // NAME.bin), or why there is none (the album itself stays finished).
+        QString discPath;
+        bool discStopped = false;
+        std::optional<Error> discError;
         bool ok() const { return !error; }
         QString detail() const { return error ? error->detail : QString(); }
     };
@@ -42,6 +47,11 @@ class RenderJob {
     // (InputAtOutputPath), and writes to an unfinished name beside the output that takes the
     // output's place only when every frame was written.
     Result run(const QString& formatWord, const QString& chosenName, int lines = 0);
+
+    // After a finished VCD, SVCD or DVD album, makes its disc image too (disc_author.h), with
+    // a chapter at the start of each template and, on a DVD, a menu titled `title` (empty: the
+    // first template's name).
+    void setDiscImage(bool enabled, const QString& title = {});
 
     // The stop button: ends the running conversion (served at the next pending-messages
     // point, i.e. from the host's yield()).

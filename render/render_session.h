@@ -55,6 +55,11 @@ struct RenderSession {
     int outputLines = 0;    // MP4 lines
     int outputStandard = 0; // kMclStandard* of the preset
 
+    // The album entries at which each loaded template's frames begin (template 1 at 0).
+    QList<int> templateStarts{0};
+    bool discImage = false; // a disc image follows the album (VCD, SVCD, DVD)
+    QString discTitle;      // its menu's title; empty: the first template's name
+
     bool timer1Enabled = false; // auto-stop armed
     bool stopRequested = false; // the stop button was pressed
     bool stopped = false;       // a stop request ended the conversion

@@ -2,6 +2,7 @@
 
 #include "model/project.h"
 #include "music/clock.h"
+#include "render/disc_author.h"
 #include "uikit/named_button.h"
 #include "uikit/shell_context.h"
 #include "uikit/skin.h"
@@ -121,6 +122,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::Timer2Timer() {
     RenderJob job(context_.project, host(), this);
+    job.setDiscImage(context_.project.discImage && IsDiscFormat(Edit6));
     job_ = &job;
     if (stopAsked_)
         job.requestStop();
@@ -147,8 +149,19 @@ void TfrmMain::showRemainingTime() {
 void TfrmMain::finishRun() {
     Label_shengyu->setText(QStringLiteral("剩余时间: 00:00"));
     Label_shengyu->setAccessibleName(Label_shengyu->text());
-    if (result_.ok() || result_.stopped) {
+    const bool discFailed = result_.ok() && result_.discError.has_value();
+    if ((result_.ok() && !discFailed) || result_.stopped) {
         finishJob();
+        return;
+    }
+    if (discFailed) {
+        // The album is there; the authoring's message was shown, and its log stays in view.
+        if (lstProgress->isHidden())
+            toggleLog();
+        suiButton1->setText(QStringLiteral("关闭"));
+        suiButton1->setAccessibleName(suiButton1->text());
+        textLabel()->setText(QStringLiteral("%1 光盘映像没有制作成功").arg(Edit6));
+        textLabel()->setAccessibleName(textLabel()->text());
         return;
     }
     // Failed: the window stays with the log in view until the user closes it.
@@ -175,6 +188,12 @@ void TfrmMain::logLine(const QString& line) {
     lstProgress->addItem(line);
     if (lstProgress->isVisible())
         lstProgress->scrollToBottom();
+}
+
+void TfrmMain::authoringStarted(const QString& format) {
+    textLabel()->setText(QStringLiteral("正在制作 %1 光盘映像 …").arg(format));
+    textLabel()->setAccessibleName(textLabel()->text());
+    clock_.start(); // the remaining time of the authoring alone
 }
 
 void TfrmMain::logCleared() {

@@ -43,6 +43,7 @@ class TfrmMain : public ProgressWindow, private RenderLogSink {
     void finishRun();
     void logLine(const QString& line) override;
     void logCleared() override;
+    void authoringStarted(const QString& format) override;
 
     QPushButton* suiButton1;  // "停止制作"
     QPushButton* btnLog;      // "查看日志"

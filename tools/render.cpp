@@ -9,6 +9,7 @@
 #include "platform/command_line.h"
 #include "platform/music_player.h"
 #include "platform/stop_signals.h"
+#include "render/disc_author.h"
 #include "render/progress_log.h"
 #include "render/render_checks.h"
 #include "render/render_format.h"
@@ -139,6 +140,8 @@ struct Options {
     QString format, tv = QStringLiteral("PAL"), quality = QStringLiteral("low"),
                     length = QStringLiteral("templates"), output;
     bool useAllPhotos = false;
+    bool disc = false;
+    QString title;
 };
 
 CommandLineSpec Spec() {
@@ -148,7 +151,7 @@ CommandLineSpec Spec() {
         {QStringLiteral(
             "--template PKG... --photo FILE... [--music MP3...] [--lyrics LRC...] "
             "--format VCD|SVCD|DVD|MP4|AVI [--size 720|1080] [--tv PAL|NTSC] [--quality low|high] "
-            "[--length templates|music] [--use-all-photos] -o NAME")},
+            "[--length templates|music] [--use-all-photos] [--disc [--title TEXT]] -o NAME")},
         QStringLiteral(
             "Renders an album into NAME (+ .mpg, .mp4 or .avi when NAME does not end in it), using the data "
             "root the program uses. It imports the templates, photos, songs and lyrics in that order (songs "
@@ -156,7 +159,10 @@ CommandLineSpec Spec() {
             "caption, draws a progress bar with the remaining time, and exits non-zero when a check fails or "
             "the conversion reports an error. SIGINT and SIGTERM stop the render and keep what was made.\n\n"
             "MP4 is H.264 and AAC with square pixels at the first template's proportions; its frame rate "
-            "follows the first template's stage."),
+            "follows the first template's stage.\n\n"
+            "--disc also makes the disc image of a VCD, SVCD or DVD album beside it: NAME.bin and NAME.cue "
+            "(vcdimager), or NAME.iso, a DVD-Video image (dvdauthor, spumux, genisoimage) with a chapter at "
+            "the start of each template and a menu of them."),
         {
             {{QStringLiteral("template")},
              O::List,
@@ -195,6 +201,14 @@ CommandLineSpec Spec() {
              O::Flag,
              {},
              QStringLiteral("repeat the templates, in order, until every photo has a slot")},
+            {{QStringLiteral("disc")},
+             O::Flag,
+             {},
+             QStringLiteral("also make the disc image (VCD, SVCD and DVD)")},
+            {{QStringLiteral("title")},
+             O::Value,
+             QStringLiteral("TEXT"),
+             QStringLiteral("the DVD menu's title (default: the first template's name)")},
             {{QStringLiteral("o"), QStringLiteral("output")},
              O::Value,
              QStringLiteral("NAME"),
@@ -225,6 +239,8 @@ QString Read(const CommandLine& cl, Options& o) {
     take("length", o.length);
     take("output", o.output);
     o.useAllPhotos = cl.isSet(QStringLiteral("use-all-photos"));
+    o.disc = cl.isSet(QStringLiteral("disc"));
+    take("title", o.title);
     o.format = o.format.toUpper();
     o.tv = o.tv.toUpper();
     if (!RenderFormatFor(o.format))
@@ -239,6 +255,10 @@ QString Read(const CommandLine& cl, Options& o) {
         return QStringLiteral("--quality must be low or high");
     if (o.length != QLatin1String("templates") && o.length != QLatin1String("music"))
         return QStringLiteral("--length must be templates or music");
+    if (o.disc && !IsDiscFormat(o.format))
+        return QStringLiteral("--disc applies to VCD, SVCD and DVD");
+    if (!o.title.isEmpty() && !o.disc)
+        return QStringLiteral("--title applies with --disc");
     if (o.output.isEmpty())
         return QStringLiteral("-o NAME is required");
     return {};
@@ -302,8 +322,11 @@ int main(int argc, char** argv) {
 
     if (!CheckRenderEntry(project, o.format, host))
         return 1;
+    if (o.disc && !CheckDiscEntry(project, o.format, host))
+        return 1;
 
     RenderJob job(project, host, &host);
+    job.setDiscImage(o.disc, o.title);
     host.onInterrupt = [&job] { job.requestStop(); };
     const RenderJob::Result result = job.run(o.format, o.output, o.size.toInt());
     host.finish();
@@ -314,5 +337,14 @@ int main(int argc, char** argv) {
     Print(
         stdout,
         QStringLiteral("Album written to %1 (%2 frames)\n").arg(result.outputPath).arg(result.framesWritten));
+    if (o.disc && result.discPath.isEmpty()) {
+        Print(stderr, result.discStopped
+                          ? QStringLiteral("lumivex-render: the disc image was stopped; none was made.\n")
+                          : QStringLiteral("lumivex-render: no disc image was made: %1\n")
+                                .arg(result.discError ? result.discError->detail : QString()));
+        return StopSignal() != 0 ? 128 + StopSignal() : 1;
+    }
+    if (o.disc)
+        Print(stdout, QStringLiteral("Disc image written to %1\n").arg(result.discPath));
     return 0;
 }

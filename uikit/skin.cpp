@@ -200,7 +200,7 @@ QPixmap MainBackground() {
     p.fillRect(QRect(744, 292, 136, 1), kLine);
     p.fillRect(QRect(744, 184, 136, 1), kLine);
     p.setFont(UiFont(11));
-    p.drawText(QRectF(728, 462, 168, 56), Qt::AlignCenter | Qt::TextWordWrap,
+    p.drawText(QRectF(728, 478, 168, 50), Qt::AlignCenter | Qt::TextWordWrap,
                QStringLiteral("照片 · 模板 · 音乐 · 歌词\n一键制作相册"));
 
     // Photo strip: empty boxes that the thumbnails cover.

@@ -6,6 +6,8 @@
 #include "support/mp4_boxes.h"
 #include "support/test_photos.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -203,6 +205,61 @@ TEST_F(RenderWindowTest, TitleBarCloseDuringARenderStopsIt) {
     const ProbeInfo probe = Probe(r.partialPath);
     EXPECT_EQ(probe.videoCodec, QStringLiteral("mpeg2video"));
     EXPECT_GT(CountFrames(r.partialPath), 30);
+}
+
+TEST_F(RenderWindowTest, DiscImageBoxMakesTheImageAfterTheAlbumAndTheMessageNamesIt) {
+    auto* box = Find<QCheckBox>(form1(), "CheckBox_guangpan");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->accessibleName(), QStringLiteral("同时制作光盘映像"));
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_TRUE(project.discImage);
+
+    makeAlbum(50);
+    dialogs.saveAnswer = path(QStringLiteral("album"));
+    QStringList labels;
+    whileOpen([&] {
+        const QString text = window()->textLabel()->text();
+        if (window()->isVisible() && (labels.isEmpty() || labels.back() != text))
+            labels << text;
+        return false;
+    });
+    form1()->RenderEntry(QStringLiteral("DVD"));
+    EXPECT_TRUE(labels.contains(QStringLiteral("正在制作 DVD 光盘映像 …"))) << labels.join('|').toStdString();
+    const QString iso = path(QStringLiteral("album.iso"));
+    EXPECT_TRUE(QFileInfo(iso).size() > 0);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("光盘映像: ") + iso))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].buttons,
+              (QStringList{QStringLiteral("打开文件夹"), QStringLiteral("确定")}));
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0], QUrl::fromLocalFile(work.path()));
+    // Still on for the next render.
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(project.discImage);
+}
+
+TEST_F(RenderWindowTest, StopDuringTheDiscImageKeepsTheAlbumAndMakesNoImage) {
+    Find<QCheckBox>(form1(), "CheckBox_guangpan")->click();
+    makeAlbum(50);
+    dialogs.saveAnswer = path(QStringLiteral("album"));
+    whileOpen([this] {
+        if (!window()->isVisible() || !window()->textLabel()->text().contains(QStringLiteral("光盘映像")))
+            return false;
+        Click(control("suiButton1"));
+        return true;
+    });
+    form1()->RenderEntry(QStringLiteral("DVD"));
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_TRUE(window()->result().discStopped);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("相册制作完成。")));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("光盘映像已停止制作")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("album*"), QStringLiteral("lumivex-disc-*")}),
+              QStringList{QStringLiteral("album.mpg")});
+    EXPECT_NEAR(Probe(path(QStringLiteral("album.mpg"))).duration, 2.0, 0.2);
 }
 
 TEST_F(RenderWindowTest, StopBeforeTheDispatchTickMakesNoFile) {

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -17,8 +18,10 @@
 namespace lumivex::test {
 
 ToolResult RunTool(const QString& program, const QStringList& args, const QStringList& extraEnv,
-                   int timeoutMs) {
+                   int timeoutMs, const QString& workingDirectory) {
     QProcess p;
+    if (!workingDirectory.isEmpty())
+        p.setWorkingDirectory(workingDirectory);
     if (!extraEnv.isEmpty())
         p.setEnvironment(QProcess::systemEnvironment() + extraEnv);
     p.start(program, args);
@@ -242,6 +245,131 @@ QList<QImage> ExtractFrames(const QString& path, const QList<int>& indices) {
     for (int k = 0; k < indices.size(); ++k)
         frames << QImage(dir.path() + QStringLiteral("/f%1.png").arg(k + 1, 3, 10, QLatin1Char('0')));
     return frames;
+}
+
+DvdImageInfo ReadDvdImage(const QString& iso, const QString& workDir) {
+    DvdImageInfo info;
+    QDir().mkpath(workDir);
+    ToolResult r = RunTool(QStringLiteral("lsdvd"),
+                           {QStringLiteral("-Ox"), QStringLiteral("-c"), QStringLiteral("-v"), iso});
+    if (r.exitCode != 0) {
+        info.error = QStringLiteral("lsdvd: ") + r.output;
+        return info;
+    }
+    {
+        // libdvdread prints its banner on the standard output too, before the document.
+        QXmlStreamReader xml(r.stdOut.mid(std::max<qsizetype>(0, r.stdOut.indexOf("<?xml"))));
+        int depth = 0, trackDepth = -1;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                ++depth;
+                const QStringView name = xml.name();
+                if (name == u"track") {
+                    trackDepth = depth;
+                    info.titles.append(DvdImageInfo::Title{});
+                } else if (trackDepth > 0 && name == u"chapter" && depth == trackDepth + 1) {
+                    ++info.titles.last().chapters;
+                } else if (trackDepth > 0 && depth == trackDepth + 1) {
+                    const QString text = xml.readElementText();
+                    --depth;
+                    DvdImageInfo::Title& t = info.titles.last();
+                    if (name == u"length")
+                        t.length = text.toDouble();
+                    else if (name == u"format")
+                        t.format = text;
+                    else if (name == u"width")
+                        t.width = text.toInt();
+                    else if (name == u"height")
+                        t.height = text.toInt();
+                }
+            } else if (xml.isEndElement()) {
+                if (depth == trackDepth)
+                    trackDepth = -1;
+                --depth;
+            }
+        }
+    }
+    r = RunTool(QStringLiteral("xorriso"),
+                {QStringLiteral("-indev"), iso, QStringLiteral("-find"), QStringLiteral("/"),
+                 QStringLiteral("-type"), QStringLiteral("f")});
+    for (const QString& line : QString::fromUtf8(r.stdOut).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        info.isoFiles << line.trimmed().remove(QLatin1Char('\''));
+
+    const QString unauthored = workDir + QStringLiteral("/unauthored");
+    QDir().mkpath(unauthored);
+    r = RunTool(QStringLiteral("dvdunauthor"), {iso}, {}, 300000, unauthored);
+    QFile control(unauthored + QStringLiteral("/dvdauthor.xml"));
+    if (r.exitCode != 0 || !control.open(QIODevice::ReadOnly)) {
+        info.error = QStringLiteral("dvdunauthor: ") + r.output;
+        return info;
+    }
+    // The first menu with buttons: its VOB and its buttons' commands, by name.
+    QString menuVob;
+    QHash<QString, QString> commands;
+    QStringList order;
+    {
+        QXmlStreamReader xml(&control);
+        bool inMenus = false;
+        QString vob;
+        while (!xml.atEnd() && order.isEmpty()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"menus")
+                inMenus = true;
+            else if (xml.isEndElement() && xml.name() == u"menus")
+                inMenus = false;
+            else if (inMenus && xml.isStartElement() && xml.name() == u"vob")
+                vob = xml.attributes().value(QStringLiteral("file")).toString();
+            else if (inMenus && xml.isStartElement() && xml.name() == u"button") {
+                const QString name = xml.attributes().value(QStringLiteral("name")).toString();
+                commands[name] = xml.readElementText().simplified();
+                order << name;
+                menuVob = vob;
+                // The rest of this menu's buttons.
+                while (!xml.atEnd()) {
+                    xml.readNext();
+                    if (xml.isStartElement() && xml.name() == u"button") {
+                        const QString next = xml.attributes().value(QStringLiteral("name")).toString();
+                        commands[next] = xml.readElementText().simplified();
+                        order << next;
+                    } else if (xml.isEndElement() && xml.name() == u"buttons") {
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    if (menuVob.isEmpty()) {
+        info.error = QStringLiteral("no menu with buttons");
+        return info;
+    }
+    const QString vobPath = unauthored + QLatin1Char('/') + menuVob;
+    r = RunTool(QStringLiteral("spuunmux"),
+                {QStringLiteral("-o"), unauthored + QStringLiteral("/sub"), vobPath});
+    QFile sub(unauthored + QStringLiteral("/sub.xml"));
+    if (r.exitCode != 0 || !sub.open(QIODevice::ReadOnly)) {
+        info.error = QStringLiteral("spuunmux: ") + r.output;
+        return info;
+    }
+    QHash<QString, QRect> rects;
+    {
+        QXmlStreamReader xml(&sub);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"button") {
+                const QXmlStreamAttributes a = xml.attributes();
+                const int x0 = a.value(QStringLiteral("x0")).toInt(),
+                          y0 = a.value(QStringLiteral("y0")).toInt();
+                rects[a.value(QStringLiteral("name")).toString()] =
+                    QRect(QPoint(x0, y0), QPoint(a.value(QStringLiteral("x1")).toInt() - 1,
+                                                 a.value(QStringLiteral("y1")).toInt() - 1));
+            }
+        }
+    }
+    for (const QString& name : std::as_const(order))
+        info.menuButtons.append({commands.value(name), rects.value(name)});
+    info.menuPicture = ExtractFrames(vobPath, {0}).value(0);
+    return info;
 }
 
 ::testing::AssertionResult AuthoringToolAccepts(const QString& path, const QString& format,

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ struct ToolResult {
 // Runs a program to its end. `extraEnv` entries ("NAME=value") are added to this process's
 // environment.
 ToolResult RunTool(const QString& program, const QStringList& args, const QStringList& extraEnv = {},
-                   int timeoutMs = 300000);
+                   int timeoutMs = 300000, const QString& workingDirectory = {});
 
 // A tone made by the ffmpeg program; the file type follows the extension (MP3, WAV ...).
 struct Tone {
@@ -87,6 +88,29 @@ QList<QImage> ExtractFrames(const QString& path, const QList<int>& indices);
 // Whether the authoring tool of `format` accepts the file: dvdauthor (DVD, VIDEO_FORMAT from
 // `standard`, "PAL" or "NTSC") authors a title set from it, vcdimager (VCD, SVCD) an image.
 // Other formats pass. The authored files go below `workDir`; failure carries the tool's output.
+// A DVD-Video image as players' libraries read it: lsdvd (libdvdread) for the titles, their
+// chapters and video, xorriso for the ISO 9660 file tree, dvdunauthor for the first menu's
+// buttons and their commands, spuunmux for where those buttons are, and ffmpeg for the menu's
+// first picture. `error` says what could not be read.
+struct DvdImageInfo {
+    struct Title {
+        double length = 0;
+        int chapters = 0;
+        QString format; // "PAL" or "NTSC"
+        int width = 0, height = 0;
+    };
+    struct Button {
+        QString command; // as dvdunauthor writes it, blanks trimmed
+        QRect rect;
+    };
+    QList<Title> titles;
+    QStringList isoFiles; // "/VIDEO_TS/VIDEO_TS.IFO" ...
+    QList<Button> menuButtons;
+    QImage menuPicture;
+    QString error;
+};
+DvdImageInfo ReadDvdImage(const QString& iso, const QString& workDir);
+
 ::testing::AssertionResult AuthoringToolAccepts(const QString& path, const QString& format,
                                                 const QString& standard, const QString& workDir);
 
