@@ -156,21 +156,10 @@ void TfrmMain::finishRun() {
     }
     if (discFailed) {
         // The album is there; the authoring's message was shown, and its log stays in view.
-        if (lstProgress->isHidden())
-            toggleLog();
-        suiButton1->setText(QStringLiteral("关闭"));
-        suiButton1->setAccessibleName(suiButton1->text());
-        textLabel()->setText(QStringLiteral("%1 光盘映像没有制作成功").arg(Edit6));
-        textLabel()->setAccessibleName(textLabel()->text());
+        keepOpenWithLog(QStringLiteral("%1 光盘映像没有制作成功").arg(Edit6));
         return;
     }
-    // Failed: the window stays with the log in view until the user closes it.
-    if (lstProgress->isHidden())
-        toggleLog();
-    suiButton1->setText(QStringLiteral("关闭"));
-    suiButton1->setAccessibleName(suiButton1->text());
-    textLabel()->setText(QStringLiteral("%1 相册没有制作成功").arg(Edit6));
-    textLabel()->setAccessibleName(textLabel()->text());
+    keepOpenWithLog(QStringLiteral("%1 相册没有制作成功").arg(Edit6));
     QString text;
     if (result_.frames == 0 && result_.framesWritten == 0)
         text = context_.project.lengthMode == 1 && context_.project.form7.suiListView4.isEmpty()
@@ -180,6 +169,16 @@ void TfrmMain::finishRun() {
         text = QStringLiteral("相册没有制作成功。");
     host().showMessage(QStringLiteral("制作 %1 相册").arg(Edit6), text + QLatin1Char('\n') + result_.detail(),
                        {QStringLiteral("确定")});
+}
+
+void TfrmMain::keepOpenWithLog(const QString& label) {
+    // Failed: the window stays with the log in view until the user closes it.
+    if (lstProgress->isHidden())
+        toggleLog();
+    suiButton1->setText(QStringLiteral("关闭"));
+    suiButton1->setAccessibleName(suiButton1->text());
+    textLabel()->setText(label);
+    textLabel()->setAccessibleName(textLabel()->text());
 }
 
 void TfrmMain::logLine(const QString& line) {

@@ -41,6 +41,8 @@ class TfrmMain : public ProgressWindow, private RenderLogSink {
     void Timer2Timer();
     void showRemainingTime();
     void finishRun();
+    // After a failure: the log in view, "关闭" on the button and `label` saying what failed.
+    void keepOpenWithLog(const QString& label);
     void logLine(const QString& line) override;
     void logCleared() override;
     void authoringStarted(const QString& format) override;

@@ -338,10 +338,10 @@ int main(int argc, char** argv) {
         stdout,
         QStringLiteral("Album written to %1 (%2 frames)\n").arg(result.outputPath).arg(result.framesWritten));
     if (o.disc && result.discPath.isEmpty()) {
-        Print(stderr, result.discStopped
-                          ? QStringLiteral("lumivex-render: the disc image was stopped; none was made.\n")
-                          : QStringLiteral("lumivex-render: no disc image was made: %1\n")
-                                .arg(result.discError ? result.discError->detail : QString()));
+        Print(stderr,
+              result.discStopped
+                  ? QStringLiteral("lumivex-render: the disc image was stopped; none was made.\n")
+                  : QStringLiteral("lumivex-render: no disc image was made (see the message above).\n"));
         return StopSignal() != 0 ? 128 + StopSignal() : 1;
     }
     if (o.disc)

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace lumivex::test {
 namespace {
@@ -238,6 +239,27 @@ TEST_F(RenderWindowTest, DiscImageBoxMakesTheImageAfterTheAlbumAndTheMessageName
     // Still on for the next render.
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(project.discImage);
+}
+
+TEST_F(RenderWindowTest, DiscImageWithoutItsProgramsIsRefusedBeforeTheSaveDialog) {
+    Find<QCheckBox>(form1(), "CheckBox_guangpan")->click();
+    makeAlbum(25);
+    QTemporaryDir noPrograms;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", noPrograms.path().toLocal8Bit());
+    form1()->RenderEntry(QStringLiteral("DVD"));
+    qputenv("PATH", oldPath);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("制作光盘映像"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("请先安装软件包 dvdauthor、genisoimage")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.saveCalls, 0);
+    // An AVI has no disc image: the box does not stand in its way.
+    dialogs.saveAnswer.clear();
+    qputenv("PATH", noPrograms.path().toLocal8Bit());
+    form1()->RenderEntry(QStringLiteral("AVI"));
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(dialogs.saveCalls, 1);
 }
 
 TEST_F(RenderWindowTest, StopDuringTheDiscImageKeepsTheAlbumAndMakesNoImage) {
