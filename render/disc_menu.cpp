@@ -117,7 +117,7 @@ QList<DiscMenuPage> DrawDiscMenu(const DiscMenuSpec& spec) {
                 spec.background.scaled(std::max(1, width / 6), std::max(1, height / 6),
                                        Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
             DrawCovering(p, small, QRectF(0, 0, width, height));
-            p.fillRect(backdrop.rect(), QColor(0, 0, 0, 140));
+            p.fillRect(backdrop.rect(), QColor(0, 0, 0, 170));
         } else {
             QLinearGradient g(0, 0, 0, height);
             g.setColorAt(0, QColor(24, 32, 56));
