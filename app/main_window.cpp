@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <utility>
 
 namespace lumivex {
 
@@ -499,6 +500,8 @@ void TForm1::Timer5Timer() {
     Timer5->stop();
     if (windows_)
         windows_->form17->exec();
+    if (!filesAtStart_.isEmpty())
+        ImportDroppedFiles(std::exchange(filesAtStart_, {}));
 }
 
 } // namespace lumivex

@@ -94,6 +94,9 @@ class TForm1 : public QWidget {
     // Files dropped on the window go to their imports: templates, photos, songs, lyrics, in that
     // order, through the menu entries' progress windows; files of no known kind are named first.
     void ImportDroppedFiles(const QStringList& paths);
+    // Files named on the command line: imported as a drop once the start-up and its intro page
+    // are over.
+    void ImportAfterStartup(const QStringList& paths) { filesAtStart_ = paths; }
 
     // Template pages (Panel6) and template preview. The album preview calls StopTemplatePreview()
     // before it starts: it stops the template's clip and returns the preview area to its idle picture.
@@ -146,6 +149,7 @@ class TForm1 : public QWidget {
     std::function<QString()> drive_;
     bool startupDone_ = false;
     bool startupStarted_ = false;
+    QStringList filesAtStart_;
 
     QWidget* Panel12 = nullptr;
     HotLabel* Image1 = nullptr;

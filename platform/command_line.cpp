@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,17 +99,6 @@ void EnsurePrivateRuntimeFolder() {
             return;
     }
     ::setenv("XDG_RUNTIME_DIR", folder.constData(), 1);
-}
-
-bool AsksForHelpOrVersion(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0)
-            return false;
-        for (const char* name : {"-h", "--help", "-v", "--version"})
-            if (std::strcmp(argv[i], name) == 0)
-                return true;
-    }
-    return false;
 }
 
 CommandLine::CommandLine(CommandLineSpec spec) : spec_(std::move(spec)) {
@@ -212,22 +200,12 @@ int CommandLine::shortUsage() const {
     return 2;
 }
 
-// "Usage: PROGRAM SYNOPSIS", then "  or:  PROGRAM SYNOPSIS" for the others, wrapped under the synopsis.
+// "Usage: PROGRAM SYNOPSIS", then "  or:  PROGRAM SYNOPSIS": one line each, as help2man reads them.
 QString CommandLine::usageText() const {
     QString text;
-    for (int i = 0; i < spec_.usage.size(); ++i) {
-        const QString lead = (i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("  or:  ")) +
-                             spec_.program + QLatin1Char(' ');
-        // A bracketed group stays on one line: no break inside "[--size 720|1080]".
-        QString line = spec_.usage[i];
-        for (qsizetype c = 0, depth = 0; c < line.size(); ++c) {
-            depth += line[c] == QLatin1Char('[') ? 1 : line[c] == QLatin1Char(']') ? -1 : 0;
-            if (depth > 0 && line[c] == QLatin1Char(' '))
-                line[c] = QChar::Nbsp;
-        }
-        text += lead + Wrap(line, int(lead.size()), 79).replace(QChar::Nbsp, QLatin1Char(' ')) +
-                QLatin1Char('\n');
-    }
+    for (int i = 0; i < spec_.usage.size(); ++i)
+        text += (i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("  or:  ")) + spec_.program +
+                QLatin1Char(' ') + spec_.usage[i] + QLatin1Char('\n');
     return text;
 }
 

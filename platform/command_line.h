@@ -67,8 +67,4 @@ class CommandLine {
     QCommandLineParser parser_;
 };
 
-// Whether the raw arguments ask for --help or --version: a windowed program answers those
-// before it needs a display.
-bool AsksForHelpOrVersion(int argc, char** argv);
-
 } // namespace lumivex

@@ -148,10 +148,7 @@ CommandLineSpec Spec() {
     using O = CommandOption;
     return {
         QStringLiteral("lumivex-render"),
-        {QStringLiteral(
-            "--template PKG... --photo FILE... [--music MP3...] [--lyrics LRC...] "
-            "--format VCD|SVCD|DVD|MP4|AVI [--size 720|1080] [--tv PAL|NTSC] [--quality low|high] "
-            "[--length templates|music] [--use-all-photos] [--disc [--title TEXT]] -o NAME")},
+        {QStringLiteral("--template PKG... --photo FILE... --format FORMAT -o NAME [OPTION]...")},
         QStringLiteral(
             "Renders an album into NAME (+ .mpg, .mp4 or .avi when NAME does not end in it), using the data "
             "root the program uses. It imports the templates, photos, songs and lyrics in that order (songs "
