@@ -26,11 +26,36 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
 usr=$scratch/root/usr
-for f in bin/lumivex bin/lumivex-render bin/lumivex-pack bin/lumivex-install-data \
-         share/applications/lumivex.desktop share/icons/hicolor/scalable/apps/lumivex.svg \
+programs="lumivex lumivex-render lumivex-pack lumivex-install-data"
+for f in share/applications/lumivex.desktop share/icons/hicolor/scalable/apps/lumivex.svg \
+         share/metainfo/app.lumivex.Lumivex.metainfo.xml share/mime/packages/lumivex-template.xml \
+         share/doc/lumivex/copyright share/doc/lumivex/changelog.gz \
          share/lumivex/root/vardex/vaxo/l_s_2/l_s_2.dll; do
   [ -e "$usr/$f" ] || { echo "missing from the package: $f" >&2; exit 1; }
 done
+for p in $programs; do
+  for f in "bin/$p" "share/man/man1/$p.1.gz"; do
+    [ -e "$usr/$f" ] || { echo "missing from the package: $f" >&2; exit 1; }
+  done
+  # Every manual renders without a warning from man and groff.
+  warnings=$(MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$p.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "man -l $p.1.gz: $warnings" >&2; exit 1; }
+  MANWIDTH=80 man -l "$usr/share/man/man1/$p.1.gz" | grep -q -- "--version" ||
+    { echo "$p.1.gz does not show the options" >&2; exit 1; }
+done
+
+# Debian's checks: lintian (no error, no warning), the desktop entry, the AppStream metadata.
+lintian --fail-on error,warning "$deb"
+desktop-file-validate "$usr/share/applications/lumivex.desktop"
+appstreamcli validate --no-net "$usr/share/metainfo/app.lumivex.Lumivex.metainfo.xml"
+# Its screenshots are the ones in docs/, at the sizes it declares.
+grep -o '<image type="source" width="[0-9]*" height="[0-9]*">[^<]*' \
+    "$usr/share/metainfo/app.lumivex.Lumivex.metainfo.xml" |
+  while IFS= read -r image; do
+    size=$(sed 's/.*width="\([0-9]*\)" height="\([0-9]*\)".*/\1 x \2/' <<<"$image")
+    shot=$here/docs/${image##*/}
+    file "$shot" | grep -q "PNG image data, $size," || { echo "screenshot $shot is not a $size PNG" >&2; exit 1; }
+  done
 if grep -rlF "$here" "$usr/bin"; then
   echo "a program names the checkout" >&2
   exit 1

@@ -40,6 +40,24 @@ QString SignatureText() {
     return QString::fromUtf16(kSignature, 21);
 }
 
+QByteArray PackageMark() {
+    const QByteArray text = QByteArrayLiteral("LUMIVEX TEMPLATE PACKAGE");
+    const QByteArray payload = text + QByteArray(32 - text.size(), '\xff');
+    return QByteArrayLiteral("\x00\x00\x01\xbe") + char(payload.size() >> 8) + char(payload.size() & 0xff) +
+           payload;
+}
+
+qsizetype PackageMarkOffset(QByteArrayView clipStart) {
+    if (clipStart.size() < 14 || !clipStart.startsWith(QByteArrayView("\x00\x00\x01\xba", 4)))
+        return 0;
+    const auto byte = [&](int i) { return quint8(clipStart[i]); };
+    if ((byte(4) >> 4) == 0x2) // MPEG-1 pack header
+        return 12;
+    if ((byte(4) >> 6) == 0x1) // MPEG-2 pack header and its stuffing
+        return 14 + (byte(13) & 7);
+    return 0;
+}
+
 QString PlainAlphabet() {
     return QString::fromUtf16(kPlain, 28);
 }

@@ -24,6 +24,13 @@ inline constexpr QChar kFieldSeparator = QChar(0x7A0A);
 // Field 0 of every package directory: 21 double-byte characters.
 QString SignatureText();
 
+// The mark in a package's first bytes that tells it from a plain MPEG video (file managers find it
+// through the MIME type's magic, data/desktop/lumivex-template.xml): an MPEG padding packet, which
+// players skip. It sits right after the leading clip's first pack header, else at the start.
+QByteArray PackageMark();
+// Where the mark goes in a leading clip that starts with `clipStart`.
+qsizetype PackageMarkOffset(QByteArrayView clipStart);
+
 // Plain characters the code table can carry: ten digits, '.', ',', ':' and fifteen capitals.
 QString PlainAlphabet();
 

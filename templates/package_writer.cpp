@@ -28,10 +28,10 @@ Error Invalid(const QString& why) {
     return Error{Error::Kind::Format, {}, why};
 }
 
-// Streams a whole file into `out`.
-Result<void> appendFile(QSaveFile& out, const QString& path) {
+// Streams a file from byte `from` to its end into `out`.
+Result<void> appendFile(QSaveFile& out, const QString& path, qint64 from = 0) {
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly) || !in.seek(from))
         return CannotRead(path);
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     for (;;) {
@@ -213,14 +213,21 @@ Result<QByteArray> DirectoryBytes(const QStringList& fields) {
 }
 
 Result<void> WritePackage(const TemplateSource& source, const QString& outPath, const QString& previewClip) {
-    qint64 movieOffset = 0;
+    // The leading bytes: the preview clip with the package mark in it (a clip cut out of a package
+    // has it already).
+    QByteArray clipStart;
     if (!previewClip.isEmpty()) {
-        const QFileInfo info(previewClip);
-        if (!info.isFile())
+        QFile clip(previewClip);
+        if (!QFileInfo(previewClip).isFile() || !clip.open(QIODevice::ReadOnly))
             return Error{Error::Kind::Read, previewClip,
                          QStringLiteral("missing preview clip %1").arg(previewClip)};
-        movieOffset = info.size();
+        clipStart = clip.read(64);
     }
+    const QByteArray mark = pf::PackageMark();
+    const qsizetype markAt = pf::PackageMarkOffset(clipStart);
+    const bool marked = clipStart.mid(markAt).startsWith(mark.left(30));
+    const qint64 movieOffset =
+        (previewClip.isEmpty() ? 0 : QFileInfo(previewClip).size()) + (marked ? 0 : mark.size());
     const Result<QStringList> fields = DirectoryFields(source, movieOffset);
     if (!fields)
         return fields.error();
@@ -230,6 +237,8 @@ Result<void> WritePackage(const TemplateSource& source, const QString& outPath, 
 
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly))
+        return CannotWrite(outPath);
+    if (!marked && (out.write(clipStart.left(markAt)) != markAt || out.write(mark) != mark.size()))
         return CannotWrite(outPath);
     QStringList files;
     if (!previewClip.isEmpty())
@@ -242,7 +251,9 @@ Result<void> WritePackage(const TemplateSource& source, const QString& outPath, 
     for (const auto& l : source.lyrics)
         files << l.file;
     for (const QString& f : files) {
-        if (Result<void> appended = appendFile(out, f); !appended)
+        // The clip's bytes before the mark are written already.
+        const qint64 skip = f == previewClip && !marked ? markAt : 0;
+        if (Result<void> appended = appendFile(out, f, skip); !appended)
             return appended;
     }
     if (out.write(*directory) != directory->size())

@@ -67,11 +67,14 @@ TEST(PackTool, PacksInspectsAndExtracts) {
     r = pack({"inspect", pkg});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const qint64 movieSize = QFileInfo(src + "/movie.json").size();
-    const QString bg = QString::number(999 + movieSize), song = QString::number(999 + movieSize + 1234),
-                  lrc = QString::number(999 + movieSize + 1234 + 4321);
+    // The leading bytes: the clip and the package mark, which goes first when the clip is no MPEG.
+    const QByteArray mark = package_format::PackageMark();
+    const qint64 lead = 999 + mark.size();
+    const QString bg = QString::number(lead + movieSize), song = QString::number(lead + movieSize + 1234),
+                  lrc = QString::number(lead + movieSize + 1234 + 4321);
     const QStringList expected = {
-        "moban_suiListView\t1\tGarden\t999\t" + QString::number(movieSize) + "\tmpg\t250\t25\t352\t288\t" +
-            pkg,
+        "moban_suiListView\t1\tGarden\t" + QString::number(lead) + "\t" + QString::number(movieSize) +
+            "\tmpg\t250\t25\t352\t288\t" + pkg,
         "zhaopian_suiListView\t1\tbg1\tjpg\t" + bg + "\t1234",
         "yinyue_suiListView\t1\t小曲\tMP3\t" + song + "\t4321\t0\t10",
         "lrc_suiListView\t1\t小曲\tLRC\t" + lrc + "\t17",
@@ -82,13 +85,18 @@ TEST(PackTool, PacksInspectsAndExtracts) {
 
     r = pack({"extract", pkg, tmp.path() + "/out"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QVector<std::pair<QString, QString>> files = {{"preview.mpg", preview},
-                                                        {"movie.json", src + "/movie.json"},
-                                                        {"bg1.jpg", src + "/bg1.jpg"},
-                                                        {"小曲.mp3", src + "/tune.mp3"},
-                                                        {"小曲.lrc", src + "/tune.lrc"}};
-    for (const auto& [name, source] : files)
-        EXPECT_EQ(ReadBytes(tmp.path() + "/out/" + name), ReadBytes(source)) << name.toStdString();
+    const QVector<std::pair<QString, QByteArray>> files = {{"preview.mpg", mark + ReadBytes(preview)},
+                                                           {"movie.json", ReadBytes(src + "/movie.json")},
+                                                           {"bg1.jpg", ReadBytes(src + "/bg1.jpg")},
+                                                           {"小曲.mp3", ReadBytes(src + "/tune.mp3")},
+                                                           {"小曲.lrc", ReadBytes(src + "/tune.lrc")}};
+    for (const auto& [name, bytes] : files)
+        EXPECT_EQ(ReadBytes(tmp.path() + "/out/" + name), bytes) << name.toStdString();
+
+    // Packed again with the extracted clip, the package is the same: the mark is not doubled.
+    r = pack({"pack", src, tmp.path() + "/again.mpg", "--preview", tmp.path() + "/out/preview.mpg"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadBytes(tmp.path() + "/again.mpg"), ReadBytes(pkg));
 }
 
 TEST(PackTool, RefusesBadInputWithAReason) {
