@@ -4,7 +4,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMIVEX_BUILD_DIR:-$here/build}
-"$here/scripts/setup.sh"
+# Only what the demo needs: the programs and the data (no tests, benchmarks or fuzz replays).
+"$here/scripts/setup.sh" lumivex_programs_and_data
 
 demo=$build/data/demo
 templates=$build/data/templates

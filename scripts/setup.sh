@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lumivex needs (idempotent), configures and builds
 # into build/ (or $LUMIVEX_BUILD_DIR), and installs the supplied data tree.
+#   scripts/setup.sh [TARGET...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMIVEX_BUILD_DIR:-$here/build}
@@ -19,5 +20,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LUMIVEX_CMAKE_ARGS:-}
-cmake --build "$build"
+# Targets to build may be named (scripts/demo.sh builds only the programs and their data);
+# without any, everything is built: tests, benchmarks, fuzz replays, manual pages.
+cmake --build "$build" ${1:+--target "$@"}
 "$build/bin/lumivex-install-data"
