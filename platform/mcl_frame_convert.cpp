@@ -76,7 +76,7 @@ MclPicture MclFrameConverter::convertForEncoder(const QImage& picture, const Mcl
     std::shared_ptr<std::uint8_t[]> planes = std::make_shared_for_overwrite<std::uint8_t[]>(packed.size);
     std::uint8_t* const to[3] = {planes.get() + packed.offset[0], planes.get() + packed.offset[1],
                                  planes.get() + packed.offset[2]};
-    if (!convert(picture, target.displayFourThree, w, h, to, packed.stride))
+    if (!convert(picture, target.display, w, h, to, packed.stride))
         return {};
     MclPicture converted;
     converted.planes = std::move(planes);
@@ -113,12 +113,11 @@ bool MclFrameConverter::referConverted(const MclPicture& converted, AVFrame* fra
     return true;
 }
 
-bool MclFrameConverter::convert(const QImage& source, bool displayFourThree, int frameWidth, int frameHeight,
+bool MclFrameConverter::convert(const QImage& source, MclDisplay display, int frameWidth, int frameHeight,
                                 std::uint8_t* const planes[3], const int strides[3]) {
     if (source.isNull() || frameWidth < 2 || frameHeight < 2)
         return false;
-    const MclRect whole =
-        MclFitPicture(source.width(), source.height(), frameWidth, frameHeight, displayFourThree);
+    const MclRect whole = MclFitPicture(source.width(), source.height(), frameWidth, frameHeight, display);
     if (whole.width == frameWidth && whole.height == frameHeight &&
         d_->libyuv(source, frameWidth, frameHeight, planes, strides))
         return true;
@@ -144,8 +143,7 @@ bool MclFrameConverter::convert(const QImage& source, bool displayFourThree, int
         srcFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
         break;
     }
-    const MclRect r =
-        MclFitPicture(picture.width(), picture.height(), frameWidth, frameHeight, displayFourThree);
+    const MclRect r = MclFitPicture(picture.width(), picture.height(), frameWidth, frameHeight, display);
     if (r.width != frameWidth || r.height != frameHeight) {
         std::memset(planes[0], 16, std::size_t(strides[0]) * frameHeight);
         std::memset(planes[1], 128, std::size_t(strides[1]) * (frameHeight / 2));

@@ -24,7 +24,7 @@ class MclFrameConverter {
 
     // Writes the picture into the planes (Y, U, V) of a frameWidth x frameHeight frame, placed
     // as MclFitPicture says (black around it). False when the picture cannot be converted.
-    bool convert(const QImage& picture, bool displayFourThree, int frameWidth, int frameHeight,
+    bool convert(const QImage& picture, MclDisplay display, int frameWidth, int frameHeight,
                  std::uint8_t* const planes[3], const int strides[3]);
     // The picture converted into a frame of `target`, for the encoder; null when it cannot be.
     MclPicture convertForEncoder(const QImage& picture, const MclFrameTarget& target);

@@ -18,7 +18,8 @@ struct Yuv {
     bool convert(MclFrameConverter& c, const QImage& picture, bool fourThree) {
         std::uint8_t* planes[3] = {y.data(), u.data(), v.data()};
         const int strides[3] = {width, width / 2, width / 2};
-        return c.convert(picture, fourThree, width, height, planes, strides);
+        return c.convert(picture, fourThree ? MclDisplay::FourThree : MclDisplay::Square, width, height,
+                         planes, strides);
     }
 };
 
