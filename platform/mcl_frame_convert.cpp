@@ -30,6 +30,14 @@ PackedPlanes PackedPlanesOf(int width, int height) {
     return {{0, luma, luma + chroma}, {width, width / 2, width / 2}, luma + 2 * chroma};
 }
 
+// A picture of the frame's size, or twice it, was drawn for the frame (its bars included) and
+// fills it whatever its proportions (a 16:9 disc's 720 x 576 frame); any other is fitted whole.
+MclRect PlaceInFrame(QSize picture, int frameWidth, int frameHeight, MclDisplay display) {
+    if (picture == QSize(frameWidth, frameHeight) || picture == QSize(frameWidth, frameHeight) * 2)
+        return {0, 0, frameWidth, frameHeight};
+    return MclFitPicture(picture.width(), picture.height(), frameWidth, frameHeight, display);
+}
+
 } // namespace
 
 struct MclFrameConverter::Impl {
@@ -117,7 +125,7 @@ bool MclFrameConverter::convert(const QImage& source, MclDisplay display, int fr
                                 std::uint8_t* const planes[3], const int strides[3]) {
     if (source.isNull() || frameWidth < 2 || frameHeight < 2)
         return false;
-    const MclRect whole = MclFitPicture(source.width(), source.height(), frameWidth, frameHeight, display);
+    const MclRect whole = PlaceInFrame(source.size(), frameWidth, frameHeight, display);
     if (whole.width == frameWidth && whole.height == frameHeight &&
         d_->libyuv(source, frameWidth, frameHeight, planes, strides))
         return true;
@@ -143,7 +151,7 @@ bool MclFrameConverter::convert(const QImage& source, MclDisplay display, int fr
         srcFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
         break;
     }
-    const MclRect r = MclFitPicture(picture.width(), picture.height(), frameWidth, frameHeight, display);
+    const MclRect r = PlaceInFrame(picture.size(), frameWidth, frameHeight, display);
     if (r.width != frameWidth || r.height != frameHeight) {
         std::memset(planes[0], 16, std::size_t(strides[0]) * frameHeight);
         std::memset(planes[1], 128, std::size_t(strides[1]) * (frameHeight / 2));

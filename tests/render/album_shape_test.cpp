@@ -46,7 +46,7 @@ double Ratio(const QString& text) {
 QRect Lit(const QImage& frame) {
     auto lit = [&](int x, int y) { return qGray(frame.pixel(x, y)) > 28; };
     int left = 0, right = frame.width() - 1, top = 0, bottom = frame.height() - 1;
-    const int midY = frame.height() * 3 / 4, midX = frame.width() / 2;
+    const int midY = frame.height() / 2, midX = frame.width() / 2;
     while (left < right && !lit(left, midY))
         ++left;
     while (right > left && !lit(right, midY))
