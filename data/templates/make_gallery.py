@@ -199,21 +199,28 @@ def opening(pictures):
     finish(folder, m, "Opening", [jpg_slot(1, FULL)])
 
 
-def slow_zoom(pictures):
-    """Two full-frame photos, each with a slow zoom and pan, crossfading into each other."""
-    folder, m = source("SlowZoom", 720, 576, 400)
-    background(folder, m, pictures, "101010", "202428", zoom=(100, 100))
-    size = (640, 480)  # up to 108 %: 691 wide, within the 695 of a full-frame slot's picture
+def zoom_pair(pictures, name, stage, colours, size, first, second):
+    """Two full-frame photos, each with a slow zoom and pan (`first`, `second`: where each
+    starts and ends), crossfading into each other."""
+    folder, m = source(name, stage[0], stage[1], 400)
+    background(folder, m, pictures, colours[0], colours[1], zoom=(100, 100))
     f = m.frames
     photo(m, "p1", "zp1.jpg", size,
-          pos=[(0, (372, 296), "soft"), (230, (348, 282))],
+          pos=[(0, first[0], "soft"), (230, first[1])],
           scale=[(0, 100, "soft"), (230, 108)], rot=[(0, 0), (230, 0)],
           ip=0, op=230, opacity=keys((0, 100), (200, 100, "io"), (230, 0)))
     photo(m, "p2", "zp2.jpg", size,
-          pos=[(180, (350, 280), "soft"), (f, (372, 294))],
+          pos=[(180, second[0], "soft"), (f, second[1])],
           scale=[(180, 108, "soft"), (f, 100)], rot=[(180, 0), (f, 0)],
           ip=180, op=f, opacity=keys((180, 0, "io"), (210, 100), (f, 100)))
-    finish(folder, m, "SlowZoom", [jpg_slot(1, FULL), jpg_slot(2, FULL)])
+    finish(folder, m, name, [jpg_slot(1, FULL), jpg_slot(2, FULL)])
+
+
+def slow_zoom(pictures):
+    """Two full-frame photos, each with a slow zoom and pan, crossfading into each other. Up to
+    108 %: 691 wide, within the 695 of a full-frame slot's picture."""
+    zoom_pair(pictures, "SlowZoom", (720, 576), ("101010", "202428"), (640, 480),
+              ((372, 296), (348, 282)), ((350, 280), (372, 294)))
 
 
 def side_by_side(pictures):
@@ -439,23 +446,36 @@ def travel(pictures):
 # picture the fitting writes for it: 1.5 x that picture on the stage (a 4:3 slot's 662 pixels
 # give 993, a 3:4 slot's 406 give 609, a full-frame slot's 695 give 1042).
 
-def cinema(pictures):
-    """Wide: one large photo under a title, the wide album's first template."""
-    folder, m = source("Cinema", 1920, 1080, 300)
-    background(folder, m, pictures, "16233f", "3d2850", zoom=(100, 103),
-               extra=[("r", "r(X,Y)+36*exp(-((X-960)^2+(Y-600)^2)/300000)"),
-                      ("g", "g(X,Y)+26*exp(-((X-960)^2+(Y-600)^2)/300000)"),
-                      ("b", "b(X,Y)+26*exp(-((X-960)^2+(Y-600)^2)/300000)")],
-               text=[("我 们 的 故 事", 64, "0xfff4dc", 40)])
-    floaters(m, 22, [(1, 0.95, 0.8), (1, 0.85, 0.9)], (4, 10), seed=31, opacity=55)
-    size = (880, 660)  # drawn up to 924 wide: within 1042
+def glow(cx, cy, spread, r, g, b):
+    """geq expressions brightening a soft spot around (cx, cy) by r, g, b levels."""
+    spot = "exp(-((X-%d)^2+(Y-%d)^2)/%d)" % (cx, cy, spread)
+    return [("r", "r(X,Y)+%d*%s" % (r, spot)), ("g", "g(X,Y)+%d*%s" % (g, spot)), ("b", "b(X,Y)+%d*%s" % (b, spot))]
+
+
+def title_photo(pictures, name, stage, colours, title, seed, slot, size, rest, rise, light, border):
+    """One large photo rising `rise` pixels into its place `rest` under a title, growing slowly: the
+    first template of a wide or vertical album. `light`: the spread and levels of the glow behind it."""
+    folder, m = source(name, stage[0], stage[1], 300)
+    text, text_size, text_y = title
+    x, y = rest
+    background(folder, m, pictures, colours[0], colours[1], zoom=(100, 103),
+               extra=glow(x, y + rise // 5, *light), text=[(text, text_size, "0xfff4dc", text_y)])
+    floaters(m, 22 if m.w > m.h else 18, [(1, 0.95, 0.8), (1, 0.85, 0.9)], (4, 10), seed=seed, opacity=55)
     f = m.frames
     photo(m, "p1", "zp1.jpg", size,
-          pos=[(DIP, (960, 640), "out"), (60, (960, 612), "soft"), (f - 50, (960, 600), "in"), (f - DIP, (960, 590))],
+          pos=[(DIP, (x, y + rise), "out"), (60, (x, y + round(rise * 0.44)), "soft"),
+               (f - 50, (x, y + rise // 5), "in"), (f - DIP, (x, y))],
           scale=[(DIP, 80, "out"), (60, 97, "soft"), (f - 50, 102, "in"), (f - DIP, 105)],
           rot=[(DIP, -3, "out"), (60, 0), (f - DIP, 0)],
-          ip=0, op=f, opacity=fade_keys(DIP, f - DIP, 36, 30), border=22)
-    finish(folder, m, "Cinema", [jpg_slot(1, FULL)])
+          ip=0, op=f, opacity=fade_keys(DIP, f - DIP, 36, 30), border=border)
+    finish(folder, m, name, [jpg_slot(1, slot)])
+
+
+def cinema(pictures):
+    """Wide: one large photo under a title, the wide album's first template. Drawn up to 924
+    wide: within 1042."""
+    title_photo(pictures, "Cinema", (1920, 1080), ("16233f", "3d2850"), ("我 们 的 故 事", 64, 40), 31,
+                FULL, (880, 660), (960, 590), 50, (300000, 36, 26, 26), 22)
 
 
 def panorama(pictures):
@@ -494,20 +514,10 @@ def gallery_wall(pictures):
 
 
 def horizon(pictures):
-    """Wide: two full-frame photos, each with a slow zoom and pan, crossfading into each other."""
-    folder, m = source("Horizon", 1920, 1080, 400)
-    background(folder, m, pictures, "0e1418", "24303a", zoom=(100, 100))
-    size = (960, 720)  # up to 108 %: 1037 wide, within 1042
-    f = m.frames
-    photo(m, "p1", "zp1.jpg", size,
-          pos=[(0, (990, 552), "soft"), (230, (930, 528))],
-          scale=[(0, 100, "soft"), (230, 108)], rot=[(0, 0), (230, 0)],
-          ip=0, op=230, opacity=keys((0, 100), (200, 100, "io"), (230, 0)))
-    photo(m, "p2", "zp2.jpg", size,
-          pos=[(180, (930, 528), "soft"), (f, (990, 550))],
-          scale=[(180, 108, "soft"), (f, 100)], rot=[(180, 0), (f, 0)],
-          ip=180, op=f, opacity=keys((180, 0, "io"), (210, 100), (f, 100)))
-    finish(folder, m, "Horizon", [jpg_slot(1, FULL), jpg_slot(2, FULL)])
+    """Wide: two full-frame photos, each with a slow zoom and pan, crossfading into each other. Up
+    to 108 %: 1037 wide, within 1042."""
+    zoom_pair(pictures, "Horizon", (1920, 1080), ("0e1418", "24303a"), (960, 720),
+              ((990, 552), (930, 528)), ((930, 528), (990, 550)))
 
 
 def snapshots(pictures):
@@ -559,22 +569,10 @@ def storyboard(pictures):
 
 
 def stories(pictures):
-    """Vertical: one tall photo under a title, the vertical album's first template."""
-    folder, m = source("Stories", 1080, 1920, 300)
-    background(folder, m, pictures, "1d2b4c", "55305e", zoom=(100, 103),
-               extra=[("r", "r(X,Y)+40*exp(-((X-540)^2+(Y-1000)^2)/250000)"),
-                      ("g", "g(X,Y)+28*exp(-((X-540)^2+(Y-1000)^2)/250000)"),
-                      ("b", "b(X,Y)+28*exp(-((X-540)^2+(Y-1000)^2)/250000)")],
-               text=[("我 们 的 时 光", 72, "0xfff4dc", 170)])
-    floaters(m, 18, [(1, 0.95, 0.8), (1, 0.85, 0.9)], (4, 10), seed=37, opacity=55)
-    size = (540, 720)  # drawn up to 567 wide: within 609
-    f = m.frames
-    photo(m, "p1", "zp1.jpg", size,
-          pos=[(DIP, (540, 1080), "out"), (60, (540, 1040), "soft"), (f - 50, (540, 1020), "in"), (f - DIP, (540, 1000))],
-          scale=[(DIP, 80, "out"), (60, 97, "soft"), (f - 50, 102, "in"), (f - DIP, 105)],
-          rot=[(DIP, -3, "out"), (60, 0), (f - DIP, 0)],
-          ip=0, op=f, opacity=fade_keys(DIP, f - DIP, 36, 30), border=20)
-    finish(folder, m, "Stories", [jpg_slot(1, PORT)])
+    """Vertical: one tall photo under a title, the vertical album's first template. Drawn up to
+    567 wide: within 609."""
+    title_photo(pictures, "Stories", (1080, 1920), ("1d2b4c", "55305e"), ("我 们 的 时 光", 72, 170), 37,
+                PORT, (540, 720), (540, 1000), 80, (250000, 40, 28, 28), 20)
 
 
 def stack(pictures):

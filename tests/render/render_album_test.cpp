@@ -112,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"SVCD", "NTSC", 480, 480, "mpeg2video", "mp2", "30000/1001"},
                       FormatCase{"DVD", "PAL", 720, 576, "mpeg2video", "ac3", "25/1"},
                       FormatCase{"DVD", "NTSC", 720, 480, "mpeg2video", "ac3", "30000/1001"},
-                      // AVI keeps the captured size: 2 x the 176 x 144 movie.
-                      FormatCase{"AVI", "PAL", 352, 288, "mpeg4", "mp3", "25/1"},
-                      FormatCase{"AVI", "NTSC", 352, 288, "mpeg4", "mp3", "25/1"}),
+                      // AVI at the disc size of the TV system, 25 frames a second.
+                      FormatCase{"AVI", "PAL", 720, 576, "mpeg4", "mp3", "25/1"},
+                      FormatCase{"AVI", "NTSC", 720, 480, "mpeg4", "mp3", "25/1"}),
     [](const auto& test) { return std::string(test.param.format) + test.param.standard; });
 
 TEST(RenderAlbum, TemplateLengthAndMusicLengthGiveTheFrameCount) {
