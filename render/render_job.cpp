@@ -84,8 +84,8 @@ void MakeDiscImage(RenderSession& s, RenderJob::Result& result) {
     job.format = s.Edit6;
     job.albumPath = result.outputPath;
     job.ntsc = p.tvStandard == QLatin1String("NTSC");
-    // Disc albums are 4:3 (the presets signal it); a 16:9 album would set this from its shape.
-    job.wide = false;
+    // A 16:9 disc (a wide or vertical album on DVD or SVCD): the menu and the title set say so.
+    job.wide = s.output.display == MclDisplay::SixteenNine;
     job.frames = result.frames;
     job.title = s.discTitle.isEmpty() && !p.moban_suiListView.isEmpty()
                     ? p.moban_suiListView.subItem(0, TemplateColumn::Name)
