@@ -309,8 +309,7 @@ int RunStages(const QString& format, int quality) {
             MclFrameConverter converter(libyuv == 1);
             t0 = ThreadCpuSeconds();
             for (const QImage& picture : drawn)
-                converter.convert(picture, f.displayFourThree, output.width(), output.height(), planes,
-                                  strides);
+                converter.convert(picture, f.display, output.width(), output.height(), planes, strides);
             convertMs[1 - libyuv][scale - 1] = (ThreadCpuSeconds() - t0) * 1000.0 / kFrames;
         }
     }

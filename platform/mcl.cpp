@@ -81,6 +81,10 @@ bool MclSetFormatPreset(MclHandle handle, int preset, int standard, int lines) {
     handle->preset = MclPresetFormat(preset, standard, lines);
     return handle->preset.has_value();
 }
+void MclSetOutputFormat(MclHandle handle, const MclOutputFormat& format) {
+    if (handle)
+        handle->preset = format;
+}
 void MclVideoSetKeepDuration(MclHandle handle, bool keep) {
     if (handle)
         handle->keepDuration = keep;
@@ -138,7 +142,7 @@ MclFrameTarget MclFrameTargetFor(MclHandle handle, int width, int height) {
         return {};
     const MclOutputFormat format = handle->preset ? *handle->preset : MclAviFormat();
     const MclSize size = MclOutputFrameSize(format, width, height);
-    return MclFrameTarget{size.width, size.height, format.displayFourThree};
+    return MclFrameTarget{size.width, size.height, format.display};
 }
 
 void MclSourceFinished(MclSource* source) {

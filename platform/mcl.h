@@ -38,6 +38,8 @@
 // entry: everything so far is encoded and the file is finished, so an aborted file plays to its
 // end. Encoding runs on worker threads behind a short queue; callbacks never leave this thread.
 
+#include "platform/mcl_presets.h"
+
 #include <QImage>
 #include <cstdint>
 #include <functional>
@@ -65,10 +67,10 @@ struct MclPicture {
     bool isNull() const { return picture.isNull() && !planes; }
 };
 
-// The output frame of a conversion and how it shows (4:3 or square pixels).
+// The output frame of a conversion and how it shows (4:3, 16:9 or square pixels).
 struct MclFrameTarget {
     int width = 0, height = 0;
-    bool displayFourThree = false;
+    MclDisplay display = MclDisplay::Square;
     bool isValid() const { return width > 0 && height > 0; }
 };
 
@@ -150,6 +152,8 @@ bool MclListGetName(MclList list, int index, std::string& name);
 // preset kMclPreset*, standard kMclStandard*; lines 720 or 1080 for MP4 (0: 720). False (and no
 // preset) for other values.
 bool MclSetFormatPreset(MclHandle handle, int preset, int standard, int lines = 0);
+// Any output settings in place of a preset (a preset for an album's shape, a sized AVI).
+void MclSetOutputFormat(MclHandle handle, const MclOutputFormat& format);
 // On: the output lasts as long as the pictures. Off: the last picture stays until the songs end.
 void MclVideoSetKeepDuration(MclHandle handle, bool keep);
 // Threads of the MPEG-1, MPEG-2 and MPEG-4 video encoders: 0 (the default) one slice thread per

@@ -148,8 +148,13 @@ Result<void> MclEncoder::Impl::openVideo(int width, int height) {
     if (std::strcmp(format.videoCodec, "libx264") == 0)
         c->thread_count =
             height >= 1080 ? 1 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (format.displayFourThree)
+    // The pixels' shape, so that the frame shows 4:3 or 16:9 (for MPEG-2 the encoder writes the
+    // display aspect this gives into the sequence header, which DVD authoring reads).
+    if (format.display == MclDisplay::FourThree)
         av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, 4LL * height, 3LL * width,
+                  1 << 16);
+    else if (format.display == MclDisplay::SixteenNine)
+        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, 16LL * height, 9LL * width,
                   1 << 16);
     else
         c->sample_aspect_ratio = AVRational{1, 1};
@@ -273,7 +278,7 @@ AVFrame* MclEncoder::Impl::convert(const MclPicture& picture) {
         setError(Error::Kind::Memory, "Out of memory");
         return nullptr;
     }
-    if (!converter.convert(picture.picture, format.displayFourThree, frame->width, frame->height, frame->data,
+    if (!converter.convert(picture.picture, format.display, frame->width, frame->height, frame->data,
                            frame->linesize)) {
         setError(Error::Kind::Codec, "Cannot scale the picture");
         return nullptr;

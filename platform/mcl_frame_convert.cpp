@@ -30,6 +30,14 @@ PackedPlanes PackedPlanesOf(int width, int height) {
     return {{0, luma, luma + chroma}, {width, width / 2, width / 2}, luma + 2 * chroma};
 }
 
+// A picture of the frame's size, or twice it, was drawn for the frame (its bars included) and
+// fills it whatever its proportions (a 16:9 disc's 720 x 576 frame); any other is fitted whole.
+MclRect PlaceInFrame(QSize picture, int frameWidth, int frameHeight, MclDisplay display) {
+    if (picture == QSize(frameWidth, frameHeight) || picture == QSize(frameWidth, frameHeight) * 2)
+        return {0, 0, frameWidth, frameHeight};
+    return MclFitPicture(picture.width(), picture.height(), frameWidth, frameHeight, display);
+}
+
 } // namespace
 
 struct MclFrameConverter::Impl {
@@ -76,7 +84,7 @@ MclPicture MclFrameConverter::convertForEncoder(const QImage& picture, const Mcl
     std::shared_ptr<std::uint8_t[]> planes = std::make_shared_for_overwrite<std::uint8_t[]>(packed.size);
     std::uint8_t* const to[3] = {planes.get() + packed.offset[0], planes.get() + packed.offset[1],
                                  planes.get() + packed.offset[2]};
-    if (!convert(picture, target.displayFourThree, w, h, to, packed.stride))
+    if (!convert(picture, target.display, w, h, to, packed.stride))
         return {};
     MclPicture converted;
     converted.planes = std::move(planes);
@@ -113,12 +121,11 @@ bool MclFrameConverter::referConverted(const MclPicture& converted, AVFrame* fra
     return true;
 }
 
-bool MclFrameConverter::convert(const QImage& source, bool displayFourThree, int frameWidth, int frameHeight,
+bool MclFrameConverter::convert(const QImage& source, MclDisplay display, int frameWidth, int frameHeight,
                                 std::uint8_t* const planes[3], const int strides[3]) {
     if (source.isNull() || frameWidth < 2 || frameHeight < 2)
         return false;
-    const MclRect whole =
-        MclFitPicture(source.width(), source.height(), frameWidth, frameHeight, displayFourThree);
+    const MclRect whole = PlaceInFrame(source.size(), frameWidth, frameHeight, display);
     if (whole.width == frameWidth && whole.height == frameHeight &&
         d_->libyuv(source, frameWidth, frameHeight, planes, strides))
         return true;
@@ -144,8 +151,7 @@ bool MclFrameConverter::convert(const QImage& source, bool displayFourThree, int
         srcFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
         break;
     }
-    const MclRect r =
-        MclFitPicture(picture.width(), picture.height(), frameWidth, frameHeight, displayFourThree);
+    const MclRect r = PlaceInFrame(picture.size(), frameWidth, frameHeight, display);
     if (r.width != frameWidth || r.height != frameHeight) {
         std::memset(planes[0], 16, std::size_t(strides[0]) * frameHeight);
         std::memset(planes[1], 128, std::size_t(strides[1]) * (frameHeight / 2));

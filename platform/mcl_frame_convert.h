@@ -22,9 +22,10 @@ class MclFrameConverter {
     MclFrameConverter(const MclFrameConverter&) = delete;
     MclFrameConverter& operator=(const MclFrameConverter&) = delete;
 
-    // Writes the picture into the planes (Y, U, V) of a frameWidth x frameHeight frame, placed
-    // as MclFitPicture says (black around it). False when the picture cannot be converted.
-    bool convert(const QImage& picture, bool displayFourThree, int frameWidth, int frameHeight,
+    // Writes the picture into the planes (Y, U, V) of a frameWidth x frameHeight frame: a picture
+    // of the frame's size or twice it fills the frame, any other is placed as MclFitPicture says
+    // (black around it). False when the picture cannot be converted.
+    bool convert(const QImage& picture, MclDisplay display, int frameWidth, int frameHeight,
                  std::uint8_t* const planes[3], const int strides[3]);
     // The picture converted into a frame of `target`, for the encoder; null when it cannot be.
     MclPicture convertForEncoder(const QImage& picture, const MclFrameTarget& target);

@@ -8,11 +8,16 @@ namespace lumivex {
 
 namespace {
 
-MclOutputFormat Mp4Format(bool pal, int lines) {
+MclOutputFormat Mp4Format(bool pal, int lines, StageShape shape) {
     MclOutputFormat f;
     f.muxer = "mp4";
     f.videoCodec = "libx264";
     f.height = lines;
+    const int longSide = lines * 16 / 9; // 1280 or 1920
+    if (shape == StageShape::Wide)
+        f.width = longSide;
+    else if (shape == StageShape::Tall)
+        f.width = lines, f.height = longSide;
     f.rateNum = pal ? 25 : 30000;
     f.rateDen = pal ? 1 : 1001;
     f.gop = pal ? 50 : 60; // a key frame every 2 s for seeking
@@ -31,7 +36,7 @@ MclOutputFormat Mp4Format(bool pal, int lines) {
 
 } // namespace
 
-std::optional<MclOutputFormat> MclPresetFormat(int preset, int standard, int lines) {
+std::optional<MclOutputFormat> MclPresetFormat(int preset, int standard, int lines, StageShape shape) {
     if (preset < 0 || preset > 3 || standard < 0 || standard > 1)
         return std::nullopt;
     const bool pal = standard == 0;
@@ -40,13 +45,15 @@ std::optional<MclOutputFormat> MclPresetFormat(int preset, int standard, int lin
             lines = kMclMp4DefaultLines;
         if (lines != 720 && lines != 1080)
             return std::nullopt;
-        return Mp4Format(pal, lines);
+        return Mp4Format(pal, lines, shape);
     }
     MclOutputFormat f;
     f.rateNum = pal ? 25 : 30000;
     f.rateDen = pal ? 1 : 1001;
     f.gop = pal ? 15 : 18;
-    f.displayFourThree = true;
+    // VCD has no 16:9: a wide album is letterboxed there.
+    f.display =
+        preset != 0 && shape != StageShape::Standard ? MclDisplay::SixteenNine : MclDisplay::FourThree;
     f.alwaysAudio = true;
     f.audioCodec = "mp2";
     f.audioRate = 44100;
@@ -96,6 +103,26 @@ MclOutputFormat MclAviFormat() {
     return MclOutputFormat{};
 }
 
+MclOutputFormat MclAviFormat(int standard, StageShape shape) {
+    MclOutputFormat f;
+    switch (shape) {
+    case StageShape::Wide:
+        f.width = 1280;
+        f.height = 720;
+        break;
+    case StageShape::Tall:
+        f.width = 720;
+        f.height = 1280;
+        break;
+    case StageShape::Standard:
+        f.width = 720;
+        f.height = standard == 1 ? 480 : 576;
+        f.display = MclDisplay::FourThree;
+        break;
+    }
+    return f;
+}
+
 namespace {
 bool IsShape(long long w, long long h, long long sw, long long sh) {
     return std::llabs(w * sh - h * sw) * 200 <= h * sw; // within 0.5 %
@@ -105,31 +132,31 @@ int Even(double v) {
 }
 } // namespace
 
+double MclDisplayAspect(MclDisplay display, int frameWidth, int frameHeight) {
+    switch (display) {
+    case MclDisplay::FourThree:
+        return 4.0 / 3.0;
+    case MclDisplay::SixteenNine:
+        return 16.0 / 9.0;
+    case MclDisplay::Square:
+        break;
+    }
+    return frameHeight > 0 ? double(frameWidth) / frameHeight : 1.0;
+}
+
 MclRect MclFitPicture(int pictureWidth, int pictureHeight, int frameWidth, int frameHeight,
-                      bool displayFourThree) {
+                      MclDisplay display) {
     MclRect full{0, 0, frameWidth, frameHeight};
-    if (pictureWidth <= 0 || pictureHeight <= 0)
+    if (pictureWidth <= 0 || pictureHeight <= 0 || frameWidth <= 0 || frameHeight <= 0)
         return full;
     const long long w = pictureWidth, h = pictureHeight;
-    double frameAspect = double(frameWidth) / frameHeight;
     double pictureAspect = double(w) / h;
-    if (displayFourThree) {
-        frameAspect = 4.0 / 3.0;
-        if (IsShape(w, h, 352, 288) || IsShape(w, h, 720, 576) || IsShape(w, h, 352, 240) ||
-            IsShape(w, h, 720, 480))
-            return full;
-    }
-    if (std::abs(pictureAspect - frameAspect) <= frameAspect * 0.005)
-        return full;
-    MclRect r = full;
-    if (pictureAspect > frameAspect) {
-        r.height = std::max(2, Even(frameHeight * frameAspect / pictureAspect));
-        r.y = (frameHeight - r.height) / 2 & ~1;
-    } else {
-        r.width = std::max(2, Even(frameWidth * pictureAspect / frameAspect));
-        r.x = (frameWidth - r.width) / 2 & ~1;
-    }
-    return r;
+    if (display != MclDisplay::Square && (IsShape(w, h, 352, 288) || IsShape(w, h, 720, 576) ||
+                                          IsShape(w, h, 352, 240) || IsShape(w, h, 720, 480)))
+        pictureAspect = 4.0 / 3.0;
+    const QRect r = FitWhole(pictureAspect, frameWidth, frameHeight,
+                             MclDisplayAspect(display, frameWidth, frameHeight), 2);
+    return {r.x(), r.y(), r.width(), r.height()};
 }
 
 MclSize MclOutputFrameSize(const MclOutputFormat& format, int pictureWidth, int pictureHeight) {
@@ -153,7 +180,7 @@ MclFramePlan MclPlanFrame(const MclOutputFormat& format, int stageWidth, int sta
         return plan;
     plan.width = format.width;
     plan.height = format.height;
-    plan.stage = MclFitPicture(stageWidth, stageHeight, format.width, format.height, format.displayFourThree);
+    plan.stage = MclFitPicture(stageWidth, stageHeight, format.width, format.height, format.display);
     return plan;
 }
 

@@ -4,23 +4,29 @@
 // VCD authoring tools check), the MP4 preset and the AVI format, plus picture placement and
 // frame timing.
 
+#include "platform/stage_fit.h"
+
 #include <cstdint>
 #include <optional>
 
 namespace lumivex {
 
+// How an output frame's pixels are shown: square, or stretched to a 4:3 or a 16:9 picture (disc
+// formats; the display aspect is in the stream).
+enum class MclDisplay { Square, FourThree, SixteenNine };
+
 struct MclOutputFormat {
     const char* muxer = "avi";
     const char* videoCodec = "mpeg4";
-    // Both 0: the first picture's size (AVI). Only height: that many lines, as wide as the first
-    // picture's proportions with square pixels (MP4).
+    // Both 0: the first picture's size. Only height: that many lines, as wide as the first
+    // picture's proportions with square pixels (MP4 of a 4:3 album).
     int width = 0, height = 0;
     int rateNum = 25, rateDen = 1;
     int gop = 12;
     std::int64_t videoBitRate = 0; // 0: constant quantizer
     std::int64_t maxRate = 0, minRate = 0, bufferSize = 0;
     bool scanOffset = false;
-    bool displayFourThree = false; // false: square pixels at the picture's size
+    MclDisplay display = MclDisplay::Square;
     const char* audioCodec = "libmp3lame";
     int audioRate = 44100;
     std::int64_t audioBitRate = 192000;
@@ -36,9 +42,16 @@ struct MclOutputFormat {
 inline constexpr int kMclMp4DefaultLines = 720;
 
 // preset 0 VCD, 1 SVCD, 2 DVD, 3 MP4; standard 0 PAL, 1 NTSC; lines 720 or 1080 for MP4
-// (0: 720), ignored by the others. Nothing for other values.
-std::optional<MclOutputFormat> MclPresetFormat(int preset, int standard, int lines = 0);
+// (0: 720), ignored by the others. Nothing for other values. The album's shape: SVCD and DVD
+// show a wide or vertical album 16:9 (anamorphic), VCD everything 4:3; MP4 is 16:9 or 9:16 with
+// `lines` the short side for those, else `lines` high at the first picture's proportions.
+std::optional<MclOutputFormat> MclPresetFormat(int preset, int standard, int lines = 0,
+                                               StageShape shape = StageShape::Standard);
+// AVI (MPEG-4 part 2 + MP3) at the first picture's size.
 MclOutputFormat MclAviFormat();
+// AVI at a size players and televisions take: the disc size of the TV system shown 4:3, or
+// 1280 x 720 (wide) and 720 x 1280 (vertical) with square pixels.
+MclOutputFormat MclAviFormat(int standard, StageShape shape);
 
 struct MclSize {
     int width = 0, height = 0;
@@ -57,11 +70,14 @@ struct MclRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Where a picture goes in a frameWidth x frameHeight output frame: whole frame for a TV stage
-// shape (or the same shape), else letterboxed or pillarboxed at the picture's own aspect.
-// Even coordinates and sizes (4:2:0 chroma).
+// Where a picture goes in a frameWidth x frameHeight output frame shown as `display` says: whole
+// frame for the same shape, else letterboxed or pillarboxed at the picture's own aspect, centred
+// with equal bars. A TV stage shape (352 x 288, 720 x 576, 352 x 240, 720 x 480) is a 4:3 picture
+// on a disc. Even coordinates and sizes (4:2:0 chroma).
 MclRect MclFitPicture(int pictureWidth, int pictureHeight, int frameWidth, int frameHeight,
-                      bool displayFourThree);
+                      MclDisplay display);
+// The aspect a frame of that size shows at.
+double MclDisplayAspect(MclDisplay display, int frameWidth, int frameHeight);
 
 // The output frame that a stage of stageWidth x stageHeight is drawn into for this format, and
 // where the stage goes in it (as MclFitPicture places a picture of the stage's shape), so that

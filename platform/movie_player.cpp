@@ -5,6 +5,7 @@
 #include "platform/movie_image_fit.h"
 #include "platform/movie_json_check.h"
 #include "platform/movie_tree_painter.h"
+#include "platform/stage_fit.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,16 +53,6 @@ bool readInt(const QString& text, int& value) {
         return false;
     value = static_cast<int>(*v);
     return true;
-}
-
-// Where a picture of size `content` goes inside `box`: scaled keeping its aspect ratio, centred.
-QRectF showAllRect(const QSizeF& content, const QSize& box) {
-    if (content.isEmpty() || box.isEmpty())
-        return {};
-    const double scale = std::min(box.width() / content.width(), box.height() / content.height());
-    const double w = content.width() * scale;
-    const double h = content.height() * scale;
-    return {(box.width() - w) / 2.0, (box.height() - h) / 2.0, w, h};
 }
 
 } // namespace
@@ -323,7 +314,7 @@ struct MoviePlayer::Impl {
             return 1.0;
         const double drawn = !placed.isEmpty() ? std::max(placed.width() / movieStage.width(),
                                                           placed.height() / movieStage.height())
-                                               : showAllRect(movieStage, size).width() / movieStage.width();
+                                               : ShowAllRect(movieStage, size).width() / movieStage.width();
         return drawn / supersampling;
     }
 
@@ -332,8 +323,8 @@ struct MoviePlayer::Impl {
     QRectF lyricStageRect() const {
         const QSizeF lyricStage(MoviePlayer::kStageWidth, MoviePlayer::kStageHeight);
         if (placed.isEmpty() || !loaded)
-            return showAllRect(lyricStage, size);
-        const QRectF inStage = showAllRect(lyricStage, stage);
+            return ShowAllRect(lyricStage, size);
+        const QRectF inStage = ShowAllRect(lyricStage, stage);
         const double sx = placed.width() / double(stage.width());
         const double sy = placed.height() / double(stage.height());
         return {placed.left() + inStage.left() * sx, placed.top() + inStage.top() * sy, inStage.width() * sx,
@@ -355,20 +346,18 @@ struct MoviePlayer::Impl {
         }
         if (picture.isNull())
             return;
-        const QRectF movieRectF = loaded ? showAllRect(QSizeF(stage), size) : QRectF();
-        const QRect movieRect = !loaded ? QRect()
-                                : !placed.isEmpty()
-                                    ? placed.intersected(picture.rect())
-                                    : QRect(qRound(movieRectF.left()), qRound(movieRectF.top()),
-                                            qRound(movieRectF.width()), qRound(movieRectF.height()));
+        // Centred with equal bars, to the pixel.
+        const QRect movieRect = !loaded             ? QRect()
+                                : !placed.isEmpty() ? placed.intersected(picture.rect())
+                                                    : FitWhole(stage, size);
         if (movieRect.isEmpty()) {
             picture.fill(Qt::black);
         } else if (drawTree(movieRect)) {
-            fillBorders(movieRect);
+            FillBars(picture, movieRect);
         } else if (!libraryAnimation()) {
             picture.fill(Qt::black);
         } else {
-            fillBorders(movieRect);
+            FillBars(picture, movieRect);
             // rlottie clears height x stride bytes from the surface start, so a sub-rectangle
             // of the picture cannot be a surface: a letterboxed movie renders into its own buffer.
             const bool whole = movieRect == picture.rect();
@@ -459,23 +448,6 @@ struct MoviePlayer::Impl {
                     out[x] = from[x] | 0xFF000000u;
             }
         }
-    }
-
-    void fillBorders(const QRect& inner) {
-        const int w = size.width();
-        const int h = size.height();
-        const qsizetype stride = picture.bytesPerLine();
-        uchar* bits = picture.bits();
-        auto fillRect = [&](int x, int y, int rw, int rh) {
-            for (int row = y; row < y + rh; ++row) {
-                auto* line = reinterpret_cast<uint32_t*>(bits + row * stride) + x;
-                std::fill(line, line + rw, 0xFF000000u);
-            }
-        };
-        fillRect(0, 0, w, inner.top());
-        fillRect(0, inner.bottom() + 1, w, h - inner.bottom() - 1);
-        fillRect(0, inner.top(), inner.left(), inner.height());
-        fillRect(inner.right() + 1, inner.top(), w - inner.right() - 1, inner.height());
     }
 };
 

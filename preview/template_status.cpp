@@ -3,6 +3,7 @@
 #include "model/project.h"
 #include "model/table_columns.h"
 #include "music/clock.h"
+#include "templates/album_shape.h"
 
 namespace lumivex {
 
@@ -33,6 +34,7 @@ std::optional<TemplateStatus> ComputeTemplateStatus(Project& project) {
         project.tvStandard == QLatin1String("NTSC") ? QStringLiteral("NTSC") : QStringLiteral("PAL");
     status.Label27 = QString::number(project.form7.suiListView2.count());
     status.Label26 = QString::number(project.form8.suiListView2.count());
+    status.shape = StageShapeText(AlbumShape(project));
     return status;
 }
 

@@ -22,6 +22,7 @@ struct TemplateStatus {
     QString Label22; // "PAL" / "NTSC"
     QString Label27; // songs in use
     QString Label26; // lyric files in use
+    QString shape;   // the album's shape, its first template's: "4:3", "16:9" or "9:16"
 };
 
 // The panel's values for the project and the settings of the run; nothing while there is no

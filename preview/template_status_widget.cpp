@@ -13,12 +13,13 @@ constexpr int kTop = 12;
 const QString kYellow = QStringLiteral("#ffd83a");
 } // namespace
 
-const TemplateStatusPanel::Row (&TemplateStatusPanel::Rows())[8] {
-    static const Row rows[8] = {
-        {"Label19", "模版总数:", "000"},    {"Label20", "选中模版:", "000"},
-        {"Label21", "需要照片:", "000"},    {"Label24", "模版时长:", "00:00"},
-        {"Label23", "质量效果:", "高质量"}, {"Label22", "PAL/NTSC:", "PAL"},
-        {"Label27", "使用音乐:", "000"},    {"Label26", "使用歌词:", "000"},
+const TemplateStatusPanel::Row (&TemplateStatusPanel::Rows())[9] {
+    static const Row rows[9] = {
+        {"Label19", "模版总数:", "000"},     {"Label20", "选中模版:", "000"},
+        {"Label21", "需要照片:", "000"},     {"Label24", "模版时长:", "00:00"},
+        {"Label23", "质量效果:", "高质量"},  {"Label22", "PAL/NTSC:", "PAL"},
+        {"Label27", "使用音乐:", "000"},     {"Label26", "使用歌词:", "000"},
+        {"Label_shape", "相册画面:", "4:3"},
     };
     return rows;
 }
@@ -30,7 +31,7 @@ TemplateStatusPanel::TemplateStatusPanel(QWidget* parent) : QWidget(parent) {
     setStyleSheet(QStringLiteral("#Panel7 { background: %1; border: 1px solid %2; } QLabel { color: %3; "
                                  "background: transparent; }")
                       .arg(skin::kWindow.name(), skin::kLine.name(), kYellow));
-    resize(139, 338);
+    resize(139, 338 + kRowHeight); // the album shape row below the eight of the panel
     int top = kTop;
     int index = 0;
     for (const Row& r : Rows()) {
@@ -63,8 +64,9 @@ QLabel* TemplateStatusPanel::value(const char* name) const {
 
 void TemplateStatusPanel::showStatus(const TemplateStatus& s) {
     const std::pair<const char*, const QString*> values[] = {
-        {"Label19", &s.Label19}, {"Label20", &s.Label20}, {"Label21", &s.Label21}, {"Label24", &s.Label24},
-        {"Label23", &s.Label23}, {"Label22", &s.Label22}, {"Label27", &s.Label27}, {"Label26", &s.Label26},
+        {"Label19", &s.Label19}, {"Label20", &s.Label20}, {"Label21", &s.Label21},
+        {"Label24", &s.Label24}, {"Label23", &s.Label23}, {"Label22", &s.Label22},
+        {"Label27", &s.Label27}, {"Label26", &s.Label26}, {"Label_shape", &s.shape},
     };
     for (const auto& [name, text] : values) {
         QLabel* label = value(name);

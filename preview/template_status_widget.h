@@ -24,7 +24,7 @@ class TemplateStatusPanel : public QWidget {
         const char* caption;
         const char* initial;
     };
-    static const Row (&Rows())[8];
+    static const Row (&Rows())[9];
 
   private:
     QLabel* value(const char* name) const;

@@ -108,13 +108,7 @@ void EncodeAlbum(RenderSession& s) {
     s.log(QStringLiteral("Total samples: ") + QString::number(s.totalSamples));
 
     // Both standards get their preset: a disc without one would not be a valid NTSC disc.
-    const std::optional<RenderFormat> format = RenderFormatFor(s.project.outputFormat);
-    if (format && format->preset == kMclPresetMp4)
-        MclSetFormatPreset(h, format->preset, s.outputStandard, s.outputLines);
-    else if (format && format->preset >= 0)
-        MclSetFormatPreset(h, format->preset,
-                           s.project.tvStandard == QLatin1String("NTSC") ? kMclStandardNtsc
-                                                                         : kMclStandardPal);
+    MclSetOutputFormat(h, s.output);
     MclVideoSetKeepDuration(h, true);
     // The frames are drawn (on workers, or on this thread) beside the encoder's thread, so the
     // cores are busy: slice threads would only add hand-overs (5 % of a DVD render's CPU). One

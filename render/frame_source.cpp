@@ -4,7 +4,6 @@
 #include "model/project.h"
 #include "model/table_columns.h"
 #include "render/lyric_overlay.h"
-#include "render/render_format.h"
 #include "render/render_session.h"
 #include "storage/paths.h"
 #include "templates/package_reader.h"
@@ -12,6 +11,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <exception>
+#include <string_view>
 
 namespace lumivex {
 
@@ -107,33 +107,20 @@ bool LoadTemplate(RenderSession& s) {
 
     const QSize movieSize(templates.subItemInt(row, TemplateColumn::Width),
                           templates.subItemInt(row, TemplateColumn::Height));
-    const int quality = s.project.qualitySetting;
-    s.ShockwaveFlash1.setSupersampling(1);
-    if (s.outputFrame.width > 0) {
+    // Drawn at the output frame size, or twice it at high quality (the encoder box-filters it
+    // down; MP4 is drawn at its size, already HD), the stage fitted whole and centred in it.
+    const int k = s.project.qualitySetting == 1 && s.output.muxer != std::string_view("mp4") ? 2 : 1;
+    if (s.outputFrame.width > 0 && !movieSize.isEmpty()) {
         const MclRect r = MclFitPicture(movieSize.width(), movieSize.height(), s.outputFrame.width,
-                                        s.outputFrame.height, false);
-        s.ShockwaveFlash1.setSize(QSize(r.width, r.height));
+                                        s.outputFrame.height, s.output.display);
+        s.ShockwaveFlash1.setSize(QSize(s.outputFrame.width, s.outputFrame.height) * k);
+        s.ShockwaveFlash1.setMovieRect(QRect(r.x * k, r.y * k, r.width * k, r.height * k));
+    } else {
+        s.ShockwaveFlash1.setSize(movieSize * 2 * k);
         s.ShockwaveFlash1.setMovieRect(QRect());
-    } else if (quality == 0 || quality == 1) {
-        // Drawn at the output frame size (low) or twice it (high; the encoder box-filters it
-        // down), the stage placed where the frame shows it. Without a fixed frame (AVI) the
-        // picture is the frame: twice or four times the movie.
-        const std::optional<RenderFormat> format = RenderFormatFor(s.project.outputFormat);
-        const MclFramePlan plan = format ? MclPlanFrame(RenderOutputFormat(*format, s.project.tvStandard),
-                                                        movieSize.width(), movieSize.height())
-                                         : MclFramePlan{};
-        if (plan.width > 0 && !movieSize.isEmpty()) {
-            const int k = quality == 0 ? 1 : 2;
-            s.ShockwaveFlash1.setSize(QSize(plan.width, plan.height) * k);
-            s.ShockwaveFlash1.setMovieRect(
-                QRect(plan.stage.x * k, plan.stage.y * k, plan.stage.width * k, plan.stage.height * k));
-            // Pictures are resampled for the frame: finer ones would add memory, not detail.
-            s.ShockwaveFlash1.setSupersampling(k);
-        } else {
-            s.ShockwaveFlash1.setSize(movieSize * (quality == 0 ? 2 : 4));
-            s.ShockwaveFlash1.setMovieRect(QRect());
-        }
     }
+    // Pictures are resampled for the frame: finer ones would add memory, not detail.
+    s.ShockwaveFlash1.setSupersampling(k);
 
     // Workers drawing ahead show this load: read, checked and its pictures fitted once for all.
     s.ShockwaveFlash1.setShareLoads(s.drawThreads > 0);

@@ -24,11 +24,19 @@ int RenderMp4Lines(int qualitySetting, int chosen) {
     return qualitySetting == 1 ? 1080 : 720;
 }
 
-MclOutputFormat RenderOutputFormat(const RenderFormat& format, const QString& tvStandard) {
-    if (format.preset < 0)
-        return MclAviFormat();
+MclOutputFormat RenderOutputFormat(const RenderFormat& format, const QString& tvStandard, QSize firstStage,
+                                   int mp4Lines) {
+    const StageShape shape = StageShapeOf(firstStage);
     const int standard = tvStandard == QLatin1String("NTSC") ? kMclStandardNtsc : kMclStandardPal;
-    return MclPresetFormat(format.preset, standard).value_or(MclAviFormat());
+    if (format.preset < 0)
+        return MclAviFormat(standard, shape);
+    if (format.preset == kMclPresetMp4) {
+        // Its frame rate follows the first template's stage, not the disc setting.
+        const int stageStandard =
+            MclIsNtscStage(firstStage.width(), firstStage.height()) ? kMclStandardNtsc : kMclStandardPal;
+        return MclPresetFormat(format.preset, stageStandard, mp4Lines, shape).value_or(MclAviFormat());
+    }
+    return MclPresetFormat(format.preset, standard, 0, shape).value_or(MclAviFormat());
 }
 
 QString RenderOutputPath(const QString& chosenName, const RenderFormat& format) {

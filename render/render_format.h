@@ -2,6 +2,7 @@
 
 #include "platform/mcl_presets.h"
 
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -21,8 +22,12 @@ std::optional<RenderFormat> RenderFormatFor(const QString& word);
 // (setting 1) and 720 otherwise.
 int RenderMp4Lines(int qualitySetting, int chosen = 0);
 
-// The conversion's output settings for the format and TV standard ("NTSC", anything else PAL).
-MclOutputFormat RenderOutputFormat(const RenderFormat& format, const QString& tvStandard);
+// The conversion's output settings for the format, the TV standard ("NTSC", anything else PAL)
+// and an album whose first template's stage is `firstStage` (its shape: 4:3, 16:9 or 9:16):
+// the disc presets, MP4 with `mp4Lines` (see RenderMp4Lines) at the frame rate of the stage's
+// TV system, AVI at its standard size.
+MclOutputFormat RenderOutputFormat(const RenderFormat& format, const QString& tvStandard,
+                                   QSize firstStage = {}, int mp4Lines = 0);
 
 // The chosen name plus the format's extension, unless the name already ends in it
 // (compared without regard to case), so "album.mpg" stays "album.mpg".

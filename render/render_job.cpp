@@ -13,6 +13,7 @@
 #include "render/render_output.h"
 #include "render/render_session.h"
 #include "storage/data_root_lock.h"
+#include "templates/album_shape.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,8 +84,8 @@ void MakeDiscImage(RenderSession& s, RenderJob::Result& result) {
     job.format = s.Edit6;
     job.albumPath = result.outputPath;
     job.ntsc = p.tvStandard == QLatin1String("NTSC");
-    // Disc albums are 4:3 (the presets signal it); a 16:9 album would set this from its shape.
-    job.wide = false;
+    // A 16:9 disc (a wide or vertical album on DVD or SVCD): the menu and the title set say so.
+    job.wide = s.output.display == MclDisplay::SixteenNine;
     job.frames = result.frames;
     job.title = s.discTitle.isEmpty() && !p.moban_suiListView.isEmpty()
                     ? p.moban_suiListView.subItem(0, TemplateColumn::Name)
@@ -197,16 +198,14 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
     s.Edit2 = p.lengthMode == 0 ? QStringLiteral("m") : QStringLiteral("y");
     s.currentTemplate = 1;
     s.templateStarts = {0};
-    if (format->preset == kMclPresetMp4 && !p.moban_suiListView.isEmpty()) {
-        // Square pixels at template 1's proportions; its stage shape picks the frame rate.
-        const int w = p.moban_suiListView.subItemInt(0, TemplateColumn::Width),
-                  h = p.moban_suiListView.subItemInt(0, TemplateColumn::Height);
-        s.outputLines = RenderMp4Lines(p.qualitySetting, lines);
-        s.outputStandard = MclIsNtscStage(w, h) ? kMclStandardNtsc : kMclStandardPal;
-        if (const std::optional<MclOutputFormat> f =
-                MclPresetFormat(kMclPresetMp4, s.outputStandard, s.outputLines))
-            s.outputFrame = MclOutputFrameSize(*f, w, h);
-    }
+    // The album takes the shape of its first template.
+    const QSize firstStage = FirstTemplateStage(p);
+    s.output = RenderOutputFormat(*format, p.tvStandard, firstStage, RenderMp4Lines(p.qualitySetting, lines));
+    s.outputFrame = MclOutputFrameSize(s.output, firstStage.width(), firstStage.height());
+    s.log(QStringLiteral("Album shape %1, frame %2 x %3")
+              .arg(StageShapeText(StageShapeOf(firstStage)))
+              .arg(s.outputFrame.width)
+              .arg(s.outputFrame.height));
 
     if (LoadTemplate(s)) {
         const int n = AlbumFrameCount(p);

@@ -49,11 +49,11 @@ struct RenderSession {
     int drawThreads = 0;        // workers drawing ahead; 0 draws on this thread
     std::unique_ptr<FrameDrawers> drawers; // while the conversion runs, with drawThreads > 0
 
-    // Outputs with a frame size of their own (MP4): the movie is drawn at that size, never
-    // captured small and scaled up. Zero size: the render control follows the quality setting.
+    // The conversion's output settings and frame: every template is drawn into that frame (at
+    // its size, or twice it at high quality for the disc formats and AVI), fitted whole and
+    // centred, never captured small and scaled up.
+    MclOutputFormat output;
     MclSize outputFrame;
-    int outputLines = 0;    // MP4 lines
-    int outputStandard = 0; // kMclStandard* of the preset
 
     // The album entries at which each loaded template's frames begin (template 1 at 0).
     QList<int> templateStarts{0};

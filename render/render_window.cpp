@@ -3,6 +3,7 @@
 #include "model/project.h"
 #include "music/clock.h"
 #include "render/disc_author.h"
+#include "templates/album_shape.h"
 #include "uikit/named_button.h"
 #include "uikit/shell_context.h"
 #include "uikit/skin.h"
@@ -29,6 +30,11 @@ TfrmMain::TfrmMain(ShellContext& context, QWidget* parent)
     suiProgressBar1->setGeometry(60, 152, 405, 30);
     suiButton1 = MakeButton(this, "suiButton1", QStringLiteral("停止制作"), QRect(479, 152, 106, 30));
     connect(suiButton1, &QPushButton::clicked, this, &TfrmMain::suiButton1Click);
+
+    // The album's shape, which decides the frame of the file.
+    Label_shape = new QLabel(this);
+    Label_shape->setObjectName(QStringLiteral("Label_shape"));
+    Label_shape->setGeometry(60, 72, 525, 30);
 
     Label_shengyu = new QLabel(this);
     Label_shengyu->setObjectName(QStringLiteral("Label_shengyu"));
@@ -60,6 +66,8 @@ RenderJob::Result TfrmMain::runJob(const QString& formatWord, const QString& cho
     resetProgress(0);
     textLabel()->setText(QStringLiteral("正在制作 %1 相册 …").arg(formatWord));
     textLabel()->setAccessibleName(textLabel()->text());
+    Label_shape->setText(QStringLiteral("相册画面: %1").arg(StageShapeText(AlbumShape(context_.project))));
+    Label_shape->setAccessibleName(Label_shape->text());
     Label_shengyu->setText(QStringLiteral("剩余时间: --:--"));
     Label_shengyu->setAccessibleName(Label_shengyu->text());
     suiButton1->setText(QStringLiteral("停止制作"));

@@ -50,6 +50,7 @@ class TfrmMain : public ProgressWindow, private RenderLogSink {
     QPushButton* suiButton1;  // "停止制作"
     QPushButton* btnLog;      // "查看日志"
     QLabel* Label_shengyu;    // remaining time
+    QLabel* Label_shape;      // the album's shape: 4:3, 16:9 or 9:16
     QListWidget* lstProgress; // the log
     QTimer* Timer2;           // dispatch tick
     QString Edit6;            // format word of the job

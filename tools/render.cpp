@@ -181,7 +181,9 @@ CommandLineSpec Spec() {
             {{QStringLiteral("size")},
              O::Value,
              QStringLiteral("LINES"),
-             QStringLiteral("720 or 1080 lines (MP4 only); without it 720, or 1080 at high quality")},
+             QStringLiteral(
+                 "720 or 1080 lines on the short side (MP4 only: 1280 x 720 for a 16:9 album, 720 x "
+                 "1280 for a 9:16 one); without it 720, or 1080 at high quality")},
             {{QStringLiteral("tv")},
              O::Value,
              QStringLiteral("STANDARD"),

@@ -199,21 +199,28 @@ def opening(pictures):
     finish(folder, m, "Opening", [jpg_slot(1, FULL)])
 
 
-def slow_zoom(pictures):
-    """Two full-frame photos, each with a slow zoom and pan, crossfading into each other."""
-    folder, m = source("SlowZoom", 720, 576, 400)
-    background(folder, m, pictures, "101010", "202428", zoom=(100, 100))
-    size = (640, 480)  # up to 108 %: 691 wide, within the 695 of a full-frame slot's picture
+def zoom_pair(pictures, name, stage, colours, size, first, second):
+    """Two full-frame photos, each with a slow zoom and pan (`first`, `second`: where each
+    starts and ends), crossfading into each other."""
+    folder, m = source(name, stage[0], stage[1], 400)
+    background(folder, m, pictures, colours[0], colours[1], zoom=(100, 100))
     f = m.frames
     photo(m, "p1", "zp1.jpg", size,
-          pos=[(0, (372, 296), "soft"), (230, (348, 282))],
+          pos=[(0, first[0], "soft"), (230, first[1])],
           scale=[(0, 100, "soft"), (230, 108)], rot=[(0, 0), (230, 0)],
           ip=0, op=230, opacity=keys((0, 100), (200, 100, "io"), (230, 0)))
     photo(m, "p2", "zp2.jpg", size,
-          pos=[(180, (350, 280), "soft"), (f, (372, 294))],
+          pos=[(180, second[0], "soft"), (f, second[1])],
           scale=[(180, 108, "soft"), (f, 100)], rot=[(180, 0), (f, 0)],
           ip=180, op=f, opacity=keys((180, 0, "io"), (210, 100), (f, 100)))
-    finish(folder, m, "SlowZoom", [jpg_slot(1, FULL), jpg_slot(2, FULL)])
+    finish(folder, m, name, [jpg_slot(1, FULL), jpg_slot(2, FULL)])
+
+
+def slow_zoom(pictures):
+    """Two full-frame photos, each with a slow zoom and pan, crossfading into each other. Up to
+    108 %: 691 wide, within the 695 of a full-frame slot's picture."""
+    zoom_pair(pictures, "SlowZoom", (720, 576), ("101010", "202428"), (640, 480),
+              ((372, 296), (348, 282)), ((350, 280), (372, 294)))
 
 
 def side_by_side(pictures):
@@ -432,8 +439,210 @@ def travel(pictures):
     finish(folder, m, "Travel", [jpg_slot(1, LAND), jpg_slot(2, PORT), jpg_slot(3, LAND)])
 
 
+# ---------------------------------------------------------------- wide (16:9) and vertical (9:16)
+#
+# Stages of 1920 x 1080 and 1080 x 1920, drawn at 1280 x 720 (720 x 1280) for the 720-line MP4 and
+# at 1080 lines, and fitted into 16:9 discs. No photo is drawn larger at 720 lines than the
+# picture the fitting writes for it: 1.5 x that picture on the stage (a 4:3 slot's 662 pixels
+# give 993, a 3:4 slot's 406 give 609, a full-frame slot's 695 give 1042).
+
+def glow(cx, cy, spread, r, g, b):
+    """geq expressions brightening a soft spot around (cx, cy) by r, g, b levels."""
+    spot = "exp(-((X-%d)^2+(Y-%d)^2)/%d)" % (cx, cy, spread)
+    return [("r", "r(X,Y)+%d*%s" % (r, spot)), ("g", "g(X,Y)+%d*%s" % (g, spot)), ("b", "b(X,Y)+%d*%s" % (b, spot))]
+
+
+def title_photo(pictures, name, stage, colours, title, seed, slot, size, rest, rise, light, border):
+    """One large photo rising `rise` pixels into its place `rest` under a title, growing slowly: the
+    first template of a wide or vertical album. `light`: the spread and levels of the glow behind it."""
+    folder, m = source(name, stage[0], stage[1], 300)
+    text, text_size, text_y = title
+    x, y = rest
+    background(folder, m, pictures, colours[0], colours[1], zoom=(100, 103),
+               extra=glow(x, y + rise // 5, *light), text=[(text, text_size, "0xfff4dc", text_y)])
+    floaters(m, 22 if m.w > m.h else 18, [(1, 0.95, 0.8), (1, 0.85, 0.9)], (4, 10), seed=seed, opacity=55)
+    f = m.frames
+    photo(m, "p1", "zp1.jpg", size,
+          pos=[(DIP, (x, y + rise), "out"), (60, (x, y + round(rise * 0.44)), "soft"),
+               (f - 50, (x, y + rise // 5), "in"), (f - DIP, (x, y))],
+          scale=[(DIP, 80, "out"), (60, 97, "soft"), (f - 50, 102, "in"), (f - DIP, 105)],
+          rot=[(DIP, -3, "out"), (60, 0), (f - DIP, 0)],
+          ip=0, op=f, opacity=fade_keys(DIP, f - DIP, 36, 30), border=border)
+    finish(folder, m, name, [jpg_slot(1, slot)])
+
+
+def cinema(pictures):
+    """Wide: one large photo under a title, the wide album's first template. Drawn up to 924
+    wide: within 1042."""
+    title_photo(pictures, "Cinema", (1920, 1080), ("16233f", "3d2850"), ("我 们 的 故 事", 64, 40), 31,
+                FULL, (880, 660), (960, 590), 50, (300000, 36, 26, 26), 22)
+
+
+def panorama(pictures):
+    """Wide: two photos side by side, sliding in from both sides and out again."""
+    folder, m = source("Panorama", 1920, 1080, 350)
+    background(folder, m, pictures, "f1e4cf", "d3b994", zoom=(100, 105), drift=(-16, 0))
+    floaters(m, 14, [(1, 1, 1)], (4, 9), seed=5, opacity=60)
+    size = (760, 570)  # up to 105 %: 798 wide
+    f = m.frames
+    for i, (x, sx, rot) in enumerate([(520, -420, -3), (1400, 2340, 3)]):
+        slot_photo(m, i, size,
+                   pos=[(DIP + 4 * i, (sx, 560), "out"), (DIP + 44 + 4 * i, (x, 548), "soft"),
+                        (f - 50, (x, 540), "in"), (f - DIP - 4 * i, (sx, 520))],
+                   scale=[(DIP, 92, "out"), (DIP + 48, 100, "soft"), (f - 50, 105), (f - DIP, 105)],
+                   rot=[(DIP, rot * 3, "out"), (DIP + 48, rot, "soft"), (f - DIP, -rot * 2)],
+                   ip=0, op=f, border=16)
+    finish(folder, m, "Panorama", [jpg_slot(1, LAND), jpg_slot(2, LAND)])
+
+
+def gallery_wall(pictures):
+    """Wide: a landscape, a portrait and a landscape photo rising onto a gallery wall in turn."""
+    folder, m = source("GalleryWall", 1920, 1080, 400)
+    background(folder, m, pictures, "ece6dc", "bfb3a2", zoom=(102, 100),
+               extra=[("r", "r(X,Y)-8*sin(X/160)"), ("g", "g(X,Y)-6*sin(X/160)"), ("b", "b(X,Y)-4*sin(X/160)")])
+    f = m.frames
+    cards = [(LAND, (600, 450), 400), (PORT, (390, 520), 960), (LAND, (600, 450), 1520)]
+    for i, (slot, size, x) in enumerate(cards):
+        d = 16 * i
+        slot_photo(m, i, size,
+                   pos=[(DIP + d, (x, 1400), "out"), (DIP + 56 + d, (x, 544), "soft"),
+                        (f - 64 + d // 2, (x, 530), "in"), (f - DIP - 20 + d // 2, (x, -420))],
+                   scale=[(DIP, 100), (f, 104)],
+                   rot=[(DIP + d, 6 - 6 * i, "out"), (DIP + 56 + d, 0), (f, 0)],
+                   ip=0, op=f, border=20, mount=(0.15, 0.13, 0.12))
+    finish(folder, m, "GalleryWall", [jpg_slot(i + 1, c[0]) for i, c in enumerate(cards)])
+
+
+def horizon(pictures):
+    """Wide: two full-frame photos, each with a slow zoom and pan, crossfading into each other. Up
+    to 108 %: 1037 wide, within 1042."""
+    zoom_pair(pictures, "Horizon", (1920, 1080), ("0e1418", "24303a"), (960, 720),
+              ((990, 552), (930, 528)), ((930, 528), (990, 550)))
+
+
+def snapshots(pictures):
+    """Wide: framed prints dropped one by one across a wooden table, then swept away."""
+    folder, m = source("Snapshots", 1920, 1080, 400)
+    background(folder, m, pictures, "6e4c30", "47301f", zoom=(100, 106), drift=(20, 8),
+               extra=[("r", "r(X,Y)+18*sin(Y/16+3*sin(X/260))"), ("g", "g(X,Y)+12*sin(Y/16+3*sin(X/260))"),
+                      ("b", "b(X,Y)+6*sin(Y/16+3*sin(X/260))")])
+    size = (640, 480)  # up to 125 % while it drops: 800 wide
+    f = m.frames
+    places = [((620, 500), -7), ((1300, 560), 5), ((840, 600), -2), ((1180, 470), 8)]
+    for i, ((x, y), r) in enumerate(places):
+        t = DIP + 75 * i
+        start = (x + (-900 if i % 2 else 900), y - 1100)  # wholly above the stage
+        slot_photo(m, i, size,
+                   pos=[(t, start, "out"), (t + 34, (x, y), "soft"), (f - 45, (x + 8, y + 6), "in"),
+                        (f, (x - 2400, y))],
+                   scale=[(t, 125, "out"), (t + 34, 100), (f, 100)],
+                   rot=[(t, r * 3, "out"), (t + 34, r, "soft"), (f - 45, r, "in"), (f, r - 10)],
+                   ip=t, op=f, border=24)
+    finish(folder, m, "Snapshots", [jpg_slot(i, LAND) for i in (1, 2, 3, 4)])
+
+
+def storyboard(pictures):
+    """Wide: a strip of film with five photos running across the stage, easing in and out."""
+    folder, m = source("Storyboard", 1920, 1080, 400)
+    background(folder, m, pictures, "2a2c36", "101116", zoom=(104, 100),
+               extra=[("r", "r(X,Y)+12*sin(X/80)*sin(Y/80)"), ("g", "g(X,Y)+12*sin(X/80)*sin(Y/80)"),
+                      ("b", "b(X,Y)+14*sin(X/80)*sin(Y/80)")])
+    f = m.frames
+    pitch, count = 640, 5
+    length = pitch * count + 400
+    strip = m.layer(3, transform(p=keys((0, xy(2000, 540), "out"), (110, xy(1500, 540), "soft"),
+                                        (f - 110, xy(1920 - length + 360, 540), "in"),
+                                        (f, xy(-length - 80, 540))),
+                                 r=keys((0, -3, "soft"), (f, 2)), o=static(0)), 0, f)
+    shape(m, [rect(length, 560, (length / 2 - 120, 0), 8), fill((0.08, 0.07, 0.07))], transform(), parent=strip)
+    holes = []
+    for k in range(length // 48):
+        x = k * 48 - 96
+        holes += [rect(24, 32, (x, -250), 5), rect(24, 32, (x, 250), 5)]
+    shape(m, holes + [fill((0.93, 0.91, 0.86))], transform(), parent=strip)
+    size = (560, 420)
+    for i in range(count):
+        slot_photo(m, i, size,
+                   pos=[(0, (200 + i * pitch, 0)), (f, (200 + i * pitch, 0))],
+                   scale=[(0, 100), (f, 100)], rot=[(0, 0), (f, 0)], ip=0, op=f, parent=strip)
+    finish(folder, m, "Storyboard", [jpg_slot(i, LAND) for i in range(1, count + 1)])
+
+
+def stories(pictures):
+    """Vertical: one tall photo under a title, the vertical album's first template. Drawn up to
+    567 wide: within 609."""
+    title_photo(pictures, "Stories", (1080, 1920), ("1d2b4c", "55305e"), ("我 们 的 时 光", 72, 170), 37,
+                PORT, (540, 720), (540, 1000), 80, (250000, 40, 28, 28), 20)
+
+
+def stack(pictures):
+    """Vertical: three landscape photos stacked, sliding in from alternate sides and out again."""
+    folder, m = source("Stack", 1080, 1920, 375)
+    background(folder, m, pictures, "d9e6ea", "9fb8c2", zoom=(100, 104), drift=(0, -12),
+               extra=[("r", "r(X,Y)-8*sin(Y/120)"), ("g", "g(X,Y)-5*sin(Y/120)"), ("b", "b(X,Y)")])
+    size = (720, 540)  # up to 104 %: 749 wide
+    f = m.frames
+    for i, y in enumerate([370, 960, 1550]):
+        d = 18 * i
+        side = -560 if i % 2 == 0 else 1640
+        slot_photo(m, i, size,
+                   pos=[(DIP + d, (side, y + 20), "out"), (DIP + 50 + d, (540, y), "soft"),
+                        (f - 60 + d // 2, (540, y - 6), "in"), (f - DIP - 16 + d // 2, (1080 - side, y - 30))],
+                   scale=[(DIP, 96, "out"), (DIP + 50 + d, 100, "soft"), (f, 104)],
+                   rot=[(DIP + d, 8 if i % 2 else -8, "out"), (DIP + 50 + d, 0), (f, 0)],
+                   ip=0, op=f, border=14)
+    finish(folder, m, "Stack", [jpg_slot(i, LAND) for i in (1, 2, 3)])
+
+
+def keepsake(pictures):
+    """Vertical: two tall photos in a gilt frame, one after the other with a turn of the page."""
+    folder, m = source("Keepsake", 1080, 1920, 350)
+    background(folder, m, pictures, "3a1f24", "1c0f14", zoom=(100, 104),
+               extra=[("r", "r(X,Y)+25*exp(-((X-540)^2+(Y-960)^2)/300000)"),
+                      ("g", "g(X,Y)+15*exp(-((X-540)^2+(Y-960)^2)/300000)"),
+                      ("b", "b(X,Y)+10*exp(-((X-540)^2+(Y-960)^2)/300000)")])
+    size = (570, 760)  # up to 102 %: 581 x 775, within 609 x 813
+    f = m.frames
+    half = f // 2
+    gold = (0.83, 0.68, 0.36)
+    for i in range(2):
+        ip, op = (0, half + 20) if i == 0 else (half - 20, f)
+        slot_photo(m, i, size,
+                   pos=[(ip + (DIP if i == 0 else 0), (540 if i == 0 else 1500, 966), "out"),
+                        (ip + 50, (540, 960), "soft"), (op - 50, (540, 954), "in"),
+                        (op - (DIP if i == 1 else 0), (540 if i == 1 else -420, 950))],
+                   scale=[(ip, 96 if i == 0 else 100, "out"), (ip + 50, 100, "soft"), (op, 102)],
+                   rot=[(ip, 0), (op, 0)], ip=ip, op=op,
+                   opacity=fade_keys(ip, op, 30, 30),
+                   border=28, mount=gold, radius=2)
+    finish(folder, m, "Keepsake", [jpg_slot(1, PORT), jpg_slot(2, PORT)])
+
+
+def confetti(pictures):
+    """Vertical, bright colours: confetti and balloons rise, a landscape and a portrait photo pop in."""
+    folder, m = source("Confetti", 1080, 1920, 300)
+    background(folder, m, pictures, "8fd8ff", "fff1a0", zoom=(100, 106),
+               extra=[("r", "r(X,Y)+30*pow(max(sin(atan2(Y-2100,X-540)*18),0),3)"),
+                      ("g", "g(X,Y)+22*pow(max(sin(atan2(Y-2100,X-540)*18),0),3)"), ("b", "b(X,Y)")])
+    floaters(m, 16, [(1, 0.3, 0.3), (1, 0.8, 0.1), (0.3, 0.7, 1), (0.5, 0.9, 0.3), (0.9, 0.4, 0.9)], (24, 40),
+             seed=41, opacity=90)
+    f = m.frames
+    cards = [(LAND, (720, 540), (540, 560, -5), (1, 0.85, 0.2)),
+             (PORT, (450, 600), (540, 1340, 4), (0.3, 0.75, 1))]
+    for i, (slot, size, (x, y, r), colour) in enumerate(cards):
+        t = DIP + 26 * i
+        slot_photo(m, i, size,
+                   pos=[(t, (x, y + 40), "out"), (t + 16, (x, y - 8), "io"), (t + 26, (x, y), "soft"),
+                        (f - 40, (x, y - 12), "in"), (f - DIP - 6 * i, (x, -700))],
+                   scale=[(t, 10, "out"), (t + 16, 112, "io"), (t + 26, 100, "soft"), (f, 104)],
+                   rot=[(t, r - 20, "out"), (t + 26, r, "soft"), (f, -r)], ip=t, op=f,
+                   border=14, mount=colour, radius=8)
+    finish(folder, m, "Confetti", [jpg_slot(1, LAND), jpg_slot(2, PORT)])
+
+
 GALLERY = [opening, slow_zoom, side_by_side, triptych, print_stack, portrait, film_strip, heart_frame,
-           quiet_days, playground, travel]
+           quiet_days, playground, travel, cinema, panorama, gallery_wall, horizon, snapshots, storyboard,
+           stories, stack, keepsake, confetti]
 
 if __name__ == "__main__":
     pictures = "--movies-only" not in sys.argv

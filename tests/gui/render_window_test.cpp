@@ -84,6 +84,7 @@ TEST_F(RenderWindowTest, RendersWithBarLogAndResultMessage) {
     }();
     EXPECT_TRUE(log.contains(QStringLiteral("Starting conversion..."))) << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Total frames:  50")));
+    EXPECT_EQ(control<QLabel>("Label_shape")->text(), QStringLiteral("相册画面: 4:3"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("制作 VCD 相册"));
     EXPECT_TRUE(dialogs.messages[0].text.contains(out)) << dialogs.messages[0].text.toStdString();

@@ -115,6 +115,7 @@ TEST_F(TemplateWindowsTest, ImportsValidPackagesReportsADamagedOneAndSumsUp) {
     for (int n : {1, 2})
         EXPECT_TRUE(QDir(TemplateFolder(project, n)).exists()) << n;
     EXPECT_EQ(status(), QStringList({"2", "1", "3", "00:10", "低质量", "PAL", "0", "0"}));
+    EXPECT_EQ(label("Label_shape"), "4:3"); // the album's shape, its first template's
 
     // The panel follows the settings both ways.
     Find<QSlider>(windows->form13, "suiTrackBar1")->setValue(1);
@@ -300,6 +301,15 @@ TEST_F(TemplateWindowsTest, TwelveTemplatesArePagedWithBothEdgeMessages) {
     EXPECT_TRUE(summary()->isVisible());
     EXPECT_FALSE(Find(form1(), "Panel_mobanliulan")->isVisible());
     EXPECT_EQ(dialogs.messages.size(), 2);
+}
+
+// The album takes its first template's shape, whichever template is selected.
+TEST_F(TemplateWindowsTest, StatusPanelSaysTheAlbumsShape) {
+    importTemplates({Sample("Stories"), Sample("Cinema")});
+    ASSERT_TRUE(summaryShows(2));
+    form1()->RefreshStatusPanel();
+    EXPECT_EQ(label("Label_shape"), "9:16");
+    EXPECT_EQ(Find<QLabel>(form1(), "Label_shape")->accessibleName(), "9:16");
 }
 
 TEST_F(TemplateWindowsTest, TemplatePreviewPlaysTheClipWithSoundOnItsSurface) {

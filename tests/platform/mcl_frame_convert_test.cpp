@@ -18,7 +18,8 @@ struct Yuv {
     bool convert(MclFrameConverter& c, const QImage& picture, bool fourThree) {
         std::uint8_t* planes[3] = {y.data(), u.data(), v.data()};
         const int strides[3] = {width, width / 2, width / 2};
-        return c.convert(picture, fourThree, width, height, planes, strides);
+        return c.convert(picture, fourThree ? MclDisplay::FourThree : MclDisplay::Square, width, height,
+                         planes, strides);
     }
 };
 
@@ -87,6 +88,27 @@ TEST(MclFrameConverter, OtherShapesAreLetterboxedOnBlack) {
     EXPECT_EQ(out.y[std::size_t(4) * 720 + 360], 16);         // bar above
     EXPECT_NEAR(out.y[std::size_t(288) * 720 + 360], 235, 1); // picture
     EXPECT_FALSE(out.convert(c, QImage(), true));
+}
+
+// A picture drawn for the frame (its size, or twice it) fills it whatever the frame shows at: a
+// 16:9 disc's 720 x 576 frame drawn by the render is not a 4:3 TV picture to pillarbox again. A
+// TV-size picture of another size is.
+TEST(MclFrameConverter, APictureOfTheFrameFillsAWideFrame) {
+    MclFrameConverter c;
+    struct Case {
+        QSize picture;
+        std::uint8_t leftColumn; // luma at the frame's left edge
+    } cases[] = {{{720, 576}, 235}, {{1440, 1152}, 235}, {{352, 288}, 16}};
+    for (const Case& k : cases) {
+        QImage white(k.picture, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        std::vector<std::uint8_t> y(720 * 576), u(360 * 288), v(360 * 288);
+        std::uint8_t* planes[3] = {y.data(), u.data(), v.data()};
+        const int strides[3] = {720, 360, 360};
+        ASSERT_TRUE(c.convert(white, MclDisplay::SixteenNine, 720, 576, planes, strides));
+        EXPECT_NEAR(y[std::size_t(288) * 720 + 2], k.leftColumn, 1) << k.picture.width();
+        EXPECT_NEAR(y[std::size_t(288) * 720 + 360], 235, 1) << k.picture.width();
+    }
 }
 
 } // namespace

@@ -371,6 +371,10 @@ TEST(MoviePlayer, ShowAllLetterboxesOnBlack) {
         {{200, 100}, {352, 288}, {0, 56, 352, 176}},   // wider: bands above and below
         {{100, 200}, {352, 288}, {104, 0, 144, 288}},  // taller: bands left and right
         {{352, 288}, {1408, 576}, {352, 0, 704, 576}}, // a wide control
+        {{1920, 1080}, {352, 288}, {0, 45, 352, 198}}, // 16:9
+        {{1080, 1920}, {352, 288}, {95, 0, 162, 288}}, // 9:16
+        {{1920, 1080}, {423, 300}, {0, 31, 423, 238}}, // bars of 31 above and below, not 31 and 32
+        {{1080, 1920}, {345, 288}, {92, 0, 161, 288}}, // bars of 92 on both sides
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -387,6 +391,21 @@ TEST(MoviePlayer, ShowAllLetterboxesOnBlack) {
         // Inside the picture's corners: the movie; just outside them: black.
         EXPECT_TRUE(pixelIs(frame, r.left() + 1, r.top() + 1, Qt::red));
         EXPECT_TRUE(pixelIs(frame, r.right() - 1, r.bottom() - 1, Qt::red));
+        // To the pixel: its edge rows and columns are the movie, the bars equal on both sides.
+        EXPECT_TRUE(pixelIs(frame, r.left(), r.center().y(), Qt::red));
+        EXPECT_TRUE(pixelIs(frame, r.right(), r.center().y(), Qt::red));
+        EXPECT_TRUE(pixelIs(frame, r.center().x(), r.top(), Qt::red));
+        EXPECT_TRUE(pixelIs(frame, r.center().x(), r.bottom(), Qt::red));
+        EXPECT_EQ(r.left(), c.control.width() - 1 - r.right());
+        EXPECT_EQ(r.top(), c.control.height() - 1 - r.bottom());
+        if (r.left() > 0) {
+            EXPECT_TRUE(pixelIs(frame, r.left() - 1, r.center().y(), Qt::black));
+            EXPECT_TRUE(pixelIs(frame, r.right() + 1, r.center().y(), Qt::black));
+        }
+        if (r.top() > 0) {
+            EXPECT_TRUE(pixelIs(frame, r.center().x(), r.top() - 1, Qt::black));
+            EXPECT_TRUE(pixelIs(frame, r.center().x(), r.bottom() + 1, Qt::black));
+        }
         if (r.left() > 0) {
             EXPECT_TRUE(pixelIs(frame, r.left() - 2, r.center().y(), Qt::black));
             EXPECT_TRUE(pixelIs(frame, r.right() + 2, r.center().y(), Qt::black));

@@ -108,14 +108,16 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
     const QStringList names = templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     ASSERT_GE(names.size(), 10);
     QTemporaryDir work;
-    const MclOutputFormat dvd = *MclPresetFormat(kMclPresetDvd, kMclStandardPal);
     std::string table =
         "template   PSNR dB, least and mean (DVD low 720x576, high 1440x1152, 800x450 letterboxed)\n";
     for (const QString& name : names) {
         QJsonObject json;
         const QString path = PrepareTemplate(templates.filePath(name), work.filePath(name), json);
         table += name.leftJustified(10).toStdString();
-        const MclFramePlan plan = MclPlanFrame(dvd, json.value("w").toInt(), json.value("h").toInt());
+        // The DVD of an album of the template's shape (wide and vertical ones on a 16:9 disc).
+        const int w = json.value("w").toInt(), h = json.value("h").toInt();
+        const MclOutputFormat dvd = *MclPresetFormat(kMclPresetDvd, kMclStandardPal, 0, StageShapeOf(w, h));
+        const MclFramePlan plan = MclPlanFrame(dvd, w, h);
         ASSERT_GT(plan.width, 0);
         const QRect stage(plan.stage.x, plan.stage.y, plan.stage.width, plan.stage.height);
         struct Size {
@@ -222,10 +224,12 @@ TEST(MovieTreeDrawing, PlayersSharingALoadDrawTheOwnersPictures) {
 TEST(MovieTreeDrawing, StandInsDrawTheMoviesOwnPictures) {
     const QDir templates(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates"));
     QTemporaryDir work;
-    const MclOutputFormat dvd = *MclPresetFormat(kMclPresetDvd, kMclStandardPal);
     for (const QString& name : templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         QJsonObject json;
         const QString path = PrepareTemplate(templates.filePath(name), work.filePath(name), json);
+        const MclOutputFormat dvd =
+            *MclPresetFormat(kMclPresetDvd, kMclStandardPal, 0,
+                             StageShapeOf(json.value("w").toInt(), json.value("h").toInt()));
         for (const QFileInfo& f : QDir(work.filePath(name)).entryInfoList(QDir::Files)) {
             if (QImage picture(f.absoluteFilePath()); !picture.isNull()) {
                 ASSERT_TRUE(picture.save(f.absoluteFilePath(), "PNG"));

@@ -86,6 +86,7 @@ TEST_P(DvdImage, HoldsTheAlbumAsOneTitleWithAChapterPerTemplateAndAMenuOfThem) {
     EXPECT_EQ(title.format, standard);
     EXPECT_EQ(title.width, 720);
     EXPECT_EQ(title.height, standard == QLatin1String("NTSC") ? 480 : 576);
+    EXPECT_EQ(title.aspect, QStringLiteral("4/3"));
     // The ISO 9660 side holds the same files as the UDF side that lsdvd read.
     EXPECT_TRUE(dvd.isoFiles.contains(QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
         << dvd.isoFiles.join(' ').toStdString();
@@ -113,6 +114,31 @@ TEST_P(DvdImage, HoldsTheAlbumAsOneTitleWithAChapterPerTemplateAndAMenuOfThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Standards, DvdImage, ::testing::Values("PAL", "NTSC"));
+
+// A wide album makes a 16:9 disc: its title set and the menu say so to the player.
+TEST(DiscImage, AWideAlbumMakesAWideDisc) {
+    AlbumOnDrive<> a;
+    const QString out = a.path(QStringLiteral("out"));
+    QDir().mkpath(out);
+    TinyTemplate wide;
+    wide.width = 1920;
+    wide.height = 1080;
+    wide.frames = 30;
+    ImportTemplates(a.project, {MakeTemplatePackage(a.work.path(), wide)}, a.host,
+                    [&a] { AssignAndFitPhotos(a.project, a.host); });
+    ImportPhotos(a.project, MakePhotos(a.work.path(), 1), a.host);
+    RenderJob job(a.project, a.host);
+    job.setDiscImage(true, QStringLiteral("Wide"));
+    const RenderJob::Result r = job.run(QStringLiteral("DVD"), out + QStringLiteral("/album"));
+    ASSERT_TRUE(r.ok()) << r.detail().toStdString();
+    ASSERT_FALSE(r.discError) << r.discError->detail.toStdString();
+    const DvdImageInfo dvd = ReadDvdImage(r.discPath, a.path(QStringLiteral("read")));
+    ASSERT_TRUE(dvd.error.isEmpty()) << dvd.error.toStdString();
+    ASSERT_EQ(dvd.titles.size(), 1);
+    EXPECT_EQ(dvd.titles.first().aspect, QStringLiteral("16/9"));
+    EXPECT_EQ(dvd.titles.first().width, 720);
+    EXPECT_FALSE(dvd.menuButtons.isEmpty());
+}
 
 class CdImage : public ::testing::TestWithParam<const char*> {};
 

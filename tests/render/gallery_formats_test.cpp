@@ -2,6 +2,7 @@
 // fitted into its slots, each in one output format in rotation so that every format the tool
 // offers is covered, and the file checked by its real clients. scripts/gallery_matrix.sh renders
 // every template in every format.
+#include "render/render_format.h"
 #include "render_fixtures.h"
 #include "support/media_tools.h"
 #include "support/temp_drive.h"
@@ -54,14 +55,21 @@ QJsonObject Manifest(const QString& name) {
     return QJsonDocument::fromJson(f.readAll()).object();
 }
 
-// The size of the frames a stage of w x h gives in `f`: the preset's, AVI's capture at twice
-// the stage, MP4's lines with square pixels at the stage's proportions.
+// The size of the frames a stage of w x h gives in `f`: the preset's; AVI's standard size (the
+// TV system's disc size, 1280 x 720 wide, 720 x 1280 vertical); MP4's lines as the short side of a
+// wide or vertical stage, else with square pixels at the stage's proportions.
 QSize FrameSize(const OutputFormat& f, int w, int h) {
+    const double aspect = double(w) / h;
     if (f.width)
         return {f.width, f.height};
     if (f.lines)
-        return {f.lines * w / h, f.lines};
-    return {2 * w, 2 * h};
+        return aspect > 1.6       ? QSize(f.lines * 16 / 9, f.lines)
+               : aspect < 1 / 1.6 ? QSize(f.lines, f.lines * 16 / 9)
+                                  : QSize(f.lines * w / h, f.lines);
+    return aspect > 1.6                                         ? QSize(1280, 720)
+           : aspect < 1 / 1.6                                   ? QSize(720, 1280)
+           : QLatin1String(f.standard) == QLatin1String("NTSC") ? QSize(720, 480)
+                                                                : QSize(720, 576);
 }
 
 class GalleryFormats : public ::testing::TestWithParam<QString> {};
@@ -116,12 +124,19 @@ TEST_P(GalleryFormats, RendersWithPhotosFittedInItsFormatForTheFormatsClients) {
     EXPECT_TRUE(AuthoringToolAccepts(file, QString::fromLatin1(f.format), QString::fromLatin1(f.standard),
                                      work.path()));
 
-    // The middle of the album shows the template (a black frame would pass every check above).
+    // The middle of the album shows the template (a black frame would pass every check above),
+    // counted where the stage is shown (a wide or vertical stage on a disc has bars).
     const QList<QImage> middle = ExtractFrames(file, {frames / 2});
     ASSERT_FALSE(middle.value(0).isNull());
+    const int stageW = manifest.value(QStringLiteral("width")).toInt(),
+              stageH = manifest.value(QStringLiteral("height")).toInt();
+    const MclOutputFormat output =
+        RenderOutputFormat(*RenderFormatFor(QString::fromLatin1(f.format)), QString::fromLatin1(f.standard),
+                           QSize(stageW, stageH), f.lines);
+    const MclRect shown = MclFitPicture(stageW, stageH, size.width(), size.height(), output.display);
     int dark = 0, samples = 0;
-    for (int y = 0; y < middle[0].height(); y += 8)
-        for (int x = 0; x < middle[0].width(); x += 8, ++samples)
+    for (int y = shown.y; y < shown.y + shown.height; y += 8)
+        for (int x = shown.x; x < shown.x + shown.width; x += 8, ++samples)
             dark += qGray(middle[0].pixel(x, y)) < 12;
     EXPECT_LT(dark, samples / 2);
 }

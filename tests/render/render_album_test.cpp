@@ -112,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"SVCD", "NTSC", 480, 480, "mpeg2video", "mp2", "30000/1001"},
                       FormatCase{"DVD", "PAL", 720, 576, "mpeg2video", "ac3", "25/1"},
                       FormatCase{"DVD", "NTSC", 720, 480, "mpeg2video", "ac3", "30000/1001"},
-                      // AVI keeps the captured size: 2 x the 176 x 144 movie.
-                      FormatCase{"AVI", "PAL", 352, 288, "mpeg4", "mp3", "25/1"},
-                      FormatCase{"AVI", "NTSC", 352, 288, "mpeg4", "mp3", "25/1"}),
+                      // AVI at the disc size of the TV system, 25 frames a second.
+                      FormatCase{"AVI", "PAL", 720, 576, "mpeg4", "mp3", "25/1"},
+                      FormatCase{"AVI", "NTSC", 720, 480, "mpeg4", "mp3", "25/1"}),
     [](const auto& test) { return std::string(test.param.format) + test.param.standard; });
 
 TEST(RenderAlbum, TemplateLengthAndMusicLengthGiveTheFrameCount) {
@@ -173,15 +173,17 @@ TEST(RenderAlbum, TwoTemplatesPlayOneAfterTheOther) {
     // Output frame 0 and 1 show the first movie frame; the second template starts at 11.
     const QList<int> indices{0, 5, 10, 11, 15, 19};
     const QList<QImage> frames = ExtractFrames(r.outputPath, indices);
+    // AVI at its standard size: the TV-shaped stage fills the 720 x 576 frame.
+    ASSERT_EQ(frames.value(0).size(), QSize(720, 576));
     for (int k = 0; k < indices.size(); ++k) {
         ASSERT_FALSE(frames[k].isNull()) << indices[k];
-        const QColor c = frames[k].pixelColor(4, 280);
+        const QColor c = frames[k].pixelColor(8, 560);
         const bool second = indices[k] >= 11;
         EXPECT_GT(second ? c.red() : c.blue(), 150) << indices[k];
         EXPECT_LT(second ? c.blue() : c.red(), 80) << indices[k];
     }
     // The fitted photo (yellow) is in the slot.
-    const QColor slot = frames[1].pixelColor(176, 40);
+    const QColor slot = frames[1].pixelColor(360, 80);
     EXPECT_GT(slot.red(), 180);
     EXPECT_GT(slot.green(), 150);
     EXPECT_LT(slot.blue(), 100);
@@ -200,8 +202,9 @@ TEST(RenderAlbum, TvShapedStageFillsTheDiscFrameOtherShapesAreLetterboxedAtBothQ
         bool letterboxed;
     } cases[] = {{"tv low", 176, 144, 0, false},
                  {"tv high", 176, 144, 1, false},
-                 {"wide low", 256, 144, 0, true},
-                 {"wide high", 256, 144, 1, true}};
+                 {"16:9 album", 256, 144, 0, false}, // a 16:9 disc
+                 {"2:1 low", 288, 144, 0, true},     // wide, but wider than the 16:9 disc
+                 {"2:1 high", 288, 144, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Album a;
@@ -222,7 +225,7 @@ TEST(RenderAlbum, TvShapedStageFillsTheDiscFrameOtherShapesAreLetterboxedAtBothQ
         ASSERT_EQ(frames.size(), 1);
         const QImage& f = frames[0];
         ASSERT_EQ(f.size(), QSize(720, 576));
-        // 16:9 in a 4:3 frame: 432 of 576 rows, bars of 72 above and below.
+        // 2:1 in a 16:9 frame: 512 of 576 rows, bars of 32 above and below.
         const QColor top = f.pixelColor(360, 30), middle = f.pixelColor(8, 288),
                      bottom = f.pixelColor(360, 560);
         EXPECT_GT(middle.red(), 150);

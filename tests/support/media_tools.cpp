@@ -282,6 +282,8 @@ DvdImageInfo ReadDvdImage(const QString& iso, const QString& workDir) {
                         t.width = text.toInt();
                     else if (name == u"height")
                         t.height = text.toInt();
+                    else if (name == u"aspect")
+                        t.aspect = text;
                 }
             } else if (xml.isEndElement()) {
                 if (depth == trackDepth)

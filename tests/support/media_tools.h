@@ -98,6 +98,7 @@ struct DvdImageInfo {
         int chapters = 0;
         QString format; // "PAL" or "NTSC"
         int width = 0, height = 0;
+        QString aspect; // "4/3" or "16/9", as lsdvd says
     };
     struct Button {
         QString command; // as dvdunauthor writes it, blanks trimmed

@@ -3,6 +3,7 @@
 #include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
 #include "platform/movie_player.h"
+#include "platform/stage_fit.h"
 #include "storage/paths.h"
 #include "support/recording_job_host.h"
 #include "support/temp_drive.h"
@@ -61,7 +62,21 @@ QPointF largestScale(const QJsonObject& ks) {
     return most;
 }
 
-// The most a slot's picture is drawn at in a 720 x 576 frame: its asset's size times the
+// The frame a stage is drawn at in 720-line albums of its shape: 720 x 576 for the TV shapes,
+// 1280 x 720 wide and 720 x 1280 vertical.
+QSizeF referenceFrame(const QJsonObject& movie) {
+    switch (StageShapeOf(movie.value("w").toInt(), movie.value("h").toInt())) {
+    case StageShape::Wide:
+        return {1280, 720};
+    case StageShape::Tall:
+        return {720, 1280};
+    case StageShape::Standard:
+        break;
+    }
+    return {720, 576};
+}
+
+// The most a slot's picture is drawn at in the reference frame: its asset's size times the
 // largest scale of its layer and of every parent (keyframes are eased without overshoot).
 QHash<QString, QSizeF> drawnAtDvdSize(const QJsonObject& movie) {
     QHash<QString, QSizeF> assetSize;
@@ -75,7 +90,9 @@ QHash<QString, QSizeF> drawnAtDvdSize(const QJsonObject& movie) {
     const QJsonArray layers = movie.value("layers").toArray();
     for (const QJsonValue& l : layers)
         byIndex.insert(l.toObject().value("ind").toInt(), l.toObject());
-    const double toDvdX = 720.0 / movie.value("w").toDouble(), toDvdY = 576.0 / movie.value("h").toDouble();
+    const QSizeF frame = referenceFrame(movie);
+    const double toDvdX = frame.width() / movie.value("w").toDouble(),
+                 toDvdY = frame.height() / movie.value("h").toDouble();
     QHash<QString, QSizeF> drawn;
     for (const QJsonValue& l : layers) {
         QJsonObject layer = l.toObject();
@@ -99,7 +116,16 @@ QHash<QString, QSizeF> drawnAtDvdSize(const QJsonObject& movie) {
 
 TEST(Gallery, SlotsKeepWholePhotosWithEnoughPixelsForDvd) {
     const QStringList names = templateNames();
-    ASSERT_GE(names.size(), 13) << "ten gallery templates and the samples";
+    ASSERT_GE(names.size(), 24) << "the gallery and the samples";
+    int wide = 0, tall = 0;
+    for (const QString& name : names) {
+        const QJsonObject m = readJson(kSources + "/" + name + "/template.json");
+        const StageShape shape = StageShapeOf(m.value("width").toInt(), m.value("height").toInt());
+        wide += shape == StageShape::Wide && m.value("width").toInt() == 1920;
+        tall += shape == StageShape::Tall && m.value("height").toInt() == 1920;
+    }
+    EXPECT_GE(wide, 6) << "1920 x 1080 templates";
+    EXPECT_GE(tall, 4) << "1080 x 1920 templates";
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QJsonObject manifest = readJson(kSources + "/" + name + "/template.json");
@@ -186,13 +212,18 @@ TEST(Gallery, EveryTemplateImportsFitsPhotosOfEveryShapeAndShowsThem) {
         SCOPED_TRACE(names[n - 1].toStdString());
         MoviePlayer player;
         ASSERT_TRUE(g.load(n, player));
-        player.setSize(QSize(720, 576));
+        // Shown in a frame of its own shape (wide and vertical ones at 432 lines across).
+        const QSize shown = StageShapeOf(player.movieSize()) == StageShape::Wide   ? QSize(768, 432)
+                            : StageShapeOf(player.movieSize()) == StageShape::Tall ? QSize(432, 768)
+                                                                                   : QSize(720, 576);
+        player.setSize(shown);
+        const QPoint centre(shown.width() / 2, shown.height() / 2);
         // The gallery's templates join through black at both ends; none is black in the middle.
         if (!QStringList({"Lullaby", "Seaside", "Spring"}).contains(names[n - 1])) {
             player.setFrameNum(0);
-            EXPECT_TRUE(Near(AverageColour(player.grab(), {360, 288}, 20), Qt::black, 8));
+            EXPECT_TRUE(Near(AverageColour(player.grab(), centre, 20), Qt::black, 8));
             player.setFrameNum(player.totalFrames() - 1);
-            EXPECT_TRUE(Near(AverageColour(player.grab(), {360, 288}, 20), Qt::black, 8));
+            EXPECT_TRUE(Near(AverageColour(player.grab(), centre, 20), Qt::black, 8));
         }
         if (!dump.isEmpty())
             for (int k = 1; k <= 3; ++k) {
