@@ -29,20 +29,12 @@ QSize Stage(const Project& p, int row) {
             p.moban_suiListView.subItemInt(row, TemplateColumn::Height)};
 }
 
-// Bytes a second of an album: the MPEG presets from their rates (with what the packs add), MP4
+// Bytes a second of an album: the disc formats' averages, MP4
 // and AVI from their frame at a typical bits-per-pixel of a photo album (measured on the demo
 // album: MP4 0.05, AVI 0.2), plus their songs.
 double BytesPerSecond(const Project& p, const RenderFormat& format, int mp4Lines) {
-    switch (format.preset) {
-    case kMclPresetVcd:
-        return 75.0 * 2324; // one 2324-byte sector for each of a CD's 75 a second
-    case kMclPresetSvcd:
-        return (2040000.0 + 224000.0) / 8 * 1.03;
-    case kMclPresetDvd:
-        return (6000000.0 + 448000.0) / 8 * 1.02;
-    default:
-        break;
-    }
+    if (format.preset >= 0 && format.preset != kMclPresetMp4)
+        return DiscAlbumBytesPerSecond(format.word);
     if (p.moban_suiListView.isEmpty())
         return 0;
     const QSize frame = RenderFrameSize(p, format.word, 0, mp4Lines);
@@ -56,6 +48,14 @@ QString Megabytes(qint64 bytes) {
 }
 
 } // namespace
+
+double DiscAlbumBytesPerSecond(const QString& formatWord) {
+    if (formatWord == QLatin1String("VCD"))
+        return 75.0 * 2324;
+    if (formatWord == QLatin1String("SVCD"))
+        return (2040000 + 224000) / 8.0 * 1.02;
+    return (6000000 + 448000) / 8.0 * 1.02;
+}
 
 QSize RenderFrameSize(const Project& p, const QString& formatWord, int row, int mp4Lines) {
     const std::optional<RenderFormat> format = RenderFormatFor(formatWord);

@@ -31,6 +31,10 @@ QString RenderSizeProblem(const Project& project, const QString& formatWord, int
 qint64 EstimatedAlbumBytes(const Project& project, const QString& formatWord, qint64 frames,
                            int mp4Lines = 0);
 
+// The average bytes a second of a VCD, SVCD or DVD album file: VCD is constant (75 sectors a
+// second), SVCD and DVD are their presets' average video and audio bit rates with the packs' share.
+double DiscAlbumBytesPerSecond(const QString& formatWord);
+
 // The disc a format is made for and how much of an album it holds; none for MP4 and AVI.
 struct DiscCapacity {
     QString disc;       // "VCD" ...: the disc's name in messages

@@ -166,7 +166,7 @@ TEST(RenderLimits, AlbumsLongerThanTheirDiscAreWarnedAbout) {
         {"VCD", 79, nullptr},
         {"VCD", 180, "相册长约 180 分钟,一张 VCD 光盘(80 分钟的 CD-R)只能放下约 80 分钟的 VCD 相册"},
         {"SVCD", 45, nullptr},
-        {"SVCD", 60, "一张 SVCD 光盘(80 分钟的 CD-R)只能放下约 47 分钟的 SVCD 相册"},
+        {"SVCD", 60, "一张 SVCD 光盘(80 分钟的 CD-R)只能放下约 48 分钟的 SVCD 相册"},
         {"DVD", 90, nullptr},
         {"DVD", 120, "一张 DVD 光盘(单面单层 4.7 GB)只能放下约 95 分钟的 DVD 相册"},
         {"MP4", 600, nullptr},
