@@ -84,13 +84,26 @@ void TForm1::ImportDroppedFiles(const QStringList& paths) {
             suiListView2->refresh(true);
         }
     }
-    if (!dropped.songs.isEmpty()) {
-        windows_->form7->addSongs(dropped.songs);
+    // Lyric i goes with song i: the drop's files are paired by name before they are added.
+    const DroppedSongsAndLyrics paired = PairDroppedLyrics(dropped.songs, dropped.lyrics);
+    int songsAdded = 0;
+    if (!paired.songs.isEmpty()) {
+        const int before = p.form7.suiListView2.count();
+        windows_->form7->addSongs(paired.songs);
+        songsAdded = p.form7.suiListView2.count() - before;
         RebuildMusicSummary(p);
     }
-    if (!dropped.lyrics.isEmpty()) {
-        windows_->form8->addLyrics(dropped.lyrics);
+    // After a song the import could not take, the songs after it are not added either: their
+    // lyrics would go with later songs.
+    const QStringList lyrics =
+        songsAdded < paired.songs.size() ? paired.lyrics.mid(0, songsAdded) : paired.lyrics;
+    if (!lyrics.isEmpty()) {
+        windows_->form8->addLyrics(lyrics);
         RebuildLyricSummary(p);
+    }
+    {
+        GuiJobHost host(context_.dialogs);
+        ReportSongsWithoutLyrics(paired, songsAdded, host);
     }
     if (!dropped.songs.isEmpty() || !dropped.lyrics.isEmpty()) {
         RefreshStatusPanel();

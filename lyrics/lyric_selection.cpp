@@ -15,7 +15,10 @@ void AppendSelectedLyric(Project& project) {
 }
 
 void AddLyric(Project& project, const QString& path, JobHost& host) {
+    const int before = project.form8.suiListView1.count();
     RunLyricImport(project, {path}, host);
+    if (project.form8.suiListView1.count() == before)
+        return; // skipped, and said why
     project.form8.suiListView1.setSelected(project.form8.suiListView1.count() - 1);
     AppendSelectedLyric(project);
 }

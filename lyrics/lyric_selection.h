@@ -16,7 +16,8 @@ struct LyricPlacement;
 // initial placement "2", "20", "0xFFFFFF", "5", "250"; nothing when none is selected.
 void AppendSelectedLyric(Project& project);
 
-// Imports one chosen file, selects it among the candidates and appends it.
+// Imports one chosen file, selects it among the candidates and appends it (nothing when the
+// import skipped it).
 void AddLyric(Project& project, const QString& path, JobHost& host);
 
 // Deletes the selected lyric in use (form8.suiListView2.selected()), if any.

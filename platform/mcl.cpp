@@ -112,6 +112,9 @@ int MclGetError(MclHandle handle) {
 std::string MclGetErrorStr(MclHandle handle) {
     return handle ? handle->errorText : std::string("No conversion");
 }
+bool MclGetOutputEnded(MclHandle handle) {
+    return handle && handle->outputEnded;
+}
 
 void MclSourceSetFile(MclSource* source, const std::string& path) {
     if (source) {

@@ -169,6 +169,9 @@ int MclConvert(MclHandle handle);
 void MclAbort(MclHandle handle);
 int MclGetError(MclHandle handle);
 std::string MclGetErrorStr(MclHandle handle);
+// After MclConvert: the output file was ended (its index written) and plays, also when an error
+// (a full disk) ended the conversion early. False when there is no such file.
+bool MclGetOutputEnded(MclHandle handle);
 
 void MclSourceSetFile(MclSource* source, const std::string& path);
 // The entry's picture itself, already in memory (any QImage format; RGB32 or ARGB32 is fastest).

@@ -252,8 +252,15 @@ void ConvertRun::run() {
                                          encoder_->audioTarget().sampleRate));
     c_.entriesDone = entries_;
     progress(kMclStatusFrame, entries_, audioSamples_);
-    if (const Result<void> finished = encoder_->finish(); !finished)
+    const Result<void> finished = encoder_->finish();
+    c_.outputEnded = encoder_->fileEnded();
+    if (!finished) {
+        // An encoder that stopped early (a full disk) left pictures of the queue out of the file.
+        const std::int64_t inFile =
+            encoder_->videoFramesMuxed() * 25 * format_.rateDen / std::max(1, format_.rateNum);
+        c_.entriesDone = std::min(entries_, inFile);
         report(finished.error());
+    }
 }
 
 } // namespace
@@ -266,6 +273,7 @@ int MclConvert(MclHandle handle) {
     MclConversion& c = *handle;
     c.error = kMclErrorNone;
     c.errorText.clear();
+    c.outputEnded = false;
     c.abortRequested = false;
     c.entriesDone = 0;
     c.samplesDone = 0;

@@ -64,6 +64,7 @@ struct MclConversion {
     std::atomic<bool> running{false};
     int error = kMclErrorNone;
     std::string errorText;
+    bool outputEnded = false;
 
     std::chrono::steady_clock::time_point started{};
     std::atomic<double> elapsedFinal{0.0};

@@ -2,6 +2,7 @@
 
 #include "platform/mcl.h"
 #include "platform/mcl_frame_convert.h"
+#include "platform/mcl_output_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,6 +13,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -52,7 +55,8 @@ struct Item {
 struct MclEncoder::Impl {
     MclOutputFormat format;
     std::string path;
-    int threads = 0; // of the video encoder, as MclVideoSetEncoderThreads
+    int threads = 0;                     // of the video encoder, as MclVideoSetEncoderThreads
+    std::unique_ptr<MclOutputFile> file; // the muxer writes through it: outlives `output`
     ff::OutputContextPtr output;
     ff::CodecContextPtr video;
     ff::CodecContextPtr audio;
@@ -64,8 +68,11 @@ struct MclEncoder::Impl {
     MclFrameConverter converter;
     std::int64_t videoPts = 0;
     std::int64_t audioPts = 0;
+    std::int64_t packetsMuxed = 0;                  // handed to the muxer, so in the file once it ends
+    std::atomic<std::int64_t> videoPacketsMuxed{0}; // of them, video frames
     bool headerWritten = false;
     bool finished = false;
+    bool fileEnded = false; // the trailer was written and the file closed without an error
     // What the caller asks about, copied at create: the codec contexts belong to the worker.
     int width = 0, height = 0;
     bool withAudio = false;
@@ -88,7 +95,14 @@ struct MclEncoder::Impl {
         }
         changed.notify_all();
     }
+    ~Impl() {
+        if (output)
+            output->pb = nullptr; // the file's own context, closed by `file`
+    }
+
     std::string writeFailed(int rc) const {
+        if (file && file->diskFull())
+            return "No space left on the disk for " + path;
         return "Cannot write output file: " + path + " (" + AvError(rc) + ")";
     }
     bool hasFailed() {
@@ -245,9 +259,19 @@ bool MclEncoder::Impl::writePackets(AVCodecContext* ctx, AVStream* stream) {
         }
         av_packet_rescale_ts(packet.get(), ctx->time_base, stream->time_base);
         packet->stream_index = stream->index;
+        const bool isVideo = stream == videoStream;
         rc = av_interleaved_write_frame(output.get(), packet.get());
         if (rc < 0) {
             setError(Error::Kind::Write, writeFailed(rc));
+            return false;
+        }
+        ++packetsMuxed;
+        if (isVideo)
+            ++videoPacketsMuxed;
+        // A full disk ends the file here, in the space kept for its end, so that it plays.
+        file->keepSpaceFor(packetsMuxed);
+        if (file->diskFull()) {
+            setError(Error::Kind::Write, writeFailed(AVERROR(ENOSPC)));
             return false;
         }
     }
@@ -384,9 +408,11 @@ Result<std::unique_ptr<MclEncoder>> MclEncoder::create(const MclOutputFormat& fo
         return Error{Error::Kind::Write, QString::fromStdString(path),
                      QString::fromStdString(d.writeFailed(code))};
     };
-    rc = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (rc < 0)
-        return writeFailed(rc);
+    Result<std::unique_ptr<MclOutputFile>> file = MclOutputFile::open(path);
+    if (!file)
+        return file.error();
+    d.file = std::move(*file);
+    raw->pb = d.file->io();
     raw->max_delay = 700000; // 0.7 s, as the ffmpeg program
     AVDictionary* opts = nullptr;
     if (format.packetSize > 0 && rc >= 0)
@@ -402,7 +428,8 @@ Result<std::unique_ptr<MclEncoder>> MclEncoder::create(const MclOutputFormat& fo
     av_dict_free(&opts);
     if (rc < 0) {
         // No header, no file: the empty stub opened above would pass for an output.
-        avio_closep(&raw->pb);
+        raw->pb = nullptr;
+        d.file->close();
         std::remove(path.c_str());
         return writeFailed(rc);
     }
@@ -472,15 +499,26 @@ Result<void> MclEncoder::finish() {
     if (d.worker.joinable())
         d.worker.join();
     if (d.headerWritten) {
-        // Written even after a failure: whatever reached the file stays playable.
-        int rc = av_write_trailer(d.output.get());
-        if (rc < 0)
-            d.setError(Error::Kind::Write, d.writeFailed(rc));
-        rc = avio_closep(&d.output->pb);
-        if (rc < 0)
-            d.setError(Error::Kind::Write, d.writeFailed(rc));
+        // Written even after a failure: whatever reached the file stays playable. After a full
+        // disk the space kept for it takes the end.
+        const int trailer = av_write_trailer(d.output.get());
+        if (trailer < 0)
+            d.setError(Error::Kind::Write, d.writeFailed(trailer));
+        d.output->pb = nullptr;
+        const int closed = d.file->close();
+        if (closed < 0)
+            d.setError(Error::Kind::Write, d.writeFailed(closed));
+        d.fileEnded = trailer >= 0 && closed >= 0;
     }
     return status();
+}
+
+bool MclEncoder::fileEnded() const {
+    return d_->fileEnded;
+}
+
+std::int64_t MclEncoder::videoFramesMuxed() const {
+    return d_->videoPacketsMuxed;
 }
 
 Result<void> MclEncoder::status() const {

@@ -42,8 +42,15 @@ class MclEncoder {
     // Encodes everything queued, flushes the encoders, writes the trailer and closes the file.
     // The first failure of the encoder, if any.
     Result<void> finish();
-    // The first failure so far: Picture (a picture could not be drawn), Codec, Memory or Write.
+    // The first failure so far: Picture (a picture could not be drawn), Codec, Memory or Write
+    // (a full disk among them: the encoder then stops and finish() ends the file in the space
+    // kept for that).
     Result<void> status() const;
+    // After finish(): the file's end (its index) was written and the file closed, so it plays,
+    // also after a failure. False when a file that needs its end (MP4, AVI) may not play.
+    bool fileEnded() const;
+    // Output video frames handed to the muxer: after finish(), the frames the file holds.
+    std::int64_t videoFramesMuxed() const;
 
   private:
     MclEncoder();

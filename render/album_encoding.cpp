@@ -127,6 +127,7 @@ void EncodeAlbum(RenderSession& s) {
             s.frameTarget = MclFrameTargetFor(h, first.width(), first.height());
         }
         MclConvert(h);
+        s.outputEnded = MclGetOutputEnded(h);
         s.framePending = {};
         s.drawers.reset(); // every order was drawn and encoded
         MoviePlayer::releaseSharedMovies();

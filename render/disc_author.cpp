@@ -5,6 +5,7 @@
 #include "platform/mcl.h"
 #include "render/disc_tools.h"
 #include "render/render_job.h"
+#include "render/render_limits.h"
 #include "render/render_output.h"
 
 #include <QDir>
@@ -32,16 +33,6 @@ constexpr qint64 kDvdOverheadSectors = 8192;
 constexpr qint64 kCdSectors = 360000;
 constexpr qint64 kCdOverheadSectors = 800;
 constexpr int kMenuFrames = 25; // one second of the menu still, held by the player
-
-// The average bytes a second of an album file: VCD is constant (75 sectors a second), SVCD and
-// DVD are their presets' average video and audio bit rates with the packs' share.
-double AverageBytesPerSecond(const QString& format) {
-    if (format == QLatin1String("VCD"))
-        return 75.0 * 2324;
-    if (format == QLatin1String("SVCD"))
-        return (2040000 + 224000) / 8.0 * 1.02;
-    return (6000000 + 448000) / 8.0 * 1.02;
-}
 
 QString Minutes(double seconds) {
     return QStringLiteral("%1 分钟").arg(std::ceil(seconds / 60.0), 0, 'f', 0);
@@ -496,7 +487,7 @@ QString DiscTooLongText(const QString& format, int frames, qint64 albumBytes) {
     if (bytes < 0) {
         // Before the encoding only the constant rate is known for sure.
         const double share = format == QLatin1String("VCD") ? 1.0 : 0.5;
-        bytes = qint64(seconds * AverageBytesPerSecond(format) * share);
+        bytes = qint64(seconds * DiscAlbumBytesPerSecond(format) * share);
     }
     if (dvd) {
         if ((bytes + 2047) / 2048 + kDvdOverheadSectors <= kDvdSectors)
@@ -508,7 +499,7 @@ QString DiscTooLongText(const QString& format, int frames, qint64 albumBytes) {
     }
     if ((bytes + 2323) / 2324 + kCdOverheadSectors <= kCdSectors)
         return {};
-    const double holds = (kCdSectors - kCdOverheadSectors) * 2324.0 / AverageBytesPerSecond(format);
+    const double holds = (kCdSectors - kCdOverheadSectors) * 2324.0 / DiscAlbumBytesPerSecond(format);
     return QStringLiteral("相册长 %1,放不下一张 %2 光盘(80 分钟的 CD 约能放 %3 的 %2),没有制作光盘映像。\n"
                           "请缩短相册(减少模板或歌曲),或改为制作 DVD。")
         .arg(Minutes(seconds), format, Minutes(holds));

@@ -3,6 +3,7 @@
 #include "model/job_host.h"
 #include "model/project.h"
 #include "model/table_columns.h"
+#include "render/render_limits.h"
 
 namespace lumivex {
 
@@ -24,7 +25,7 @@ QString RenderCheckCaption(const QString& formatWord, bool noTemplatesMessage) {
     return kShared;
 }
 
-bool CheckRenderEntry(const Project& project, const QString& formatWord, JobHost& host) {
+bool CheckRenderEntry(const Project& project, const QString& formatWord, JobHost& host, int mp4Lines) {
     const QStringList ok{QStringLiteral("确定")};
     bool complete = true;
     const TextTable& slots = project.zhaopiandaxiao_suiListView;
@@ -42,6 +43,10 @@ bool CheckRenderEntry(const Project& project, const QString& formatWord, JobHost
     }
     if (!complete) {
         host.showMessage(RenderCheckCaption(formatWord, false), QStringLiteral("照片剪辑没有完成"), ok);
+        return false;
+    }
+    if (const QString problem = RenderSizeProblem(project, formatWord, mp4Lines); !problem.isEmpty()) {
+        host.showMessage(QStringLiteral("制作 %1 相册").arg(formatWord), problem, ok);
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "render/frame_source.h"
 #include "render/lyric_overlay.h"
 #include "render/render_format.h"
+#include "render/render_limits.h"
 #include "render/render_output.h"
 #include "render/render_session.h"
 #include "storage/data_root_lock.h"
@@ -143,9 +144,15 @@ void Conclude(RenderSession& s, RenderJob::Result& result, const QString& unfini
     else if (!s.error)
         error.detail =
             QStringLiteral("Only %1 of %2 frames were written.").arg(result.framesWritten).arg(result.frames);
-    if (result.framesWritten > 0 && QFileInfo(unfinished).size() > 0) {
+    const bool written = result.framesWritten > 0 && QFileInfo(unfinished).size() > 0;
+    if (written && s.outputEnded) {
         result.partialPath = unfinished;
         error.detail += QStringLiteral(" The unfinished album is kept in %1.").arg(unfinished);
+    } else if (written) {
+        // Without its end (an MP4's index) no player opens the file: it is not kept as an album.
+        QFile::remove(unfinished);
+        error.detail += QStringLiteral(" The unfinished album could not be ended so that it plays, and was "
+                                       "removed. No album was made.");
     } else {
         QFile::remove(unfinished);
         error.detail += QStringLiteral(" No album was made.");
@@ -166,6 +173,19 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
         return result;
     }
     result.outputPath = QFileInfo(RenderOutputPath(chosenName, *format)).absoluteFilePath();
+    // "folder/" names no file: it would make a hidden ".mpg" in the folder.
+    const QString chosenFile = QFileInfo(chosenName).fileName();
+    if (chosenFile.isEmpty() || chosenFile == QLatin1String(".") || chosenFile == QLatin1String("..") ||
+        chosenFile.compare(format->extension, Qt::CaseInsensitive) == 0) {
+        result.error =
+            Error{Error::Kind::Argument, result.outputPath,
+                  QStringLiteral("The output name %1 has no file name; choose a file name.").arg(chosenName)};
+        return result;
+    }
+    if (const QString problem = RenderSizeProblem(p, formatWord, lines); !problem.isEmpty()) {
+        result.error = Error{Error::Kind::Argument, {}, problem};
+        return result;
+    }
 
     // One run per data tree: the working folders and the frame file are shared.
     const auto lock = HoldDataRoot(p);
@@ -185,6 +205,18 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
                   QStringLiteral("The output %1 would overwrite the input %2; choose another name.")
                       .arg(result.outputPath, input)};
         return result;
+    }
+    // Warned before anything is written: an album its disc cannot hold, a disk too full for it.
+    const qint64 frames = AlbumFrameCount(p);
+    for (const QString& warning :
+         {DiscLengthWarning(formatWord, frames),
+          FreeSpaceWarning(result.outputPath, EstimatedAlbumBytes(p, formatWord, frames, lines))}) {
+        if (!warning.isEmpty() && s.host.showMessage(QStringLiteral("制作 %1 相册").arg(formatWord), warning,
+                                                     {QStringLiteral("是"), QStringLiteral("否")}) != 1) {
+            result.stopped = true;
+            result.error = Error{Error::Kind::Argument, {}, QStringLiteral("The render was not started.")};
+            return result;
+        }
     }
     const lumivex::Result<QString> reserved = ReserveUnfinishedPath(result.outputPath);
     if (!reserved) {

@@ -43,9 +43,12 @@ class RenderJob {
     // Prepares and runs the job for a format word ("VCD", "SVCD", "DVD", "MP4", "AVI") and the
     // name chosen for the output. `lines` (720 or 1080) chooses the MP4 size; 0 follows the
     // quality setting. Returns when the conversion has ended. The run holds the
-    // data root lock (HoldDataRoot), refuses an output that is one of its inputs
-    // (InputAtOutputPath), and writes to an unfinished name beside the output that takes the
-    // output's place only when every frame was written.
+    // data root lock (HoldDataRoot), refuses a name without a file part, an output that is one
+    // of its inputs (InputAtOutputPath) and frames the format cannot make (RenderSizeProblem),
+    // asks whether to go on when the album is longer than its disc or the disk has too little
+    // room for it (a "no" is a stop before the start), and writes to an unfinished name beside
+    // the output that takes the output's place only when every frame was written. An unfinished
+    // file is kept only when it plays (after a full disk, its end written in the space kept).
     Result run(const QString& formatWord, const QString& chosenName, int lines = 0);
 
     // After a finished VCD, SVCD or DVD album, makes its disc image too (disc_author.h), with

@@ -10,24 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumivex {
 
 namespace {
-
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-bool Identify(const QString& path, FileId& id) {
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
-}
 
 // True when `path` lies inside `folder` (both resolved as far as they exist).
 bool Inside(const QString& path, const QString& folder) {
@@ -49,8 +36,7 @@ bool Inside(const QString& path, const QString& folder) {
 QString InputAtOutputPath(const Project& p, const QString& outputPath) {
     if (!p.form1.Edit3.isEmpty() && Inside(outputPath, p.form1.Edit3))
         return QFileInfo(outputPath).absoluteFilePath();
-    FileId out;
-    if (!Identify(outputPath, out))
+    if (!QFileInfo::exists(outputPath))
         return {}; // nothing there yet, so no input to lose
     QStringList inputs;
     for (int row = 0; row < p.moban_suiListView.count(); ++row)
@@ -61,11 +47,9 @@ QString InputAtOutputPath(const Project& p, const QString& outputPath) {
         inputs << p.form7.suiListView4.caption(row);
     for (int row = 0; row < p.form8.suiListView4.count(); ++row)
         inputs << p.form8.suiListView4.caption(row);
-    for (const QString& input : std::as_const(inputs)) {
-        FileId in;
-        if (Identify(input, in) && in.device == out.device && in.inode == out.inode)
+    for (const QString& input : std::as_const(inputs))
+        if (SameFile(input, outputPath))
             return input;
-    }
     return {};
 }
 
@@ -76,10 +60,17 @@ Result<QString> ReserveUnfinishedPath(const QString& outputPath) {
     if (!suffix.isEmpty())
         base.chop(suffix.size() + 1);
     const QString dot = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    const QDir dir = info.absoluteDir();
+    // A name as long as the folder allows has no room for ".unfinished": the base gives way.
+    const long limit = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    const qsizetype nameMax = limit > 0 ? qsizetype(limit) : 255;
     for (int n = 1; n < 1000; ++n) {
-        const QString name =
-            base + QStringLiteral(".unfinished") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + dot;
-        const QString path = info.absoluteDir().filePath(name);
+        const QString tail =
+            QStringLiteral(".unfinished") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + dot;
+        QString head = base;
+        while (!head.isEmpty() && QFile::encodeName(head + tail).size() > nameMax)
+            head.chop(head.size() >= 2 && head.back().isLowSurrogate() ? 2 : 1);
+        const QString path = dir.filePath(head + tail);
         const QFileInfo there(path);
         if (there.exists() || there.isSymLink())
             continue;

@@ -71,6 +71,7 @@ struct RenderSession {
     std::int64_t totalFrames = 0;
     std::int64_t totalSamples = 0;
     std::int64_t framesWritten = 0; // entries the conversion reported done
+    bool outputEnded = false;       // the conversion ended the file (its index written)
 
     // The first error of the run (library or our own); none while the run goes well.
     std::optional<Error> error;

@@ -2,6 +2,7 @@
 
 #include "lyrics/lrc_parser.h"
 #include "model/job_host.h"
+#include "platform/audio_input.h"
 #include "templates/package_format.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace lumivex {
 
@@ -54,6 +56,13 @@ bool IsMp3(const QByteArray& head) {
     return i + 4 <= head.size() && IsMpegAudioHeader(reinterpret_cast<const uchar*>(head.constData()) + i);
 }
 
+// What the music import opens: an MP3 in a WAV wrapper, or cut from a stream in the middle of a
+// frame, is a song although it does not start like one.
+bool DecoderOpens(const QString& path) {
+    ff::AudioInput audio;
+    return ff::OpenAudioInput(QFile::encodeName(path).toStdString(), audio).ok();
+}
+
 bool IsLrc(const QByteArray& head) {
     static const QRegularExpression tag(QStringLiteral("^\\s*\\[(\\d+:\\d+|ti:|ar:|al:|by:|offset:)"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -75,7 +84,7 @@ DroppedKind DroppedFileKind(const QString& path) {
     if (ext == QLatin1String("jpg") || ext == QLatin1String("png"))
         return IsPicture(ReadHead(path, 8)) ? DroppedKind::Photo : DroppedKind::Unknown;
     if (ext == QLatin1String("mp3"))
-        return IsMp3(ReadHead(path, 4096)) ? DroppedKind::Song : DroppedKind::Unknown;
+        return IsMp3(ReadHead(path, 4096)) || DecoderOpens(path) ? DroppedKind::Song : DroppedKind::Unknown;
     if (ext == QLatin1String("lrc"))
         return IsLrc(ReadHead(path)) ? DroppedKind::Lyric : DroppedKind::Unknown;
     return DroppedKind::Unknown;
@@ -83,17 +92,21 @@ DroppedKind DroppedFileKind(const QString& path) {
 
 DroppedFiles SortDroppedFiles(const QStringList& paths) {
     QStringList files;
+    DroppedFiles sorted;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) {
             const QDir dir(path);
-            for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+            QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
+            std::sort(names.begin(), names.end(), NaturalLess);
+            for (const QString& name : std::as_const(names))
                 files << dir.filePath(name);
+            if (names.isEmpty())
+                sorted.emptyFolders << info.absoluteFilePath();
         } else {
             files << path;
         }
     }
-    DroppedFiles sorted;
     QSet<QString> seen;
     for (const QString& file : files) {
         const QFileInfo info(file);
@@ -123,18 +136,118 @@ DroppedFiles SortDroppedFiles(const QStringList& paths) {
     return sorted;
 }
 
-void ReportUnknownDroppedFiles(const DroppedFiles& files, JobHost& host) {
-    if (files.unknown.isEmpty())
-        return;
+namespace {
+
+// The first kNamedFiles of `paths`, one a line, and how many there are in all when more.
+QString NamedList(const QStringList& paths, const QString& counted) {
     QStringList named;
-    for (const QString& file : files.unknown.mid(0, kNamedFiles))
+    for (const QString& file : paths.mid(0, kNamedFiles))
         named << QDir::toNativeSeparators(file);
-    if (files.unknown.size() > kNamedFiles)
-        named << QStringLiteral("…… 共 %1 个文件").arg(files.unknown.size());
-    host.showMessage(QStringLiteral("导入文件"),
-                     QStringLiteral("以下文件不是模板、照片、音乐或歌词文件,没有导入:\n%1")
-                         .arg(named.join(QLatin1Char('\n'))),
-                     {QStringLiteral("确定")});
+    if (paths.size() > kNamedFiles)
+        named << counted.arg(paths.size());
+    return named.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void ReportUnknownDroppedFiles(const DroppedFiles& files, JobHost& host) {
+    if (!files.unknown.isEmpty())
+        host.showMessage(QStringLiteral("导入文件"),
+                         QStringLiteral("以下文件不是模板、照片、音乐或歌词文件,没有导入:\n%1")
+                             .arg(NamedList(files.unknown, QStringLiteral("…… 共 %1 个文件"))),
+                         {QStringLiteral("确定")});
+    if (!files.emptyFolders.isEmpty())
+        host.showMessage(QStringLiteral("导入文件"),
+                         QStringLiteral("以下文件夹里没有文件,没有导入(文件夹里的子文件夹不会打开):\n%1")
+                             .arg(NamedList(files.emptyFolders, QStringLiteral("…… 共 %1 个文件夹"))),
+                         {QStringLiteral("确定")});
+}
+
+bool NaturalLess(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            // Numbers by value: leading zeros skipped, then the longer is larger, else digit by digit.
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            qsizetype si = i, sj = j;
+            while (si + 1 < ei && a[si] == QLatin1Char('0'))
+                ++si;
+            while (sj + 1 < ej && b[sj] == QLatin1Char('0'))
+                ++sj;
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj;
+            if (const int c = QStringView(a).sliced(si, ei - si).compare(QStringView(b).sliced(sj, ej - sj));
+                c != 0)
+                return c < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
+        if (ca != cb)
+            return ca < cb;
+        ++i;
+        ++j;
+    }
+    if (a.size() - i != b.size() - j)
+        return a.size() - i < b.size() - j;
+    // Names that differ only in case or leading zeros still have one order.
+    return a < b;
+}
+
+DroppedSongsAndLyrics PairDroppedLyrics(const QStringList& songs, const QStringList& lyrics) {
+    const auto base = [](const QString& path) { return QFileInfo(path).completeBaseName().toCaseFolded(); };
+    // Each song's own LRC: the first one of its base name not taken by an earlier song.
+    QList<int> own(songs.size(), -1);
+    QList<bool> taken(lyrics.size(), false);
+    for (int s = 0; s < songs.size(); ++s) {
+        const QString name = base(songs[s]);
+        for (int l = 0; l < lyrics.size(); ++l) {
+            if (!taken[l] && base(lyrics[l]) == name) {
+                own[s] = l;
+                taken[l] = true;
+                break;
+            }
+        }
+    }
+    QStringList rest;
+    for (int l = 0; l < lyrics.size(); ++l)
+        if (!taken[l])
+            rest << lyrics[l];
+    DroppedSongsAndLyrics paired;
+    for (int s = 0; s < songs.size(); ++s) {
+        if (own[s] >= 0) {
+            paired.songs << songs[s];
+            paired.lyrics << lyrics[own[s]];
+        } else if (!rest.isEmpty()) {
+            paired.songs << songs[s];
+            paired.lyrics << rest.takeFirst();
+        } else {
+            paired.songsWithoutLyrics << songs[s];
+        }
+    }
+    paired.songs << paired.songsWithoutLyrics;
+    paired.lyrics << rest;
+    return paired;
+}
+
+void ReportSongsWithoutLyrics(const DroppedSongsAndLyrics& pairing, int added, JobHost& host) {
+    if (pairing.lyrics.isEmpty())
+        return;
+    // The songs without lyrics come last; those the import did not take are not named.
+    const qsizetype withLyrics = pairing.songs.size() - pairing.songsWithoutLyrics.size();
+    const QStringList named = pairing.songsWithoutLyrics.mid(0, std::max<qsizetype>(0, added - withLyrics));
+    if (named.isEmpty())
+        return;
+    host.showMessage(
+        QStringLiteral("导入文件"),
+        QStringLiteral("以下歌曲没有配上 LRC 歌词文件,播放时不显示歌词(已排在有歌词的歌曲后面):\n%1")
+            .arg(NamedList(named, QStringLiteral("…… 共 %1 首歌曲"))),
+        {QStringLiteral("确定")});
 }
 
 } // namespace lumivex

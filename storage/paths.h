@@ -38,4 +38,12 @@ QString DefaultDrive();
 // NUL or other control character. Names from template packages pass through it before any write.
 bool IsSafeFileName(const QString& name);
 
+// True when both paths name one existing file (the same device and inode: links, hard links
+// and "../" lead to it). False when either does not exist.
+bool SameFile(const QString& a, const QString& b);
+
+// True when `path` exists but is no regular file (a pipe, device, socket or folder). Inputs are
+// read from regular files only: opening a pipe waits for a writer for ever, a device never ends.
+bool IsSpecialFile(const QString& path);
+
 } // namespace lumivex

@@ -201,6 +201,9 @@ Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& 
 
 Result<PackageInfo> ReadPackage(const QString& packagePath) {
     const auto failed = [&](Error::Kind kind, const QString& why) { return Error{kind, packagePath, why}; };
+    // Only regular files: opening a pipe would wait for a writer for ever.
+    if (const QFileInfo info(packagePath); info.exists() && !info.isFile())
+        return failed(Error::Kind::Read, QStringLiteral("not a regular file"));
     QFile file(packagePath);
     if (!file.open(QIODevice::ReadOnly))
         return failed(Error::Kind::Read, QStringLiteral("cannot open the package"));
@@ -221,6 +224,8 @@ Result<void> CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 s
     const auto writeFailed = [&] {
         return Error{Error::Kind::Write, targetPath, QStringLiteral("cannot write %1").arg(targetPath)};
     };
+    if (const QFileInfo info(packagePath); info.exists() && !info.isFile())
+        return readFailed(QStringLiteral("%1 is not a regular file").arg(packagePath));
     QFile in(packagePath);
     if (!in.open(QIODevice::ReadOnly))
         return readFailed(QStringLiteral("cannot open %1").arg(packagePath));

@@ -55,13 +55,24 @@ QString str(const QJsonObject& o, const char* key) {
 Result<TemplateSource> LoadTemplateSource(const QString& sourceDir) {
     const QDir dir(sourceDir);
     QFile f(dir.filePath(QLatin1String(kManifestName)));
+    // A pipe would block the open; a manifest is a regular file.
+    if (const QFileInfo info(f.fileName()); info.exists() && !info.isFile())
+        return Error{Error::Kind::Read, f.fileName(),
+                     QStringLiteral("%1 is not a regular file").arg(f.fileName())};
     if (!f.open(QIODevice::ReadOnly))
         return CannotRead(f.fileName());
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return Error{Error::Kind::Format, f.fileName(),
+                     QStringLiteral("%1: %2 at offset %3")
+                         .arg(f.fileName(), parseError.errorString())
+                         .arg(parseError.offset)};
     if (!doc.isObject())
         return Error{Error::Kind::Format, f.fileName(),
-                     QStringLiteral("%1: %2").arg(f.fileName(), parseError.errorString())};
+                     QStringLiteral("%1: the manifest is not a JSON object (it should be {\"name\": ..., "
+                                    "\"movie\": ..., \"slots\": [...]})")
+                         .arg(f.fileName())};
     const QJsonObject o = doc.object();
     const auto path = [&](const QString& file) {
         return file.isEmpty() ? QString() : dir.absoluteFilePath(file);

@@ -118,7 +118,10 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
             ++result.invalid;
             result.errors.append(
                 {read.error().kind, fullPath, fullPath + QStringLiteral(": ") + read.detail()});
-            host.showMessage(QStringLiteral("导入模板"), QStringLiteral("导入的模板不正确."),
+            host.showMessage(QStringLiteral("导入模板"),
+                             IsSpecialFile(fullPath)
+                                 ? QStringLiteral("无法打开模板文件“%1”：不是普通文件").arg(fullPath)
+                                 : QStringLiteral("导入的模板不正确."),
                              {QStringLiteral("确定")});
             continue;
         }

@@ -4,6 +4,7 @@
 #include "platform/command_line.h"
 #include "platform/stop_signals.h"
 #include "render/template_preview_clip.h"
+#include "storage/paths.h"
 #include "templates/package_reader.h"
 #include "templates/package_writer.h"
 #include "templates/template_import.h"
@@ -98,6 +99,21 @@ void warnAboutCroppingSlots(const TemplateSource& source) {
     err().flush();
 }
 
+// The input that writing `output` would destroy (the same file by identity: links and "../"
+// lead to it as well as its own name); empty when there is none.
+QString inputAt(const QString& output, const QStringList& inputs) {
+    for (const QString& input : inputs)
+        if (SameFile(input, output))
+            return input;
+    return {};
+}
+
+int refuseOutput(const QString& output, const QString& input) {
+    err() << "lumivex-pack: writing " << output << " would overwrite the input " << input
+          << "; choose another name\n";
+    return 1;
+}
+
 int pack(const CommandLine& cl, const QStringList& positional) {
     if (positional.size() != 2)
         return cl.usageError(QStringLiteral("pack needs SOURCE_DIR and OUT.mpg"));
@@ -109,6 +125,16 @@ int pack(const CommandLine& cl, const QStringList& positional) {
         return 1;
     }
     const TemplateSource& source = *loaded;
+    // Every file the package is made of, the manifest too, stays as it is.
+    QStringList inputs{QDir(positional[0]).filePath(QLatin1String(kManifestName)), source.movieFile, preview};
+    for (const auto& i : source.images)
+        inputs << i.file;
+    for (const auto& s : source.songs)
+        inputs << s.file;
+    for (const auto& l : source.lyrics)
+        inputs << l.file;
+    if (const QString input = inputAt(positional[1], inputs); !input.isEmpty())
+        return refuseOutput(positional[1], input);
     warnAboutCroppingSlots(source);
     QTemporaryDir scratch;
     if (preview.isEmpty() && render) {
@@ -184,6 +210,18 @@ int extract(const QString& path, const QString& dirPath) {
     for (const auto& l : p.lyrics)
         parts.append(
             {l.name + QLatin1Char('.') + l.type.toLower(), l.offset.toLongLong(), l.size.toLongLong()});
+    // Nothing is written when a part would land on the package or on another part.
+    QStringList targets;
+    for (const Part& part : parts) {
+        const QString target = dir.filePath(part.file);
+        if (SameFile(target, path))
+            return refuseOutput(target, path);
+        if (targets.contains(target)) {
+            err() << "lumivex-pack: the package holds two files named " << part.file << "\n";
+            return 1;
+        }
+        targets << target;
+    }
     for (const Part& part : parts) {
         if (const Result<void> cut = CutEmbeddedFile(path, part.offset, part.size, dir.filePath(part.file));
             !cut) {

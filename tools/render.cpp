@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
     if (StopSignal() != 0)
         return interrupted();
 
-    if (!CheckRenderEntry(project, o.format, host))
+    if (!CheckRenderEntry(project, o.format, host, o.size.toInt()))
         return 1;
     if (o.disc && !CheckDiscEntry(project, o.format, host))
         return 1;

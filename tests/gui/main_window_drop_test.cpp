@@ -108,6 +108,35 @@ TEST_F(MainWindowDropTest, AMixedDropImportsEveryKindInOrderAndNamesTheOthers) {
     EXPECT_EQ(rows("suiListView4"), 1);
 }
 
+TEST_F(MainWindowDropTest, LyricsGoWithTheSongOfTheirNameAndSongsWithoutAreNamed) {
+    // A folder as a file manager shows it (track 2 before track 10), one song without lyrics.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("music"))));
+    const auto song = [&](int n) {
+        return MakeTone(path(QStringLiteral("music/track %1.mp3").arg(n)), {.seconds = 0.5});
+    };
+    const auto lyric = [&](int n) {
+        return WriteText(path(QStringLiteral("music/track %1.lrc").arg(n)), "[00:00.10]line\n");
+    };
+    const QString s1 = song(1), s2 = song(2), s3 = song(3), s10 = song(10);
+    const QString l1 = lyric(1), l3 = lyric(3), l10 = lyric(10);
+
+    ASSERT_TRUE(drop({path(QStringLiteral("music"))}));
+    ASSERT_TRUE(WaitFor([&] { return project.form8.suiListView2.count() == 3; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return dialogs.messages.size() == 1; }));
+    const auto captions = [](const TextTable& t) {
+        QStringList c;
+        for (int row = 0; row < t.count(); ++row)
+            c << t.caption(row);
+        return c;
+    };
+    // Lyric i goes with song i: the song without lyrics comes after the others.
+    EXPECT_EQ(captions(project.form7.suiListView4), (QStringList{s1, s3, s10, s2}));
+    EXPECT_EQ(captions(project.form8.suiListView4), (QStringList{l1, l3, l10}));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("导入文件"));
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith(QStringLiteral(":\n") + native(s2)))
+        << dialogs.messages[0].text.toStdString();
+}
+
 TEST_F(MainWindowDropTest, PhotosWithoutTemplatesGetTheMenuEntrysMessage) {
     const QString photo = MakePhoto(path(QStringLiteral("photo.png")), 300, 200, QColor(20, 200, 40));
     Click(Find(form1(), "Label7_anniumingcheng")); // the menu entry, for its message

@@ -1,10 +1,12 @@
 // The render entry's checks, the output name, the frame count and the log.
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "render/album_encoding.h"
 #include "render/progress_log.h"
 #include "render/render_checks.h"
 #include "render/render_format.h"
 #include "render/render_job.h"
+#include "render/render_limits.h"
 #include "render/render_session.h"
 #include "support/recording_job_host.h"
 
@@ -18,6 +20,12 @@ void AddTemplate(Project& p, const QString& frames = QStringLiteral("250")) {
                                 QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("mpg"), frames,
                                 QStringLiteral("25"), QStringLiteral("352"), QStringLiteral("288"),
                                 QStringLiteral("/x.mpg")});
+}
+void AddStage(Project& p, int width, int height) {
+    AddTemplate(p);
+    TextTable& t = p.moban_suiListView;
+    t.setSubItem(t.count() - 1, TemplateColumn::Width, QString::number(width));
+    t.setSubItem(t.count() - 1, TemplateColumn::Height, QString::number(height));
 }
 void AddPhoto(Project& p) {
     p.daoruzhaopian_suiListView.append({QStringLiteral("/p.jpg")});
@@ -72,6 +80,111 @@ TEST(RenderChecks, RunInOrderWithTheirMessagesAndCaptions) {
         EXPECT_EQ(host.messages[0].caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(host.messages[0].buttons, QStringList{QStringLiteral("确定")});
     }
+}
+
+TEST(RenderChecks, FramesEachFormatCannotMakeAreNamedBeforeTheRender) {
+    struct Case {
+        const char* format;
+        QSize stage;
+        int quality;
+        QSize second;     // a second template's stage, or none
+        const char* text; // a part of the message; nullptr: the sizes pass
+    };
+    const Case cases[] = {
+        {"AVI",
+         {4096, 4096},
+         0,
+         {},
+         "模板 1“t”的画面大小为 4096 × 4096,制作 AVI 相册时每帧为 8192 × 8192,超过了 AVI 格式每边最多 8190 "
+         "像素的限制。"},
+        {"AVI",
+         {2048, 1536},
+         1,
+         {},
+         "每帧为 8192 × 6144,超过了 AVI 格式每边最多 8190 像素的限制。请把画质设为“低”"},
+        {"AVI", {2000, 1125}, 1, {}, "每帧为 8000 × 4500,超过了每帧最多 3317 万像素的限制。"},
+        {"AVI", {1920, 1080}, 1, {}, nullptr}, // 7680 x 4320, the largest frame
+        {"AVI",
+         {352, 288},
+         0,
+         {4096, 300},
+         "模板 2“t”的画面大小为 4096 × 300,制作 AVI 相册时每帧为 8192 × 600"},
+        {"MP4",
+         {16384, 1},
+         0,
+         {},
+         "制作 MP4 相册时每帧为 11796480 × 720,超过了 MP4 格式每边最多 16384 像素的限制。"},
+        {"MP4", {1, 16384}, 1, {}, nullptr},         // a 2 x 1080 strip: the encoder takes it
+        {"MP4", {720, 576}, 0, {16384, 1}, nullptr}, // later templates are fitted into template 1's frame
+        {"DVD", {0, 0}, 0, {}, "模板 1“t”的画面大小为 0 × 0,没有画面,无法制作相册。"},
+        {"VCD", {352, 288}, 0, {0, 288}, "模板 2“t”的画面大小为 0 × 288,没有画面"},
+        {"SVCD", {16384, 1}, 1, {}, nullptr}, // letterboxed into the preset's frame
+        {"DVD", {4096, 4096}, 1, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.stage.width()) + "x" +
+                     std::to_string(c.stage.height()));
+        Project p;
+        p.qualitySetting = c.quality;
+        AddStage(p, c.stage.width(), c.stage.height());
+        if (c.second.isValid())
+            AddStage(p, c.second.width(), c.second.height());
+        AddPhoto(p);
+        RecordingJobHost host;
+        const QString format = QString::fromLatin1(c.format);
+        EXPECT_EQ(CheckRenderEntry(p, format, host), c.text == nullptr);
+        if (c.text) {
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_EQ(host.messages[0].caption, QStringLiteral("制作 %1 相册").arg(format));
+            EXPECT_TRUE(host.messages[0].text.contains(QString::fromUtf8(c.text)))
+                << host.messages[0].text.toStdString();
+            // The render itself refuses as well, before it writes anything.
+            RenderJob job(p, host);
+            const RenderJob::Result r = job.run(format, QStringLiteral("/nonexistent/album"));
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.detail(), host.messages[0].text);
+        } else {
+            EXPECT_TRUE(host.messages.isEmpty());
+        }
+    }
+    // --size 1080 of an MP4: 1080 lines at the stage's shape.
+    Project p;
+    AddStage(p, 16000, 1000);
+    EXPECT_EQ(RenderFrameSize(p, QStringLiteral("MP4"), 0, 720), QSize(11520, 720));
+    EXPECT_TRUE(RenderSizeProblem(p, QStringLiteral("MP4"), 720).isEmpty());
+    EXPECT_TRUE(
+        RenderSizeProblem(p, QStringLiteral("MP4"), 1080).contains(QStringLiteral("每帧为 17280 × 1080")));
+}
+
+TEST(RenderLimits, AlbumsLongerThanTheirDiscAreWarnedAbout) {
+    struct Case {
+        const char* format;
+        qint64 minutes;
+        const char* text; // a part of the warning; nullptr: none
+    };
+    const Case cases[] = {
+        {"VCD", 79, nullptr},
+        {"VCD", 180, "相册长约 180 分钟,一张 VCD 光盘(80 分钟的 CD-R)只能放下约 80 分钟的 VCD 相册"},
+        {"SVCD", 45, nullptr},
+        {"SVCD", 60, "一张 SVCD 光盘(80 分钟的 CD-R)只能放下约 48 分钟的 SVCD 相册"},
+        {"DVD", 90, nullptr},
+        {"DVD", 120, "一张 DVD 光盘(单面单层 4.7 GB)只能放下约 95 分钟的 DVD 相册"},
+        {"MP4", 600, nullptr},
+        {"AVI", 600, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.minutes));
+        const QString warning = DiscLengthWarning(QString::fromLatin1(c.format), c.minutes * 60 * 25);
+        if (c.text) {
+            EXPECT_TRUE(warning.contains(QString::fromUtf8(c.text))) << warning.toStdString();
+            EXPECT_TRUE(warning.endsWith(QStringLiteral("仍要制作吗?"))) << warning.toStdString();
+        } else {
+            EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
+        }
+    }
+    // A VCD streams at a CD's own rate: 80 minutes fill the 80-minute disc.
+    EXPECT_EQ(DiscCapacityFor(QStringLiteral("VCD"))->seconds, 80 * 60);
+    EXPECT_EQ(DiscCapacityFor(QStringLiteral("MP4")), std::nullopt);
 }
 
 TEST(RenderFormat, WordsExtensionsAndOutputNames) {

@@ -1,5 +1,9 @@
 // Sorting dropped files into the imports by extension and first bytes.
+#include "model/project.h"
+#include "music/music_selection.h"
+#include "platform/music_player.h"
 #include "storage/dropped_files.h"
+#include "support/media_tools.h"
 #include "support/recording_job_host.h"
 #include "templates/package_format.h"
 
@@ -122,6 +126,163 @@ TEST(ReportUnknownDroppedFiles, NamesThemInOneMessageAndCountsALongList) {
     ASSERT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[10], QStringLiteral("/in/9.doc"));
     EXPECT_EQ(lines[11], QStringLiteral("…… 共 25 个文件"));
+}
+
+TEST(NaturalLess, OrdersNamesAsAFileManagerShowsThem) {
+    QStringList names{QStringLiteral("IMG_10.jpg"),
+                      QStringLiteral("img_9.jpg"),
+                      QStringLiteral("IMG_2.jpg"),
+                      QStringLiteral("IMG_100.jpg"),
+                      QStringLiteral("IMG_02.jpg"),
+                      QStringLiteral("a.jpg"),
+                      QStringLiteral("IMG_2b.jpg"),
+                      QStringLiteral("IMG_.jpg"),
+                      QStringLiteral("Z 1.jpg"),
+                      QStringLiteral("z 01.jpg"),
+                      QStringLiteral("IMG_99999999999999999999.jpg")};
+    std::sort(names.begin(), names.end(), NaturalLess);
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("a.jpg"), QStringLiteral("IMG_.jpg"), QStringLiteral("IMG_02.jpg"),
+                           QStringLiteral("IMG_2.jpg"), QStringLiteral("IMG_2b.jpg"),
+                           QStringLiteral("img_9.jpg"), QStringLiteral("IMG_10.jpg"),
+                           QStringLiteral("IMG_100.jpg"), QStringLiteral("IMG_99999999999999999999.jpg"),
+                           QStringLiteral("Z 1.jpg"), QStringLiteral("z 01.jpg")}))
+        << names.join(' ').toStdString();
+    EXPECT_FALSE(NaturalLess(QStringLiteral("x"), QStringLiteral("x")));
+}
+
+TEST(SortDroppedFiles, FoldersOpenInNaturalOrderAndAFolderWithoutFilesIsNamed) {
+    QTemporaryDir dir;
+    const QByteArray jpeg = QByteArray::fromHex("ffd8ffe0");
+    QStringList expected;
+    for (int n : {1, 2, 9, 10, 11, 100})
+        expected << Write(dir.filePath(QStringLiteral("photos/IMG_%1.jpg").arg(n)), jpeg);
+    Write(dir.filePath(QStringLiteral("nested/2024/IMG_1.jpg")), jpeg);
+    QDir().mkpath(dir.filePath(QStringLiteral("nested/2025")));
+    const DroppedFiles d =
+        SortDroppedFiles({dir.filePath(QStringLiteral("photos")), dir.filePath(QStringLiteral("nested"))});
+    EXPECT_EQ(d.photos, expected);
+    EXPECT_EQ(d.emptyFolders, QStringList{dir.filePath(QStringLiteral("nested"))});
+    EXPECT_FALSE(d.hasImports() && d.photos.isEmpty());
+
+    RecordingJobHost host;
+    ReportUnknownDroppedFiles(SortDroppedFiles({dir.filePath(QStringLiteral("nested"))}), host);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].caption, QStringLiteral("导入文件"));
+    EXPECT_EQ(host.messages[0].text,
+              QStringLiteral("以下文件夹里没有文件,没有导入(文件夹里的子文件夹不会打开):\n%1")
+                  .arg(dir.filePath(QStringLiteral("nested"))));
+}
+
+TEST(DroppedFileKind, ASongIsWhatTheMusicImportOpens) {
+    QTemporaryDir dir;
+    const QString mp3 = test::MakeTone(dir.filePath(QStringLiteral("tone.mp3")), {.seconds = 2.0});
+    const QByteArray bytes = [&] {
+        QFile f(mp3);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_GT(bytes.size(), 5000);
+    // MP3 frames in a WAV file, and a stream cut in the middle of a frame.
+    const QString wrapped = test::MakeTone(dir.filePath(QStringLiteral("wrapped.wav")),
+                                           {.seconds = 2.0, .encoder = test::kVbrMp3});
+    QFile::rename(wrapped, dir.filePath(QStringLiteral("wrapped.mp3")));
+    const struct {
+        const char* name;
+        QByteArray bytes; // empty: the file is there already
+        bool song;
+    } cases[] = {
+        {"tone.mp3", {}, true},
+        {"wrapped.mp3", {}, true},
+        {"cut.mp3", bytes.mid(3001), true},
+        {"text.mp3", "hello, this is not a song at all\n", false},
+        {"noise.mp3", QByteArray(6000, '\x55'), false},
+    };
+    MusicPlayer player;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        if (!c.bytes.isEmpty())
+            Write(path, c.bytes);
+        EXPECT_EQ(DroppedFileKind(path), c.song ? DroppedKind::Song : DroppedKind::Unknown);
+        // The drop and the music import agree.
+        Project project;
+        RecordingJobHost host;
+        EXPECT_EQ(AddMusic(project, player, path, host), c.song)
+            << (host.messages.isEmpty() ? std::string() : host.messages[0].text.toStdString());
+    }
+}
+
+TEST(PairDroppedLyrics, ALyricGoesWithTheSongOfItsNameTheRestKeepTheirOrder) {
+    const auto songs = [](std::initializer_list<const char*> names) {
+        QStringList l;
+        for (const char* n : names)
+            l << QStringLiteral("/m/%1.mp3").arg(QString::fromUtf8(n));
+        return l;
+    };
+    const auto lyrics = [](std::initializer_list<const char*> names) {
+        QStringList l;
+        for (const char* n : names)
+            l << QStringLiteral("/l/%1.lrc").arg(QString::fromUtf8(n));
+        return l;
+    };
+    const struct {
+        const char* what;
+        QStringList songs, lyrics;
+        QStringList pairedSongs, pairedLyrics, without;
+    } cases[] = {
+        {"one missing", songs({"a", "b", "c"}), lyrics({"a", "c"}), songs({"a", "c", "b"}),
+         lyrics({"a", "c"}), songs({"b"})},
+        {"by name, not by place",
+         songs({"a", "b", "c"}),
+         lyrics({"c", "b", "a"}),
+         songs({"a", "b", "c"}),
+         lyrics({"a", "b", "c"}),
+         {}},
+        {"another name fills in, in its order",
+         songs({"a", "b", "c", "d"}),
+         lyrics({"x", "a", "d", "y"}),
+         songs({"a", "b", "c", "d"}),
+         lyrics({"a", "x", "y", "d"}),
+         {}},
+        {"no names match: by place",
+         songs({"a", "b"}),
+         lyrics({"x", "y", "z"}),
+         songs({"a", "b"}),
+         lyrics({"x", "y", "z"}),
+         {}},
+        {"case aside",
+         songs({"Song", "歌"}),
+         {QStringLiteral("/l/歌.LRC"), QStringLiteral("/l/song.lrc")},
+         songs({"Song", "歌"}),
+         {QStringLiteral("/l/song.lrc"), QStringLiteral("/l/歌.LRC")},
+         {}},
+        {"one lyric, one song",
+         {QStringLiteral("/x/a.mp3"), QStringLiteral("/y/a.mp3")},
+         lyrics({"a"}),
+         {QStringLiteral("/x/a.mp3"), QStringLiteral("/y/a.mp3")},
+         lyrics({"a"}),
+         {QStringLiteral("/y/a.mp3")}},
+        {"no lyrics", songs({"a", "b"}), {}, songs({"a", "b"}), {}, songs({"a", "b"})},
+        {"no songs", {}, lyrics({"b", "a"}), {}, lyrics({"b", "a"}), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DroppedSongsAndLyrics p = PairDroppedLyrics(c.songs, c.lyrics);
+        EXPECT_EQ(p.songs, c.pairedSongs);
+        EXPECT_EQ(p.lyrics, c.pairedLyrics);
+        EXPECT_EQ(p.songsWithoutLyrics, c.without);
+    }
+
+    // Named only when the drop had lyrics, and only the songs the import took.
+    const DroppedSongsAndLyrics p = PairDroppedLyrics(songs({"a", "b", "c", "d"}), lyrics({"a"}));
+    RecordingJobHost host;
+    ReportSongsWithoutLyrics(PairDroppedLyrics(songs({"a"}), {}), 1, host);
+    ReportSongsWithoutLyrics(p, 2, host);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].caption, QStringLiteral("导入文件"));
+    EXPECT_EQ(host.messages[0].text.section(QLatin1Char('\n'), 1), QStringLiteral("/m/b.mp3"));
+    ReportSongsWithoutLyrics(p, 1, host);
+    EXPECT_EQ(host.messages.size(), 1);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lumivex;
 using namespace lumivex::test;
@@ -128,6 +130,85 @@ TEST(PackTool, RefusesBadInputWithAReason) {
     EXPECT_TRUE(r.err.contains("nothere.jpg")) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/x.mpg"));
     EXPECT_EQ(pack({"frobnicate"}).exitCode, 2);
+}
+
+TEST(PackTool, SaysWhatIsWrongWithAManifestOrPackageItCannotRead) {
+    QTemporaryDir tmp;
+    const QString src = writeSource(tmp.path() + "/src");
+    const QString manifest = src + "/template.json";
+    const QString pipe = tmp.path() + "/pipe.mpg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char* what;
+        QByteArray manifest; // empty: the manifest is a pipe
+        QStringList args;
+        QString says;
+    } cases[] = {
+        {"array", "[1, 2]", {"pack", src, tmp.path() + "/x.mpg"}, "the manifest is not a JSON object"},
+        {"broken", "{\"name\": ", {"pack", src, tmp.path() + "/x.mpg"}, "at offset"},
+        {"pipe manifest", {}, {"pack", src, tmp.path() + "/x.mpg"}, manifest + " is not a regular file"},
+        {"pipe package", "{}", {"inspect", pipe}, pipe + ": not a regular file"},
+        {"pipe extract", "{}", {"extract", pipe, tmp.path() + "/out"}, pipe + ": not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(manifest);
+        if (c.manifest.isEmpty())
+            ASSERT_EQ(::mkfifo(QFile::encodeName(manifest).constData(), 0600), 0);
+        else
+            WriteBytes(manifest, c.manifest);
+        // A pipe opened for reading would wait for a writer: the run has a time limit.
+        const ToolResult r = RunTool(kPackTool, c.args, {}, 30000);
+        EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
+        EXPECT_TRUE(r.errorText.contains(c.says)) << r.errorText.toStdString();
+        EXPECT_FALSE(r.errorText.contains("no error occurred")) << r.errorText.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/x.mpg"));
+    }
+}
+
+TEST(PackTool, NeverWritesOverItsInputs) {
+    QTemporaryDir tmp;
+    const QString src = writeSource(tmp.path() + "/src");
+    const QString preview = WriteBytes(tmp.path() + "/clip.mpg", Payload('p', 999));
+    QDir().mkpath(src + "/sub");
+    const QString link = tmp.path() + "/link.mpg", hard = tmp.path() + "/hard.mpg";
+    ASSERT_TRUE(QFile::link(src + "/bg1.jpg", link));
+    ASSERT_EQ(::link(QFile::encodeName(src + "/tune.mp3").constData(), QFile::encodeName(hard).constData()),
+              0);
+    // A package named as the clip it leads with, and one whose extraction folder links back to it.
+    const QString own = tmp.path() + "/own/preview.mpg", linked = tmp.path() + "/linked.mpg";
+    QDir().mkpath(tmp.path() + "/own");
+    ASSERT_EQ(pack({"pack", src, own, "--preview", preview}).exitCode, 0);
+    ASSERT_EQ(pack({"pack", src, linked, "--preview", preview}).exitCode, 0);
+    QDir().mkpath(tmp.path() + "/out");
+    ASSERT_TRUE(QFile::link(linked, tmp.path() + "/out/movie.json"));
+
+    const struct {
+        QStringList args;
+        QString input; // stays as it was
+    } cases[] = {
+        {{"pack", src, src + "/movie.json", "--no-preview"}, src + "/movie.json"},
+        {{"pack", src, src + "/template.json", "--no-preview"}, src + "/template.json"},
+        {{"pack", src, src + "/sub/../tune.lrc", "--no-preview"}, src + "/tune.lrc"},
+        {{"pack", src, link, "--no-preview"}, src + "/bg1.jpg"},
+        {{"pack", src, hard, "--no-preview"}, src + "/tune.mp3"},
+        {{"pack", src, preview, "--preview", preview}, preview},
+        {{"extract", own, tmp.path() + "/own"}, own},
+        {{"extract", linked, tmp.path() + "/out"}, linked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QByteArray before = ReadBytes(c.input);
+        const QStringList listed = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const ToolRun r = pack(c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("would overwrite the input")) << r.err.toStdString();
+        EXPECT_EQ(ReadBytes(c.input), before);
+        // Nothing else was written either: no part of an extraction, no temporary file.
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), listed);
+        EXPECT_EQ(QDir(tmp.path() + "/own").entryList(QDir::Files), QStringList{"preview.mpg"});
+        EXPECT_EQ(QDir(tmp.path() + "/out").entryList(QDir::Files | QDir::System), QStringList{"movie.json"});
+    }
 }
 
 } // namespace
