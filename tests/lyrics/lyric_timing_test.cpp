@@ -4,6 +4,7 @@
 #include "lyrics/lyric_selection.h"
 #include "lyrics/lyric_timing.h"
 #include "model/project.h"
+#include "platform/gbk.h"
 #include "platform/mcl.h"
 #include "platform/mcl_presets.h"
 #include "render/lyric_overlay.h"
@@ -14,27 +15,11 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 using namespace lumivex;
 using namespace lumivex::test;
 
 namespace {
-
-QByteArray ToGbk(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    QByteArray out(utf8.size() * 2 + 16, '\0');
-    char* in = const_cast<char*>(utf8.constData());
-    size_t inLeft = utf8.size();
-    char* o = out.data();
-    size_t outLeft = out.size();
-    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), static_cast<size_t>(-1));
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 // The output frames of one album frame (0.04 s) in NTSC begin where the conversion puts them.
 std::int64_t AlbumFrameOfNtscFrame(std::int64_t outputFrame) {
@@ -150,7 +135,7 @@ TEST(LyricTiming, LinesShowFromTheFrameOfTheirTag) {
          {},
          {{49, "A"}, {50, ""}, {74, ""}, {75, "B"}}},
         {"a GBK line in a UTF-8 file spoils no other line",
-         QStringLiteral("[00:01.00]你好\n").toUtf8() + ToGbk(QStringLiteral("[00:02.00]世界\n")) +
+         QStringLiteral("[00:01.00]你好\n").toUtf8() + *UnicodeToGbk(QStringLiteral("[00:02.00]世界\n")) +
              QStringLiteral("[00:03.00]再见\n").toUtf8(),
          false,
          {},
