@@ -336,7 +336,6 @@ TEST_F(MusicLyricWindowsTest, PreviewShowsTheCurrentLineAndThePanelPlacesAndSave
                     EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar3")->value(), 20);
                     EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar1")->value(), 5);
                     EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar2")->value(), 250);
-                    Screenshot(form12, "lyric_preview.png");
 
                     // Every control changes the line at once.
                     Find<QSlider>(form12, "suiTrackBar3")->setValue(40);
@@ -364,6 +363,7 @@ TEST_F(MusicLyricWindowsTest, PreviewShowsTheCurrentLineAndThePanelPlacesAndSave
                     highlight->setCurrentIndex(highlight->findText(QStringLiteral("高亮颜色：青色")));
                     ASSERT_TRUE(WaitFor([&] { return var("LRC_jindu").toDouble() > 0; }, 3000));
                     EXPECT_EQ(var("LRC_gaoliang"), QString::number(0x00FFFF));
+                    Screenshot(form12, "lyric_preview.png");
 
                     Click(Find(form12, "suiButton4"));
                     EXPECT_EQ(project.form8.suiListView4.row(0).mid(5),
