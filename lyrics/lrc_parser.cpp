@@ -1,5 +1,6 @@
 #include "lyrics/lrc_parser.h"
 
+#include "lyrics/lyric_timing.h"
 #include "model/project.h"
 #include "model/table_columns.h"
 #include "platform/gbk.h"
@@ -26,7 +27,21 @@ QString DecodeLrcText(const QByteArray& bytes) {
     QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    return GbkToUnicode(bytes); // legacy Chinese LRC files
+    // Legacy Chinese LRC files are GBK, and files edited by hand mix both: each line is read
+    // on its own, UTF-8 first, so one odd line does not spoil the rest. (A GBK byte pair never
+    // holds a line feed, so lines split the same in both.)
+    text.clear();
+    text.reserve(bytes.size());
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', from);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArray line = bytes.sliced(from, end - from);
+        QStringDecoder lineUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = lineUtf8(line);
+        text += lineUtf8.hasError() ? GbkToUnicode(line) : decoded;
+        from = end;
+    }
+    return text;
 }
 
 bool IsHeaderKey(QStringView key) {
@@ -125,6 +140,11 @@ void BuildTables(Project::LyricPreviewWindow& w, const QStringList& lines) {
             {w.suiListView2.subItem(r, TimeTagColumn::Tag), w.suiListView2.subItem(r, TimeTagColumn::Text)});
 }
 
+void BuildAll(Project::LyricPreviewWindow& w, const QStringList& lines) {
+    BuildTables(w, lines);
+    w.timedLines = ReadTimedLyrics(lines);
+}
+
 } // namespace
 
 QStringList DecodeLrcLines(const QByteArray& bytes) {
@@ -140,7 +160,7 @@ QStringList DecodeLrcLines(const QByteArray& bytes) {
 
 void ParseLrcBytes(Project& project, const QByteArray& bytes) {
     ClearWorkingLists(project.form12);
-    BuildTables(project.form12, DecodeLrcLines(bytes));
+    BuildAll(project.form12, DecodeLrcLines(bytes));
 }
 
 Result<void> ParseLrcFile(Project& project, int row) {
@@ -166,7 +186,7 @@ Result<void> ParseLrcFile(Project& project, int row) {
     if (file.error() != QFileDevice::NoError)
         return Error{Error::Kind::Read, path,
                      QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, file.errorString())};
-    BuildTables(project.form12, DecodeLrcLines(bytes));
+    BuildAll(project.form12, DecodeLrcLines(bytes));
     return {};
 }
 

@@ -16,17 +16,37 @@ constexpr int kRightMargin = 5;
 
 } // namespace
 
+namespace {
+
+// Rows stored before the karaoke cells existed read as karaoke off, default highlight.
+void ReadKaraoke(LyricPlacement& p, const QString& karaoke, const QString& highlight) {
+    if (!karaoke.isEmpty())
+        p.karaoke = karaoke;
+    if (!highlight.isEmpty())
+        p.highlight = highlight;
+}
+
+} // namespace
+
 LyricPlacement LyricPlacement::fromSelectionRow(const TextTable& table, int row) {
-    return {table.subItem(row, MediaFileColumn::PlacementMode),
-            table.subItem(row, MediaFileColumn::PlacementSize),
-            table.subItem(row, MediaFileColumn::PlacementColour),
-            table.subItem(row, MediaFileColumn::PlacementX), table.subItem(row, MediaFileColumn::PlacementY)};
+    LyricPlacement p{table.subItem(row, MediaFileColumn::PlacementMode),
+                     table.subItem(row, MediaFileColumn::PlacementSize),
+                     table.subItem(row, MediaFileColumn::PlacementColour),
+                     table.subItem(row, MediaFileColumn::PlacementX),
+                     table.subItem(row, MediaFileColumn::PlacementY)};
+    ReadKaraoke(p, table.subItem(row, MediaFileColumn::PlacementKaraoke),
+                table.subItem(row, MediaFileColumn::PlacementHighlight));
+    return p;
 }
 
 LyricPlacement LyricPlacement::fromPreviewRow(const TextTable& table, int row) {
-    return {table.caption(row), table.subItem(row, PreviewPlacementColumn::Size),
-            table.subItem(row, PreviewPlacementColumn::Colour), table.subItem(row, PreviewPlacementColumn::X),
-            table.subItem(row, PreviewPlacementColumn::Y)};
+    LyricPlacement p{table.caption(row), table.subItem(row, PreviewPlacementColumn::Size),
+                     table.subItem(row, PreviewPlacementColumn::Colour),
+                     table.subItem(row, PreviewPlacementColumn::X),
+                     table.subItem(row, PreviewPlacementColumn::Y)};
+    ReadKaraoke(p, table.subItem(row, PreviewPlacementColumn::Karaoke),
+                table.subItem(row, PreviewPlacementColumn::Highlight));
+    return p;
 }
 
 std::optional<int> ReadPlacementInteger(const QString& text) {

@@ -17,10 +17,18 @@ struct LyricPlacement {
     QString colour = QStringLiteral("0xFFFFFF");
     QString x = QStringLiteral("5");
     QString y = QStringLiteral("250");
+    // Karaoke: "1" sweeps the sung part of the line in the highlight colour (written as the
+    // colour is); anything else leaves the line in its colour.
+    QString karaoke = QStringLiteral("0");
+    QString highlight = QStringLiteral("0xFFFF00");
 
-    // A lyric selection row: sub-items 4 to 8.
+    bool karaokeOn() const { return karaoke == QLatin1String("1"); }
+
+    // A lyric selection row: sub-items 4 to 8, then karaoke and highlight (9, 10) when the row
+    // has them.
     static LyricPlacement fromSelectionRow(const TextTable& table, int row);
-    // The lyric preview's placement row: caption = mode, sub-items 0 to 3 = size, colour, x, y.
+    // The lyric preview's placement row: caption = mode, sub-items 0 to 3 = size, colour, x, y,
+    // 4 and 5 = karaoke, highlight.
     static LyricPlacement fromPreviewRow(const TextTable& table, int row);
 };
 

@@ -1,7 +1,9 @@
 #include "lyrics/lyric_preview_window.h"
 
 #include "lyrics/lrc_parser.h"
+#include "lyrics/lyric_line.h"
 #include "lyrics/lyric_selection.h"
+#include "lyrics/lyric_timing.h"
 #include "model/project.h"
 #include "model/table_columns.h"
 #include "model/user_dialogs.h"
@@ -14,6 +16,7 @@
 #include "uikit/shell_context.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,6 +49,13 @@ constexpr Option kColourOptions[] = {{"suiRadioButton9", "歌词颜色：白色"
                                      {"suiRadioButton10", "歌词颜色：红色", 0xFF0000},
                                      {"suiRadioButton11", "歌词颜色：青色", 0x00FFFF},
                                      {"suiRadioButton12", "歌词颜色：蓝色", 0x0000FF}};
+
+// The karaoke highlight is chosen among colours as the line's colour is.
+constexpr Option kHighlightOptions[] = {{"", "高亮颜色：黄色", 0xFFFF00},
+                                        {"", "高亮颜色：红色", 0xFF0000},
+                                        {"", "高亮颜色：青色", 0x00FFFF},
+                                        {"", "高亮颜色：蓝色", 0x0000FF},
+                                        {"", "高亮颜色：白色", 0xFFFFFF}};
 
 constexpr int kXMin = 5, kXMax = 352, kYMin = 0, kYMax = 288, kSizeMin = 5, kSizeMax = 128;
 
@@ -170,6 +180,16 @@ void TForm12::buildPlacementPanel() {
     suiTrackBar3 = MakeTrackBar(size, "suiTrackBar3", Qt::Horizontal, kSizeMin, kSizeMax,
                                 QStringLiteral("歌词大小调整"), {8, 140, 90, 22});
     suiButton4 = MakeButton(Panel_tiaozheng, "suiButton4", QStringLiteral("保存设置"), {266, 196, 130, 32});
+    suiCheckBox1 = new QCheckBox(QStringLiteral("卡拉OK效果"), Panel_tiaozheng);
+    suiCheckBox1->setObjectName(QStringLiteral("suiCheckBox1"));
+    suiCheckBox1->setAccessibleName(suiCheckBox1->text());
+    suiCheckBox1->setGeometry(0, 198, 104, 28);
+    suiComboBox3 = new QComboBox(Panel_tiaozheng);
+    suiComboBox3->setObjectName(QStringLiteral("suiComboBox3"));
+    suiComboBox3->setAccessibleName(QStringLiteral("高亮颜色"));
+    for (const Option& option : kHighlightOptions)
+        suiComboBox3->addItem(QString::fromUtf8(option.text), option.value);
+    suiComboBox3->setGeometry(106, 198, 154, 28);
 
     connect(positionOptions_, &QButtonGroup::idClicked, this,
             [this](int i) { positionChosen(kPositionOptions[i].value); });
@@ -181,6 +201,9 @@ void TForm12::buildPlacementPanel() {
     connect(suiTrackBar1, &QSlider::valueChanged, this, &TForm12::xMoved);
     connect(suiTrackBar2, &QSlider::valueChanged, this, &TForm12::yMoved);
     connect(suiButton4, &QPushButton::clicked, this, &TForm12::suiButton4Click);
+    connect(suiCheckBox1, &QCheckBox::toggled, this, &TForm12::karaokeChosen);
+    connect(suiComboBox3, &QComboBox::currentIndexChanged, this,
+            [this](int i) { highlightChosen(suiComboBox3->itemData(i).toInt()); });
 }
 
 MoviePlayer& TForm12::movie() const {
@@ -197,7 +220,7 @@ LyricPlacement TForm12::placement() const {
 
 void TForm12::setPlacement(const LyricPlacement& p) {
     suiListView4.clear();
-    suiListView4.append({p.mode, p.size, p.colour, p.x, p.y});
+    suiListView4.append({p.mode, p.size, p.colour, p.x, p.y, p.karaoke, p.highlight});
 }
 
 void TForm12::OpenPreview() {
@@ -277,12 +300,10 @@ void TForm12::suiButton6Click() {
 
 void TForm12::Timer1Timer() {
     Project& project = context_.project;
-    SecondsToClock(project, double(player().position() / 1000));
-    const std::optional<QString> line = LookupLyric(project, ClockText(project));
-    if (!line)
-        return;
-    movie().setVariable(QStringLiteral("LRC_geci"), *line);
-    ApplyLyricPlacement(placement(), movie());
+    const qint64 position = player().position();
+    SecondsToClock(project, double(position / 1000));
+    // The line of the frame the song is in, as the render shows it.
+    ShowLyricAt(project.form12.timedLines, AlbumFrameTime(position), player().length(), placement(), movie());
 }
 
 void TForm12::endPreview() {
@@ -317,6 +338,25 @@ void TForm12::showPlacement(const LyricPlacement& p) {
     SetBar(suiTrackBar3, size);
     SetBar(suiTrackBar1, ReadPlacementInteger(p.x));
     SetBar(suiTrackBar2, ReadPlacementInteger(p.y));
+    {
+        const QSignalBlocker block(suiCheckBox1);
+        suiCheckBox1->setChecked(p.karaokeOn());
+    }
+    // A stored colour that is none of the choices stays stored until another is chosen.
+    const std::optional<int> highlight = ReadPlacementInteger(p.highlight);
+    const QSignalBlocker block(suiComboBox3);
+    suiComboBox3->setCurrentIndex(highlight ? suiComboBox3->findData(*highlight) : -1);
+}
+
+void TForm12::karaokeChosen(bool on) {
+    suiListView4.setSubItem(0, PreviewPlacementColumn::Karaoke,
+                            on ? QStringLiteral("1") : QStringLiteral("0"));
+    applyToStage();
+}
+
+void TForm12::highlightChosen(int rgb) {
+    suiListView4.setSubItem(0, PreviewPlacementColumn::Highlight, ColourText(rgb));
+    applyToStage();
 }
 
 void TForm12::positionChosen(int mode) {

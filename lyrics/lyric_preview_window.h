@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QSlider;
@@ -19,8 +20,9 @@ class MusicPlayer;
 
 // The lyric preview: one song in use played with one lyric file in use, the timed lines drawn by
 // the lyric movie Yulan_Sh in step with the song. The placement panel is live while a preview
-// plays: its options and track bars change the previewed line at once, and "保存设置" stores
-// them with the lyric file, where the album preview and the render read them.
+// plays: its options and track bars change the previewed line at once, as do the karaoke check
+// box "卡拉OK效果" and its highlight colour, and "保存设置" stores them with the lyric file, where
+// the album preview and the render read them.
 class TForm12 : public SecondaryWindow {
     Q_OBJECT
   public:
@@ -31,7 +33,8 @@ class TForm12 : public SecondaryWindow {
     void OpenPreview();
 
     MoviePlayer& movie() const;
-    // The preview placement row: caption = position mode, sub-items 0-3 = size, colour, x, y.
+    // The preview placement row: caption = position mode, sub-items 0-3 = size, colour, x, y,
+    // 4-5 = karaoke, highlight colour.
     const TextTable& placementRow() const { return suiListView4; }
 
     void suiButton6Click(); // 播放歌词
@@ -54,9 +57,13 @@ class TForm12 : public SecondaryWindow {
     void colourChosen(int rgb);
     void xMoved(int x);
     void yMoved(int y);
+    void karaokeChosen(bool on);
+    void highlightChosen(int rgb);
     void applyToStage();
 
     QComboBox *suiComboBox1, *suiComboBox2;
+    QCheckBox* suiCheckBox1 = nullptr; // 卡拉OK效果
+    QComboBox* suiComboBox3 = nullptr; // the karaoke highlight colour
     QPushButton *suiButton4, *suiButton5, *suiButton6, *suiButton7;
     MoviePlayerWidget* Yulan_Sh;
     QWidget* Panel_tiaozheng; // the placement panel
@@ -65,7 +72,8 @@ class TForm12 : public SecondaryWindow {
     QTimer* Timer1;
     TextTable suiListView4{QStringList{QStringLiteral("显示位置(左中右)"), QStringLiteral("歌词大小"),
                                        QStringLiteral("歌词颜色"), QStringLiteral("歌词x"),
-                                       QStringLiteral("歌词y")}};
+                                       QStringLiteral("歌词y"), QStringLiteral("卡拉OK效果"),
+                                       QStringLiteral("高亮颜色")}};
     int lyricRow_ = -1; // lyric selection row being previewed
 };
 

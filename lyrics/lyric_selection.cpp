@@ -40,6 +40,8 @@ bool StoreLyricPlacement(Project& project, int row, const LyricPlacement& placem
     selection.setSubItem(row, MediaFileColumn::PlacementColour, placement.colour);
     selection.setSubItem(row, MediaFileColumn::PlacementX, placement.x);
     selection.setSubItem(row, MediaFileColumn::PlacementY, placement.y);
+    selection.setSubItem(row, MediaFileColumn::PlacementKaraoke, placement.karaoke);
+    selection.setSubItem(row, MediaFileColumn::PlacementHighlight, placement.highlight);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/text_table.h"
+#include "model/timed_lyrics.h"
 
 #include <array>
 #include <memory>
@@ -74,6 +75,7 @@ class Project {
         QStringList suiListBox1; // '[' positions of the line being scanned
         QStringList suiListBox2; // ']' positions
         QStringList suiListBox3; // header lines
+        TimedLyrics timedLines;  // the same file's lines at their exact times
     } form12;
 
     // Globals.

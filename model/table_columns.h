@@ -64,6 +64,9 @@ enum : int {
     PlacementColour,
     PlacementX,
     PlacementY,
+    // Added later; rows without them read as karaoke off and the default highlight.
+    PlacementKaraoke,   // "1": the sung part of the line sweeps in the highlight colour
+    PlacementHighlight, // the highlight colour, as the lyric colour is written
 };
 }
 
@@ -81,7 +84,7 @@ enum : int { Text = 0 };
 
 // The preview placement row of the lyric preview window; caption: position mode.
 namespace PreviewPlacementColumn {
-enum : int { Size = 0, Colour, X, Y };
+enum : int { Size = 0, Colour, X, Y, Karaoke, Highlight };
 }
 
 // The "1 / 2" cell: where a song or lyric file comes from.

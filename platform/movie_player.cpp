@@ -36,6 +36,10 @@ const QString kLyricY = QStringLiteral("LRC_y");
 const QString kLyricSize = QStringLiteral("LRC_gecidaxiao");
 const QString kLyricColour = QStringLiteral("LRC_geciyanse");
 const QString kLyricWidth = QStringLiteral("tt2");
+const QString kLyricHighlight = QStringLiteral("LRC_gaoliang");
+const QString kLyricSung = QStringLiteral("LRC_jindu");
+// A line keeps this far from both stage edges before it is wrapped (as the right alignment does).
+constexpr int kLyricMargin = 5;
 
 MoviePlayer::Drawing defaultDrawing() {
     static const MoviePlayer::Drawing drawing =
@@ -289,7 +293,8 @@ struct MoviePlayer::Impl {
     // Lays the line out again after its text or size changed and answers "tt2".
     void layoutLyric() {
         const int width = lyric.layout(variables.value(kLyricText),
-                                       intVariable(kLyricSize, LyricLinePainter::kDefaultPixelSize));
+                                       intVariable(kLyricSize, LyricLinePainter::kDefaultPixelSize),
+                                       MoviePlayer::kStageWidth, kLyricMargin);
         variables.insert(kLyricWidth, QString::number(width));
     }
 
@@ -301,10 +306,15 @@ struct MoviePlayer::Impl {
             return;
         const double sx = stageRect.width() / MoviePlayer::kStageWidth;
         const QSizeF scales(sx, placed.isEmpty() ? sx : stageRect.height() / MoviePlayer::kStageHeight);
-        int colour = 0;
-        const bool colourRead = readInt(variables.value(kLyricColour), colour);
-        lyric.draw(picture, stageRect, scales, QPoint(intVariable(kLyricX, 0), intVariable(kLyricY, 0)),
-                   colourRead ? std::optional<int>(colour) : std::nullopt);
+        LyricLinePainter::Look look;
+        look.at = QPoint(intVariable(kLyricX, 0), intVariable(kLyricY, 0));
+        if (int colour = 0; readInt(variables.value(kLyricColour), colour))
+            look.colour = colour;
+        bool sweeping = false;
+        look.sung = variables.value(kLyricSung).toDouble(&sweeping);
+        if (int highlight = 0; sweeping && readInt(variables.value(kLyricHighlight), highlight))
+            look.highlight = highlight;
+        lyric.draw(picture, stageRect, scales, look);
     }
 
     // Shown pixels per stage pixel for a movie of that stage size at the current size and place,

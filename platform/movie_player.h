@@ -23,7 +23,10 @@ struct LoadedMovie;
 // ("ShowAll"), with the lyric line on top. The lyric line is drawn from the variables LRC_geci,
 // LRC_x, LRC_y (stage pixels), LRC_gecidaxiao (pixel size) and LRC_geciyanse (decimal 0xRRGGBB)
 // in a 352 x 288 stage fitted to the player the same ShowAll way, so it lands in the same place
-// on every movie; "tt2" is answered with the line's laid-out width in stage pixels.
+// on every movie; "tt2" is answered with the line's laid-out width in stage pixels. Karaoke: with
+// LRC_jindu (characters of the line sung, a decimal that may have a fraction) and LRC_gaoliang
+// (decimal 0xRRGGBB), the sung part is drawn in that highlight colour. A line too wide for the
+// stage is wrapped to two lines and shrunk as needed (LyricLinePainter).
 class MoviePlayer : public QObject {
     Q_OBJECT
   public:

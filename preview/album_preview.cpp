@@ -1,7 +1,9 @@
 #include "preview/album_preview.h"
 
 #include "lyrics/lrc_parser.h"
+#include "lyrics/lyric_line.h"
 #include "lyrics/lyric_placement.h"
+#include "lyrics/lyric_timing.h"
 #include "model/job_host.h"
 #include "model/project.h"
 #include "model/table_columns.h"
@@ -147,15 +149,15 @@ bool AlbumPreview::ClockTick() {
 }
 
 void AlbumPreview::LyricTick() {
-    SecondsToClock(project_, double(music_.position() / 1000));
-    const std::optional<QString> line = LookupLyric(project_, ClockText(project_));
-    if (!line)
-        return;
-    movie_.setVariable(QStringLiteral("LRC_geci"), *line);
+    const qint64 position = music_.position();
+    SecondsToClock(project_, double(position / 1000));
     const TextTable& selection = project_.form8.suiListView4;
     const int song = project_.currentSongIndex;
-    if (song >= 0 && song < selection.count())
-        ApplyLyricPlacement(LyricPlacement::fromSelectionRow(selection, song), movie_);
+    if (song < 0 || song >= selection.count())
+        return;
+    // The line of the frame the song is in, as the render shows it.
+    ShowLyricAt(project_.form12.timedLines, AlbumFrameTime(position), music_.length(),
+                LyricPlacement::fromSelectionRow(selection, song), movie_);
 }
 
 QString AlbumPreview::IdleTimeText() const {

@@ -1,7 +1,9 @@
 #include "render/lyric_overlay.h"
 
 #include "lyrics/lrc_parser.h"
+#include "lyrics/lyric_line.h"
 #include "lyrics/lyric_placement.h"
+#include "lyrics/lyric_timing.h"
 #include "model/project.h"
 #include "model/table_columns.h"
 #include "music/clock.h"
@@ -33,6 +35,17 @@ void PrepareLyric(RenderSession& s) {
     }
 }
 
+void ShowLyricOfSong(RenderSession& s, qint64 songMs) {
+    Project& p = s.project;
+    const int song = s.Edit8.toInt();
+    const TextTable& selection = p.form8.suiListView4;
+    if (song < 0 || song >= selection.count() || song >= p.form8.suiListView2.count())
+        return;
+    const qint64 songEndMs = song < p.form7.suiListView2.count() ? SongLengthMs(p, song) : 0;
+    ShowLyricAt(p.form12.timedLines, songMs, songEndMs, LyricPlacement::fromSelectionRow(selection, song),
+                s.ShockwaveFlash1);
+}
+
 void RunLyricStep(RenderSession& s) {
     Project& p = s.project;
     const int song = s.Edit8.toInt();
@@ -42,18 +55,13 @@ void RunLyricStep(RenderSession& s) {
     s.Edit7 = QString::number(songFrame);
     // The song clock runs from the song's exact start in the album (25 frames a second), so
     // every song's lyrics keep time with its sound, however long the songs before it were.
-    const qint64 albumMs = (qint64(s.Edit5.toInt()) + 1) * 40;
+    const qint64 albumMs = (qint64(s.Edit5.toInt()) + 1) * kAlbumFrameMs;
     const qint64 clockMs = std::max<qint64>(albumMs - s.songStartMs, 0);
-    FramesToClock(p, clockMs / 40);
+    FramesToClock(p, clockMs / kAlbumFrameMs);
     s.LRC_text = ClockText(p);
-
-    if (const std::optional<QString> line = LookupLyric(p, s.LRC_text)) {
-        MoviePlayer& movie = s.ShockwaveFlash1;
-        movie.setVariable(QStringLiteral("LRC_geci"), *line);
-        const TextTable& selection = p.form8.suiListView4;
-        if (song < selection.count())
-            ApplyLyricPlacement(LyricPlacement::fromSelectionRow(selection, song), movie);
-    }
+    // The line sung at this frame's time, handed over on every frame: a template loaded since
+    // the last frame starts without it.
+    ShowLyricOfSong(s, clockMs);
 
     const TextTable& usedMusic = p.form7.suiListView2;
     if (song < usedMusic.count() && clockMs >= SongLengthMs(p, song)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 namespace lumivex {
 
 struct RenderSession;
@@ -10,9 +12,13 @@ struct RenderSession;
 // it held.
 void PrepareLyric(RenderSession& session);
 
-// One frame of the song clock: hands the lyric line starting in this second, with its
-// placement, to the render control, and moves on to the next song's lyric at the end of
-// a song.
+// Hands the line of the current song's lyric sung at `songMs` (with its placement, and the
+// karaoke sweep when the placement asks for it) to the render control.
+void ShowLyricOfSong(RenderSession& session, qint64 songMs);
+
+// One frame of the song clock: hands the lyric line current at this frame's time (to the
+// frame, not the second), with its placement, to the render control, and moves on to the next
+// song's lyric at the end of a song.
 void RunLyricStep(RenderSession& session);
 
 } // namespace lumivex

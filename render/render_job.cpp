@@ -257,6 +257,7 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
         if (!p.form7.suiListView2.isEmpty() && !p.form8.suiListView2.isEmpty()) {
             p.currentSongIndex = 0;
             PrepareLyric(s);
+            ShowLyricOfSong(s, 0); // a line tagged at 0 shows on the first frame
         }
 
         s.edVideoOut = s.edAudioOut = unfinished;

@@ -1,5 +1,6 @@
 // lumivex-render: the album render without windows, on the same core as the program.
 // Its options and help are in Spec() below.
+#include "lyrics/lyric_placement.h"
 #include "lyrics/lyric_selection.h"
 #include "model/job_host.h"
 #include "model/project.h"
@@ -142,6 +143,7 @@ struct Options {
     bool useAllPhotos = false;
     bool disc = false;
     QString title;
+    bool karaoke = false;
 };
 
 CommandLineSpec Spec() {
@@ -208,6 +210,11 @@ CommandLineSpec Spec() {
              O::Value,
              QStringLiteral("TEXT"),
              QStringLiteral("the DVD menu's title (default: the first template's name)")},
+            {{QStringLiteral("karaoke")},
+             O::Flag,
+             {},
+             QStringLiteral(
+                 "sweep the sung part of each lyric line in yellow (word by word with word tags)")},
             {{QStringLiteral("o"), QStringLiteral("output")},
              O::Value,
              QStringLiteral("NAME"),
@@ -240,6 +247,7 @@ QString Read(const CommandLine& cl, Options& o) {
     o.useAllPhotos = cl.isSet(QStringLiteral("use-all-photos"));
     o.disc = cl.isSet(QStringLiteral("disc"));
     take("title", o.title);
+    o.karaoke = cl.isSet(QStringLiteral("karaoke"));
     o.format = o.format.toUpper();
     o.tv = o.tv.toUpper();
     if (!RenderFormatFor(o.format))
@@ -310,6 +318,12 @@ int main(int argc, char** argv) {
         AddMusic(project, player, song, host);
     for (const QString& lyric : std::as_const(o.lyrics))
         AddLyric(project, lyric, host);
+    if (o.karaoke)
+        for (int row = 0; row < project.form8.suiListView4.count(); ++row) {
+            LyricPlacement placement = LyricPlacement::fromSelectionRow(project.form8.suiListView4, row);
+            placement.karaoke = QStringLiteral("1");
+            StoreLyricPlacement(project, row, placement);
+        }
     const auto interrupted = [] {
         Print(stderr,
               QStringLiteral("lumivex-render: stopped by signal %1 before the render; no album was made.\n")

@@ -5,6 +5,7 @@
 // existing file kept when the user says no, and an album as long as no songs.
 #include "album_fixture.h"
 #include "lyrics/lyric_preview_window.h"
+#include "lyrics/lyric_timing.h"
 #include "lyrics/lyric_window.h"
 #include "music/mp3_analysis_window.h"
 #include "music/music_window.h"
@@ -188,7 +189,9 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     // Every slot got a photo, and the placement saved in the lyric preview is the first lyric's.
     for (int row = 0; row < project.zhaopiandaxiao_suiListView.count(); ++row)
         EXPECT_EQ(project.zhaopiandaxiao_suiListView.subItem(row, 5), QStringLiteral("1")) << row;
-    EXPECT_EQ(project.form8.suiListView4.row(0).mid(5), (QStringList{"1", "32", "0x00FFFF", "40", "220"}));
+    // Karaoke stays off, with the default highlight.
+    EXPECT_EQ(project.form8.suiListView4.row(0).mid(5),
+              (QStringList{"1", "32", "0x00FFFF", "40", "220", "0", "0xFFFF00"}));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.value(0).text.toStdString();
 
     // Preview: the Seaside movie with song 1 and its GBK lyric, for two seconds.
@@ -204,14 +207,17 @@ TEST_F(AlbumFlowTest, FromTemplatesToADvdAndAVcd) {
     EXPECT_NE(timeText(), idle);
     EXPECT_TRUE(timeText().startsWith(QStringLiteral("00:0"))) << timeText().toStdString();
     EXPECT_TRUE(timeText().endsWith(QStringLiteral("     00:12"))) << timeText().toStdString();
-    // The lyric variable holds the line of the song's current second, placed as saved.
+    // The lyric variable holds the line of the song's current frame (line k from k + 0.2 s),
+    // placed as saved.
     ASSERT_TRUE(WaitFor(
         [&] {
-            const qint64 second = player.position() / 1000;
-            return second < 4 && movie().getVariable(QStringLiteral("LRC_geci")) == kGbkLines[second];
+            const qint64 at = AlbumFrameTime(player.position());
+            const qint64 line = (at - 200) / 1000;
+            return at >= 200 && line < 4 &&
+                   movie().getVariable(QStringLiteral("LRC_geci")) == kGbkLines[line];
         },
         300))
-        << movie().getVariable(QStringLiteral("LRC_geci")).toStdString(); // within the second
+        << movie().getVariable(QStringLiteral("LRC_geci")).toStdString();
     EXPECT_EQ(movie().getVariable(QStringLiteral("LRC_x")), QStringLiteral("40"));
     EXPECT_EQ(movie().getVariable(QStringLiteral("LRC_y")), QStringLiteral("220"));
     EXPECT_EQ(movie().getVariable(QStringLiteral("LRC_gecidaxiao")), QStringLiteral("32"));

@@ -2,7 +2,7 @@
 // and lyric line, the time display, stop, the end of the movie and start errors.
 #include "album_fixture.h"
 #include "lyrics/lrc_parser.h"
-#include "music/clock.h"
+#include "lyrics/lyric_timing.h"
 #include "platform/movie_player.h"
 #include "platform/movie_player_widget.h"
 #include "platform/music_player.h"
@@ -80,10 +80,11 @@ TEST_F(AlbumPreviewWindowTest, PlaysMovieSongAndLyricsThenStopRestoresEverything
     ASSERT_TRUE(WaitFor([&] { return movie().frameNum() >= 30; }, 5000));
     ASSERT_TRUE(WaitFor([&] { return timeText().startsWith(QStringLiteral("00:01     00:05")); }, 3000))
         << timeText().toStdString();
-    // The lyric line is the one of the song's current second.
+    // The lyric line is the one of the song's current frame.
     auto expectedLine = [&] {
-        SecondsToClock(project, double(player.position() / 1000));
-        return LookupLyric(project, ClockText(project)).value_or(QStringLiteral("?"));
+        const TimedLyrics& lyrics = project.form12.timedLines;
+        const int k = CurrentLyricLine(lyrics, AlbumFrameTime(player.position()));
+        return k >= 0 ? lyrics.lines.at(k).text : QStringLiteral("?");
     };
     ASSERT_TRUE(WaitFor(
         [&] {

@@ -3,6 +3,7 @@
 #include "lyrics/lyric_import_window.h"
 #include "lyrics/lyric_preview_window.h"
 #include "lyrics/lyric_window.h"
+#include "model/table_columns.h"
 #include "music/mp3_analysis_window.h"
 #include "music/music_window.h"
 #include "photos/photo_fitting.h"
@@ -17,6 +18,7 @@
 #include "uikit/table_list_view.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -255,7 +257,7 @@ QRect RedBox(const QImage& frame) {
     return box;
 }
 
-TEST_F(MusicLyricWindowsTest, PreviewShowsTheLineOfTheSecondAndThePanelPlacesAndSavesIt) {
+TEST_F(MusicLyricWindowsTest, PreviewShowsTheCurrentLineAndThePanelPlacesAndSavesIt) {
     const QString tune = song(QStringLiteral("tune.mp3"), 4.0);
     // GBK text, as legacy LRC files are written: 你好世界 at 1 s, 再见 at 3 s.
     const QString words = lrc(QStringLiteral("words.lrc"),
@@ -334,7 +336,6 @@ TEST_F(MusicLyricWindowsTest, PreviewShowsTheLineOfTheSecondAndThePanelPlacesAnd
                     EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar3")->value(), 20);
                     EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar1")->value(), 5);
                     EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar2")->value(), 250);
-                    Screenshot(form12, "lyric_preview.png");
 
                     // Every control changes the line at once.
                     Find<QSlider>(form12, "suiTrackBar3")->setValue(40);
@@ -351,10 +352,22 @@ TEST_F(MusicLyricWindowsTest, PreviewShowsTheLineOfTheSecondAndThePanelPlacesAnd
                     Find<QSlider>(form12, "suiTrackBar1")->setValue(60);
                     EXPECT_EQ(var("LRC_x"), QStringLiteral("60"));
                     EXPECT_TRUE(Find<QAbstractButton>(form12, "suiRadioButton1")->isChecked());
+                    // Karaoke, off at first: the sung part of the line in the highlight colour.
+                    auto* karaoke = Find<QCheckBox>(form12, "suiCheckBox1");
+                    auto* highlight = Find<QComboBox>(form12, "suiComboBox3");
+                    EXPECT_EQ(karaoke->accessibleName(), QStringLiteral("卡拉OK效果"));
+                    EXPECT_FALSE(karaoke->isChecked());
+                    EXPECT_EQ(highlight->currentText(), QStringLiteral("高亮颜色：黄色"));
+                    EXPECT_TRUE(var("LRC_jindu").isEmpty());
+                    Click(karaoke);
+                    highlight->setCurrentIndex(highlight->findText(QStringLiteral("高亮颜色：青色")));
+                    ASSERT_TRUE(WaitFor([&] { return var("LRC_jindu").toDouble() > 0; }, 3000));
+                    EXPECT_EQ(var("LRC_gaoliang"), QString::number(0x00FFFF));
+                    Screenshot(form12, "lyric_preview.png");
 
                     Click(Find(form12, "suiButton4"));
                     EXPECT_EQ(project.form8.suiListView4.row(0).mid(5),
-                              (QStringList{"1", "40", "0xFF0000", "60", "100"}));
+                              (QStringList{"1", "40", "0xFF0000", "60", "100", "1", "0x00FFFF"}));
                     EXPECT_EQ(project.form8.suiListView4.row(1).mid(5),
                               (QStringList{"2", "20", "0xFFFFFF", "5", "250"}));
 
@@ -371,6 +384,14 @@ TEST_F(MusicLyricWindowsTest, PreviewShowsTheLineOfTheSecondAndThePanelPlacesAnd
                     EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar3")->value(), 40);
                     EXPECT_FALSE(Find<QAbstractButton>(form12, "suiRadioButton5")->isChecked());
                     EXPECT_EQ(Find<QSlider>(form12, "suiTrackBar2")->value(), 100);
+                    EXPECT_TRUE(karaoke->isChecked());
+                    EXPECT_EQ(highlight->currentText(), QStringLiteral("高亮颜色：青色"));
+                    // Off again and saved: the line is one colour for the render below.
+                    Click(karaoke);
+                    ASSERT_TRUE(WaitFor([&] { return var("LRC_jindu").isEmpty(); }, 3000));
+                    Click(Find(form12, "suiButton4"));
+                    EXPECT_EQ(project.form8.suiListView4.subItem(0, MediaFileColumn::PlacementKaraoke),
+                              QStringLiteral("0"));
                 });
             // Closing the preview ended it.
             EXPECT_FALSE(form12->isVisible());

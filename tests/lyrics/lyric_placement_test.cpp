@@ -1,4 +1,6 @@
 #include "lyrics/lyric_placement.h"
+#include "lyrics/lyric_selection.h"
+#include "model/project.h"
 #include "model/text_table.h"
 #include "platform/movie_player.h"
 
@@ -126,6 +128,29 @@ TEST(ApplyLyricPlacement, ReadsTheStoredRows) {
     EXPECT_EQ(h.y, "40");
     EXPECT_EQ(h.colour, "65280");
     EXPECT_EQ(h.size, "16");
+}
+
+TEST(ApplyLyricPlacement, KaraokeCellsAreStoredAndRowsWithoutThemReadAsOff) {
+    Project project;
+    TextTable& selection = project.form8.suiListView4;
+    // A row as it was stored before the karaoke cells existed, and one that has them.
+    selection.append({"/songs/a.lrc", "", "2", "-1", "-1", "3", "24", "0xFF0000", "9", "200"});
+    selection.append(
+        {"/songs/b.lrc", "", "2", "-1", "-1", "2", "20", "0xFFFFFF", "5", "250", "1", "0x0000FF"});
+    const LyricPlacement old = LyricPlacement::fromSelectionRow(selection, 0);
+    EXPECT_FALSE(old.karaokeOn());
+    EXPECT_EQ(old.highlight, "0xFFFF00");
+    const LyricPlacement on = LyricPlacement::fromSelectionRow(selection, 1);
+    EXPECT_TRUE(on.karaokeOn());
+    EXPECT_EQ(on.highlight, "0x0000FF");
+
+    // Storing writes every cell; the row reads back as it was given.
+    LyricPlacement placed = old;
+    placed.karaoke = QStringLiteral("1");
+    placed.highlight = QStringLiteral("0x00FFFF");
+    ASSERT_TRUE(StoreLyricPlacement(project, 0, placed));
+    EXPECT_EQ(selection.row(0).mid(5), (QStringList{"3", "24", "0xFF0000", "9", "200", "1", "0x00FFFF"}));
+    EXPECT_FALSE(StoreLyricPlacement(project, 2, placed));
 }
 
 } // namespace

@@ -331,21 +331,7 @@ TEST(RenderAlbum, TemplateSongIsCutOutOnceAndReused) {
     EXPECT_NEAR(double(samples), 22050.0, 3000.0) << log.at(1).toStdString();
 }
 
-// Counts pixels of the lyric band (stage y 250..272) near a colour.
-int LyricPixels(const QImage& frame, const QColor& colour) {
-    int n = 0;
-    const double sy = frame.height() / 288.0;
-    for (int y = int(248 * sy); y < int(276 * sy) && y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            const QColor c = frame.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60 &&
-                std::abs(c.blue() - colour.blue()) < 60)
-                ++n;
-        }
-    return n;
-}
-
-TEST(RenderAlbum, LyricLineShowsInItsSecondAndColourThenTheNextSongTakesOver) {
+TEST(RenderAlbum, LyricLineShowsFromItsFrameInItsColourThenTheNextSongTakesOver) {
     Album a;
     TinyTemplate t;
     t.frames = 200;
@@ -371,9 +357,10 @@ TEST(RenderAlbum, LyricLineShowsInItsSecondAndColourThenTheNextSongTakesOver) {
         bool green, red;
     };
     // Song 1: nothing in second 0, green in second 1, cleared at 2. Song 2 starts at frame 75:
-    // its line is timed at 1.5 s, so it shows from its second 1 (frame 100) on, in red.
-    const Expect expects[] = {{12, false, false}, {30, true, false},  {45, true, false}, {60, false, false},
-                              {90, false, false}, {110, false, true}, {140, false, true}};
+    // its line is timed at 1.5 s, so it shows from the frame of 4.5 s (112.5, so 113) on, in red.
+    const Expect expects[] = {{12, false, false}, {30, true, false},  {45, true, false},
+                              {60, false, false}, {90, false, false}, {112, false, false},
+                              {113, false, true}, {140, false, true}};
     QList<int> indices;
     for (const Expect& e : expects)
         indices << e.frame;

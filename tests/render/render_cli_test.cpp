@@ -220,5 +220,37 @@ TEST(RenderCli, NoAlbumMadeExitsWithAFailureAndSaysWhy) {
     }
 }
 
+TEST(RenderCli, KaraokeSweepsTheSungPartOfTheLineInYellow) {
+    TempDrive drive;
+    QTemporaryDir work;
+    const QString package = Package(work.path(), QStringLiteral("black"), 75, QColor(0, 0, 0));
+    const QString photo = MakePhoto(work.filePath(QStringLiteral("p.jpg")), 320, 240, QColor(40, 40, 200));
+    const QString tune = MakeTone(work.filePath(QStringLiteral("tune.mp3")), {.seconds = 3.0});
+    // Six characters sung evenly from 0.5 to 2.5 s: three of them by 1.5 s (frame 37.5).
+    const QString lyric = WriteText(work.filePath(QStringLiteral("tune.lrc")),
+                                    QStringLiteral("[00:00.50]国国国国国国\n[00:02.50]\n").toUtf8());
+    const QColor white(255, 255, 255), yellow(255, 255, 0);
+    for (const bool karaoke : {false, true}) {
+        SCOPED_TRACE(karaoke ? "--karaoke" : "without");
+        const QString out = work.filePath(karaoke ? QStringLiteral("k") : QStringLiteral("plain"));
+        QStringList args = Args(package, photo, out) +
+                           QStringList{QStringLiteral("--music"), tune, QStringLiteral("--lyrics"), lyric};
+        if (karaoke)
+            args << QStringLiteral("--karaoke");
+        RenderProcess render(drive.drive(), args);
+        QString err;
+        ASSERT_EQ(render.finish(&err), 0) << err.toStdString();
+        const QList<QImage> frames = ExtractFrames(out + QStringLiteral(".avi"), {38});
+        ASSERT_EQ(frames.size(), 1);
+        // The line is centred: its left half is sung, its right half not yet.
+        const int yellowLeft = LyricPixels(frames[0], yellow, 176),
+                  whiteLeft = LyricPixels(frames[0], white, 176);
+        const int whiteRight = LyricPixels(frames[0], white) - whiteLeft;
+        EXPECT_GT(whiteRight, 30);
+        EXPECT_EQ(yellowLeft > 30, karaoke) << yellowLeft;
+        EXPECT_EQ(whiteLeft > 30, !karaoke) << whiteLeft;
+    }
+}
+
 } // namespace
 } // namespace lumivex::test

@@ -28,6 +28,20 @@ QString WriteText(const QString& path, const QByteArray& utf8) {
     return path;
 }
 
+int LyricPixels(const QImage& frame, const QColor& colour, int beforeX) {
+    int n = 0;
+    const double sy = frame.height() / 288.0;
+    const double sx = frame.width() / 352.0;
+    for (int y = int(248 * sy); y < int(276 * sy) && y < frame.height(); ++y)
+        for (int x = 0; x < std::min(frame.width(), int(beforeX * sx)); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60 &&
+                std::abs(c.blue() - colour.blue()) < 60)
+                ++n;
+        }
+    return n;
+}
+
 QString MakeTemplatePackage(const QString& dir, const TinyTemplate& t) {
     const QString src = dir + QStringLiteral("/src_") + t.name;
     const int sw = t.width / 2, sh = t.height / 3;

@@ -55,4 +55,8 @@ template <class Host = RecordingJobHost> struct AlbumOnDrive {
 
 QString WriteText(const QString& path, const QByteArray& utf8);
 
+// Counts pixels of the lyric band (stage y 248..276 of a 4:3 frame) near a colour; only those
+// left of stage x `beforeX` when given.
+int LyricPixels(const QImage& frame, const QColor& colour, int beforeX = 352);
+
 } // namespace lumivex::test
