@@ -48,7 +48,7 @@ TForm8::TForm8(ShellContext& context, QWidget* parent)
 
 void TForm8::suiButton1Click() {
     const QStringList paths = context_.dialogs.getOpenFileNames(
-        QStringLiteral("添加歌词"), AnyCaseFilter(QStringLiteral("选择 LRC 歌词"), {QStringLiteral("lrc")}));
+        QStringLiteral("添加歌词"), FileFilter(QStringLiteral("选择 LRC 歌词"), {QStringLiteral("lrc")}));
     addLyrics(paths);
 }
 

@@ -80,7 +80,7 @@ void TForm7::setListButtonsEnabled(bool enabled) {
 
 void TForm7::suiButton1Click() {
     const QStringList paths = context_.dialogs.getOpenFileNames(
-        QStringLiteral("添加音乐"), AnyCaseFilter(QStringLiteral("选择音乐"), {QStringLiteral("mp3")}));
+        QStringLiteral("添加音乐"), FileFilter(QStringLiteral("选择音乐"), {QStringLiteral("mp3")}));
     addSongs(paths);
 }
 

@@ -81,8 +81,8 @@ void TForm3::setControlsEnabled(bool enabled) {
 
 void TForm3::suiButton1Click() {
     const QStringList files = context_.dialogs.getOpenFileNames(
-        QStringLiteral("导入照片"), AnyCaseFilter(QStringLiteral("导入照片(支持多个照片导入)"),
-                                                  {QStringLiteral("jpg"), QStringLiteral("png")}));
+        QStringLiteral("导入照片"), FileFilter(QStringLiteral("导入照片(支持多个照片导入)"),
+                                               {QStringLiteral("jpg"), QStringLiteral("png")}));
     importFiles(files);
 }
 

@@ -118,12 +118,13 @@ TEST_F(PhotoWindowsTest, MenuEntryOpensThePhotoWindowModallyAndItsListBecomesThe
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(form3()->isVisible());
     EXPECT_EQ(dialogs.openCaption, "导入照片");
-    // The filter takes both types in any letter case and nothing else.
+    // The filter takes both types and nothing else; the dialog matches it in any letter case.
     const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)$"));
     const QStringList globs = patterns.match(dialogs.openFilter).captured(1).split(QLatin1Char(' '));
     auto accepted = [&](const QString& name) {
         for (const QString& glob : globs)
-            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob))
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob),
+                                   QRegularExpression::CaseInsensitiveOption)
                     .match(name)
                     .hasMatch())
                 return true;

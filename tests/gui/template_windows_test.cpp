@@ -207,13 +207,62 @@ TEST_F(TemplateWindowsTest, RemovingTemplateOneRenumbersAndTheStatusReadsTemplat
     ASSERT_TRUE(summaryShows(1));
     EXPECT_EQ(Row(summary(), 0), QStringList({"Seaside", "Orvane模板", "00:12", "4"}));
     EXPECT_EQ(label("Label_xianshishijian"), "00:00     00:12");
-    EXPECT_EQ(project.selectedSlot, -1);
+    // The removed template was the selected one: template 1 is selected now.
+    EXPECT_EQ(project.selectedSlot, 1);
+    EXPECT_EQ(project.form1.suiListView1.selected(), 0);
 
-    // The music window closes and refreshes the panel: the selected slot is -1, which reads template 1.
+    // The music window closes and refreshes the panel, which reads template 1.
     QTimer::singleShot(300, windows->form7, [this] { windows->form7->close(); });
     Click(Find(form1(), "Label8_anniumingcheng"));
     form1()->RefreshStatusPanel();
     EXPECT_EQ(status(), QStringList({"1", "1", "4", "00:12", "低质量", "PAL", "0", "0"}));
+}
+
+// A single click on a row selects that template for the preview; after "删除模板" (from the list
+// or from the pages) the album still plays, from template 1.
+TEST_F(TemplateWindowsTest, ARowClickSelectsAndARemovalLeavesTemplateOneSelected) {
+    importPhotos({photoFile("a.jpg", JpegBytes(TwoColourPicture({640, 480}, Qt::red, Qt::blue))),
+                  photoFile("b.jpg", JpegBytes(TwoColourPicture({480, 640}, Qt::green, Qt::yellow))),
+                  photoFile("c.png", PngBytes(TwoColourPicture({300, 300}, Qt::white, Qt::black)))});
+    importTemplates({Sample("Spring"), Sample("Seaside"), Sample("Spring")});
+    ASSERT_TRUE(summaryShows(3));
+    dialogs.messages.clear();
+
+    clickRow(summary(), 1);
+    EXPECT_EQ(label("Label20"), "2"); // the status panel sums up the clicked template
+    EXPECT_EQ(project.templatePage * project.templatesPerPage + project.selectedSlot, 2);
+
+    struct Case {
+        const char* how;
+        int select; // row clicked (0-based)
+        bool fromPages;
+    };
+    for (const Case& c : {Case{"list", 1, false}, Case{"pages", 1, true}}) {
+        const int before = project.moban_suiListView.count();
+        if (c.fromPages) {
+            dropDown("Label_4_caidan"); // "浏览模板"
+            QWidget* frame = Find(form1(), TemplatePagePanelNames(c.select + 1));
+            QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, frame->rect().center());
+            EXPECT_EQ(project.form1.suiListView1.selected(), c.select) << c.how;
+            Click(Find(form1(), "suiButton_shanchu"));
+            dropDown("Label_4_caidan"); // back to the lists
+        } else {
+            clickRow(summary(), c.select);
+            Click(Find(form1(), "suiButton41"));
+        }
+        ASSERT_EQ(project.moban_suiListView.count(), before - 1) << c.how;
+        EXPECT_EQ(project.templatePage * project.templatesPerPage + project.selectedSlot, 1) << c.how;
+        ASSERT_TRUE(WaitFor([&] { return summary()->currentItem() == summary()->topLevelItem(0); }, 3000))
+            << c.how;
+        EXPECT_EQ(label("Label20"), "1") << c.how;
+
+        // Play starts on template 1 without a message; stop gives the controls back.
+        Click(Find(form1(), "Label17_1_qtjm"));
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(Find(form1(), "Panel5")->isVisible()) << c.how;
+        Click(Find(form1(), "Label17_2_qtjm"));
+        dialogs.messages.clear();
+    }
 }
 
 TEST_F(TemplateWindowsTest, RemoveAllAsksAndIsAnsweredBothWays) {
