@@ -116,6 +116,8 @@ void TForm3::suiButton2Click() {
         form4_->exec();
     }
     refreshStrip();
+    // The freed slots took the remaining photos; a type that no photo has any more is said now.
+    ReportMissingPhotoTypes(project, host);
 }
 
 void TForm3::suiButton3Click() {

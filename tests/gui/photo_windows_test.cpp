@@ -291,7 +291,7 @@ TEST_F(PhotoWindowsTest, DamagedPhotoIsNamedAndSkippedWhileTheOthersAreImportedA
     EXPECT_EQ(thumbFolder(), (QStringList{"pic1.jpg", "pic2.png"}));
 }
 
-TEST_F(PhotoWindowsTest, RemovingPhotoTwoOfFourRenumbersTheStripAndFreesOnlyItsSlot) {
+TEST_F(PhotoWindowsTest, RemovingPhotoTwoOfFourRenumbersTheStripAndRefillsItsSlot) {
     importSeaside();
     openPhotoWindow();
     importThroughWindow(
@@ -347,17 +347,22 @@ TEST_F(PhotoWindowsTest, RemovingPhotoTwoOfFourRenumbersTheStripAndFreesOnlyItsS
     EXPECT_FALSE(form4->isVisible());
     EXPECT_GE(elapsed, 3000); // one second before the first step and a pause after each of three steps
     EXPECT_GE(largestStep, 2);
-    EXPECT_EQ(form4->progressBar()->maximum(), 4);
-    EXPECT_EQ(form4->progressBar()->value(), 4);
+    // Four removal steps, then one for the slot filled again.
+    EXPECT_EQ(form4->progressBar()->maximum(), 5);
+    EXPECT_EQ(form4->progressBar()->value(), 5);
 
     EXPECT_EQ(project.form3.suiListView1.count(), 3);
     EXPECT_EQ(project.daoruzhaopian_suiListView.count(), 3);
     EXPECT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(project.form3.suiListView1.caption(1), "p3");
-    // Only photo 2's slot is free; the others keep their pictures and follow their photo's number.
-    EXPECT_EQ(slotColumn(4), (QStringList{"1", "0", "2", "3"}));
-    EXPECT_EQ(slotColumn(5), (QStringList{"1", "0", "1", "1"}));
+    // Photo 2's slot takes a remaining JPG photo again, so the album stays playable; the others
+    // keep their pictures and follow their photo's number.
+    EXPECT_EQ(slotColumn(4), (QStringList{"1", "1", "2", "3"}));
+    EXPECT_EQ(slotColumn(5), (QStringList{"1", "1", "1", "1"}));
+    EXPECT_FALSE(QImage(TemplateFolder(project, 1) + QStringLiteral("/zp2.jpg")).isNull());
     EXPECT_EQ(ReadAll(TemplateFolder(project, 1) + QStringLiteral("/zp3.jpg")), slot3);
+    EXPECT_EQ(dialogs.messages.size(), 2)
+        << messageTexts().join(QLatin1Char('|')).toStdString(); // the two asks
     EXPECT_EQ(thumbFolder(), (QStringList{"pic1.jpg", "pic2.jpg", "pic3.png"}));
     EXPECT_EQ(ReadAll(drive.dataRoot() + QStringLiteral("vardex/vaxo/pic/pic2.jpg")), thirdThumb);
     EXPECT_EQ(ReadAll(drive.dataRoot() + QStringLiteral("vardex/vaxo/pic/pic3.png")), fourthThumb);
