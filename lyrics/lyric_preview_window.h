@@ -38,8 +38,14 @@ class TForm12 : public SecondaryWindow {
     void suiButton7Click(); // 停止播放
     void suiButton4Click(); // 保存设置
 
+  protected:
+    // Leaving with changes not saved asks whether to keep them.
+    void done(int result) override;
+
   private:
     MusicPlayer& player() const;
+    // When the panel's values differ from the saved ones: asks and saves on "保存".
+    void askToSaveChanges();
     void Timer1Timer();
     void buildPlacementPanel();
     // Ends playback and returns the window to idle (boxes usable, panel off).
@@ -66,7 +72,8 @@ class TForm12 : public SecondaryWindow {
     TextTable suiListView4{QStringList{QStringLiteral("显示位置(左中右)"), QStringLiteral("歌词大小"),
                                        QStringLiteral("歌词颜色"), QStringLiteral("歌词x"),
                                        QStringLiteral("歌词y")}};
-    int lyricRow_ = -1; // lyric selection row being previewed
+    int lyricRow_ = -1;    // lyric selection row being previewed
+    LyricPlacement saved_; // what the lyric file holds, to tell unsaved changes
 };
 
 } // namespace lumivex

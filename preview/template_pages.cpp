@@ -2,6 +2,7 @@
 
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
 
 #include <algorithm>
 
@@ -24,6 +25,7 @@ TemplatePage TemplatePageContents(const Project& project) {
         p.shown = true;
         p.number = templates.caption(row);
         p.templateNumber = row + 1;
+        p.package = templates.subItem(row, TemplateColumn::PackagePath);
     }
     return page;
 }

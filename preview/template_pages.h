@@ -15,6 +15,7 @@ inline constexpr int kPagePositions = 10;
 struct PagePosition {
     bool shown = false;
     int templateNumber = 0; // 0 = none
+    QString package;        // its package, whose preview clip gives the thumbnail
     QString number = QStringLiteral("moban  name");
 };
 using TemplatePage = std::array<PagePosition, kPagePositions>;

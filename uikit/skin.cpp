@@ -132,6 +132,7 @@ QTreeWidget, QListWidget, QTextEdit, QPlainTextEdit {
   background: #11151c; border: 1px solid #2e3645; border-radius: 4px;
   selection-background-color: #3b9cff; selection-color: white; alternate-background-color: #161b24; }
 QTreeWidget:disabled, QListWidget:disabled { color: #5d6677; }
+QHeaderView { background: #232a36; }
 QHeaderView::section { background: #232a36; color: #8a94a6; border: none;
   border-right: 1px solid #2e3645; padding: 2px 4px; }
 QLineEdit, QComboBox { background: #11151c; border: 1px solid #2e3645; border-radius: 4px; padding: 2px 4px; }
@@ -142,6 +143,16 @@ QPushButton { background: #263041; border: 1px solid #35405a; border-radius: 4px
 QPushButton:hover { background: #2f3d55; border-color: #3b9cff; }
 QPushButton:pressed { background: #3b9cff; color: white; }
 QPushButton:disabled { color: #5d6677; }
+QCheckBox::indicator, QRadioButton::indicator { width: 14px; height: 14px; border: 1px solid #8a94a6;
+  background: #11151c; }
+QCheckBox::indicator { border-radius: 3px; }
+QRadioButton::indicator { border-radius: 8px; }
+QCheckBox::indicator:checked { background: #3b9cff; border-color: #cfe6ff; }
+QRadioButton::indicator:checked { border-color: #cfe6ff; background: qradialgradient(cx:0.5, cy:0.5,
+  radius:0.5, fx:0.5, fy:0.5, stop:0 #ffffff, stop:0.35 #ffffff, stop:0.45 #3b9cff, stop:1 #3b9cff); }
+QCheckBox::indicator:hover, QRadioButton::indicator:hover { border-color: #3b9cff; }
+QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: #3d4555; }
+QRadioButton:checked { color: #8fd3ff; font-weight: bold; }
 QToolTip { background: #232a36; color: #e8ecf2; border: 1px solid #3b9cff; padding: 3px; }
 QScrollBar:vertical { background: #11151c; width: 10px; margin: 0; }
 QScrollBar::handle:vertical { background: #35405a; border-radius: 4px; min-height: 24px; }

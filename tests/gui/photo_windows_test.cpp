@@ -22,6 +22,7 @@ namespace lumivex::test {
 namespace {
 
 const QString kSeaside = QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/Seaside.mpg");
+const QString kSpring = QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/Spring.mpg");
 
 // The main window over a throw-away drive, with the Seaside template (JPG slots zp1 ... zp3 and the
 // PNG slot zp4) and helpers that make photos and drive the photo windows.
@@ -234,7 +235,22 @@ TEST_F(PhotoWindowsTest, UseAllPhotosRepeatsTheTemplatesUntilEveryPhotoHasASlot)
     EXPECT_EQ(project.moban_suiListView.count(), 1);
     EXPECT_EQ(jpgPhotosInSlots(), (QSet<int>{2, 3, 4}));
 
-    // Ticking it gives the photos already imported their slots at once: Seaside again.
+    // Ticking it asks first, saying how many templates come and the new length; "取消" leaves
+    // the album and the box as they were.
+    dialogs.messages.clear();
+    dialogs.answer = [](const RecordingDialogs::Message&) { return 2; };
+    Click(box);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, "使用全部照片");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "为了用上全部照片,将再导入 1 个模板(共 2 个模板),相册时长由 00:12 变为 00:24。是否继续?");
+    EXPECT_EQ(dialogs.messages[0].buttons, (QStringList{"继续", "取消"}));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(project.useAllPhotos);
+    EXPECT_EQ(project.moban_suiListView.count(), 1);
+
+    // "继续" gives the photos already imported their slots at once: Seaside again.
+    dialogs.answer = {};
     Click(box);
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(project.useAllPhotos);
@@ -255,12 +271,30 @@ TEST_F(PhotoWindowsTest, UseAllPhotosRepeatsTheTemplatesUntilEveryPhotoHasASlot)
     auto* bar = Find<QProgressBar>(windows->form5, "suiProgressBar1");
     EXPECT_EQ(bar->value(), bar->maximum());
 
-    // Off again: the templates stay, new photos bring none.
+    // A template the user imports is no copy.
+    {
+        SilentJobHost host;
+        ASSERT_EQ(ImportTemplates(project, {kSpring}, host).imported, 1);
+        FinishTemplateImport(project);
+    }
+    ASSERT_EQ(project.moban_suiListView.count(), 5);
+
+    // Off again: the three copies go, with their folders; Seaside and Spring stay, and new
+    // photos bring no template.
     Click(box);
     EXPECT_FALSE(project.useAllPhotos);
+    EXPECT_FALSE(box->isChecked());
+    ASSERT_EQ(project.moban_suiListView.count(), 2);
+    EXPECT_EQ(project.moban_suiListView.subItem(0, TemplateColumn::Name), "Seaside");
+    EXPECT_EQ(project.moban_suiListView.subItem(1, TemplateColumn::Name), "Spring");
+    EXPECT_EQ(project.templateCount, 2);
+    EXPECT_EQ(Find<QTreeWidget>(form1(), "suiListView1")->topLevelItemCount(), 2);
+    for (int n = 3; n <= 5; ++n)
+        EXPECT_FALSE(QDir(TemplateFolder(project, n)).exists()) << n;
+    for (int row = 0; row < project.zhaopiandaxiao_suiListView.count(); ++row)
+        EXPECT_LE(project.zhaopiandaxiao_suiListView.caption(row).toInt(), 2);
     importThroughWindow({scenery(QStringLiteral("s10.jpg"), 10)});
-    EXPECT_EQ(project.moban_suiListView.count(), 4);
-    EXPECT_FALSE(jpgPhotosInSlots().contains(11));
+    EXPECT_EQ(project.moban_suiListView.count(), 2);
 }
 
 TEST_F(PhotoWindowsTest, PendingMissingTypesAreReportedJpgFirstEvenWhenTheDialogIsCancelled) {
@@ -470,6 +504,16 @@ TEST_F(PhotoWindowsTest, HoverOverAThumbnailOpensThePopupAboveItWithTheNameAndTh
     MoveOver(stripBox(13));
     EXPECT_TRUE(popup()->isVisible());
     EXPECT_EQ(popup()->pos(), at);
+
+    // Thumbnail 13's popup lies over the right-hand entries: the pointer passes through it to
+    // what is beneath, and leaving the thumbnail closes it.
+    QWidget* beneath = form1()->childAt(popup()->geometry().center());
+    EXPECT_TRUE(beneath && beneath != popup() && !popup()->isAncestorOf(beneath));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(stripBox(13), &leave);
+    EXPECT_FALSE(popup()->isVisible());
+    MoveOver(stripBox(13)); // back on it: open again
+    EXPECT_TRUE(popup()->isVisible());
 
     MoveOver(Find<QWidget>(form1(), "Image1"));
     MoveOver(stripBox(7));

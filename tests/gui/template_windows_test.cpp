@@ -265,6 +265,35 @@ TEST_F(TemplateWindowsTest, ARowClickSelectsAndARemovalLeavesTemplateOneSelected
     }
 }
 
+// The status panel follows the settings window, and the time display gives the length of the
+// template that plays.
+TEST_F(TemplateWindowsTest, PanelsShowTheCurrentSettingsAndThePlayingTemplatesLength) {
+    importPhotos({photoFile("a.jpg", JpegBytes(TwoColourPicture({640, 480}, Qt::red, Qt::blue))),
+                  photoFile("b.jpg", JpegBytes(TwoColourPicture({480, 640}, Qt::green, Qt::yellow))),
+                  photoFile("c.png", PngBytes(TwoColourPicture({300, 300}, Qt::white, Qt::black)))});
+    importTemplates({Sample("Spring"), Sample("Seaside")});
+    ASSERT_TRUE(summaryShows(2));
+    EXPECT_EQ(label("Label23"), "低质量");
+    EXPECT_EQ(label("Label22"), "PAL");
+
+    WhileModal([this] { Click(Find(form1(), "Label11_anniumingcheng")); },
+               [this] {
+                   Find<QSlider>(windows->form13, "suiTrackBar1")->setValue(1); // high quality
+                   Find<QSlider>(windows->form13, "suiTrackBar2")->setValue(1); // NTSC
+               });
+    EXPECT_EQ(label("Label23"), "高质量");
+    EXPECT_EQ(label("Label22"), "NTSC");
+
+    clickRow(summary(), 1); // Seaside, 00:12; Spring is 00:10
+    ASSERT_NE(Row(summary(), 0).value(2), Row(summary(), 1).value(2));
+    Click(Find(form1(), "Label17_1_qtjm"));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(
+        WaitFor([&] { return label("Label_xianshishijian").endsWith(Row(summary(), 1).value(2)); }, 3000))
+        << label("Label_xianshishijian").toStdString();
+    Click(Find(form1(), "Label17_2_qtjm"));
+}
+
 TEST_F(TemplateWindowsTest, RemoveAllAsksAndIsAnsweredBothWays) {
     Click(Find(form1(), "suiButton42"));
     EXPECT_TRUE(dialogs.messages.isEmpty()); // no template: nothing asked
@@ -290,6 +319,36 @@ TEST_F(TemplateWindowsTest, RemoveAllAsksAndIsAnsweredBothWays) {
     EXPECT_TRUE(summaryShows(0));
     EXPECT_EQ(label("Label_xianshishijian"), "00:00     00:00");
     EXPECT_EQ(status(), QStringList({"000", "000", "000", "00:00", "高质量", "PAL", "000", "000"}));
+}
+
+// Each position of the template pages shows its own template: a picture of its preview clip,
+// not a black opening frame and not a placeholder shared by all.
+TEST_F(TemplateWindowsTest, TemplatePagesShowEachTemplatesOwnPicture) {
+    importTemplates({Sample("Spring"), Sample("Seaside"), Sample("Lullaby")});
+    ASSERT_TRUE(summaryShows(3));
+    dropDown("Label_4_caidan"); // "浏览模板"
+    QWidget* panel6 = Find(form1(), "Panel6");
+    ASSERT_NE(panel6, nullptr);
+    std::vector<QImage> pictures;
+    for (int k = 1; k <= 3; ++k) {
+        auto* label = Find<QLabel>(panel6, QString("Image%1").arg(k + 2).toLatin1());
+        ASSERT_NE(label, nullptr);
+        ASSERT_FALSE(label->pixmap().isNull()) << k;
+        pictures.push_back(label->pixmap().toImage().convertToFormat(QImage::Format_RGB32));
+        // Mean brightness over the picture: an opening frame of a template is black.
+        qint64 sum = 0;
+        const QImage& img = pictures.back();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                sum += qGray(img.pixel(x, y));
+        EXPECT_GT(sum / (img.width() * img.height()), 25) << k;
+    }
+    // Away from the middle, where a placeholder would only differ by its number.
+    auto edge = [](const QImage& img) { return img.copy(0, 0, img.width() / 4, img.height()); };
+    EXPECT_NE(edge(pictures[0]), edge(pictures[1]));
+    EXPECT_NE(edge(pictures[1]), edge(pictures[2]));
+    EXPECT_NE(edge(pictures[0]), edge(pictures[2]));
+    KeepScreenshot(form1(), "template_pages.png");
 }
 
 TEST_F(TemplateWindowsTest, TwelveTemplatesArePagedWithBothEdgeMessages) {
