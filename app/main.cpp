@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     // The task-bar text; no display name, so window titles stay exactly as set.
     QCoreApplication::setApplicationName(QStringLiteral("Lumivex "));
     lumivex::skin::InstallFontFallbacks();
+    lumivex::skin::InstallQtTranslations();
     QApplication::setFont(lumivex::skin::UiFont(12));
     app.setStyleSheet(lumivex::skin::StyleSheet());
 

@@ -146,6 +146,7 @@ void TForm1::buildTitleArea() {
         });
         *a.label = label;
     }
+    Labe2_caidan->setAccessibleName(QStringLiteral("菜单")); // no hint of its own
     connect(Labe2_caidan, &HotLabel::clicked, this, &TForm1::openDropDown);
     connect(Labe2_zuixiaohua, &HotLabel::clicked, this, [this] { showMinimized(); });
     connect(Labe2_guanbi, &HotLabel::clicked, this, &TForm1::ConfirmExit);
@@ -170,17 +171,31 @@ void TForm1::buildLists() {
         return view;
     };
     Project& p = context_.project;
-    suiListView1 = makeList("suiListView1", QRect(12, 68, 220, 112), p.form1.suiListView1);
+    // The template list keeps its given size and four 55-pixel columns: it scrolls sideways,
+    // and a cut text shows whole in its tooltip.
+    suiListView1 = makeList("suiListView1", QRect(12, 68, 190, 108), p.form1.suiListView1);
+    suiListView1->header()->setStretchLastSection(false);
+    suiListView1->header()->setDefaultSectionSize(55);
+    suiListView1->header()->setFont(skin::UiFont(11));
+    for (int c = 0; c < suiListView1->columnCount(); ++c)
+        suiListView1->setColumnWidth(c, 55);
+    suiListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     suiListView2 = makeList("suiListView2", QRect(12, 232, 220, 92), p.form1.suiListView2);
     suiListView3 = makeList("suiListView3", QRect(12, 346, 220, 82), p.form1.suiListView3);
     suiListView4 = makeList("suiListView4", QRect(12, 450, 220, 84), p.form1.suiListView4);
 
     suiButton41 = new QPushButton(QStringLiteral("删除模板"), this);
     suiButton41->setObjectName(QStringLiteral("suiButton41"));
-    suiButton41->setGeometry(12, 184, 106, 26);
+    suiButton41->setToolTip(QStringLiteral("删除单个模板"));
+    suiButton41->setGeometry(12, 183, 94, 21);
     suiButton42 = new QPushButton(QStringLiteral("全删模板"), this);
     suiButton42->setObjectName(QStringLiteral("suiButton42"));
-    suiButton42->setGeometry(126, 184, 106, 26);
+    suiButton42->setToolTip(QStringLiteral("删除全部模板"));
+    suiButton42->setGeometry(108, 183, 94, 21);
+    for (QPushButton* b : {suiButton41, suiButton42}) {
+        b->setAccessibleName(b->text());
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 4px; }"));
+    }
     connect(suiButton41, &QPushButton::clicked, this, &TForm1::suiButton41Click);
     connect(suiButton42, &QPushButton::clicked, this, &TForm1::suiButton42Click);
 }
@@ -296,6 +311,11 @@ void TForm1::buildPhotoStrip() {
         box->setGeometry(12 + col * 68, 562 + row * 54, 57, 50);
         box->setAlignment(Qt::AlignCenter);
         connect(box, &HotLabel::mouseMoved, this, [this, n] { thumbnailMoved(n); });
+        // Off the thumbnail, the popup goes (the next thumbnail's move opens its own).
+        connect(box, &HotLabel::left, this, [this] {
+            Panel_fangdazhaopian->hide();
+            context_.project.photoHoverFlags.fill(1);
+        });
         thumbnails_.push_back(box);
     }
     buildEnlargedPhoto();

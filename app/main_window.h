@@ -133,6 +133,8 @@ class TForm1 : public QWidget {
     void buildTemplatePanels();
     void toggleTemplateBrowser(TemplateBrowser view);
     void showTimeDisplay();
+    // Time display, pages, status panel, lists and photo strip after templates came or went.
+    void refreshAfterTemplateChange();
     void runStartup();
     void Timer5Timer();
 

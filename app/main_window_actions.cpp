@@ -7,8 +7,10 @@
 namespace lumivex {
 
 void TForm1::OpenSettings() {
-    if (windows_)
-        windows_->form13->exec();
+    if (!windows_)
+        return;
+    windows_->form13->exec();
+    RefreshStatusPanel(); // the panel shows quality and TV standard
 }
 
 } // namespace lumivex

@@ -18,10 +18,19 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSignalBlocker>
 
 namespace lumivex {
 
 namespace {
+// An album length of template frames (0.04 s each) as minutes:seconds, hours counted in minutes.
+QString AlbumClock(long long frames) {
+    const long long seconds = frames / 25;
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
 constexpr QSize kPopupSize{233, 193};
 constexpr QSize kPopupPicture{224, 167};
 
@@ -48,6 +57,8 @@ void TForm1::buildEnlargedPhoto() {
     Panel_fangdazhaopian->setObjectName(QStringLiteral("Panel_fangdazhaopian"));
     Panel_fangdazhaopian->resize(kPopupSize);
     Panel_fangdazhaopian->setAttribute(Qt::WA_StyledBackground);
+    // It only shows: the pointer passes through it to the entries beneath, which close it.
+    Panel_fangdazhaopian->setAttribute(Qt::WA_TransparentForMouseEvents);
     Panel_fangdazhaopian->setStyleSheet(
         QStringLiteral("#Panel_fangdazhaopian { background: #1e242f; border: 1px solid #3b9cff; }"
                        "QLabel { background: transparent; color: #e8ecf2; }"));
@@ -84,17 +95,48 @@ void TForm1::buildUseAllPhotos() {
 
 void TForm1::UseAllPhotos(bool on) {
     Project& project = context_.project;
-    project.useAllPhotos = on;
-    if (!on || project.moban_suiListView.isEmpty() || project.daoruzhaopian_suiListView.isEmpty())
-        return;
     GuiJobHost host(context_.dialogs);
+    if (!on) {
+        // Off: the copies it added go again, and only those.
+        project.useAllPhotos = false;
+        if (RemoveRepeatedTemplates(project, host) == 0)
+            return;
+        if (PageSelectedTemplate(project) == 0)
+            SelectTemplate(project, 1);
+        refreshAfterTemplateChange();
+        return;
+    }
+    if (project.moban_suiListView.isEmpty() || project.daoruzhaopian_suiListView.isEmpty()) {
+        project.useAllPhotos = true;
+        return;
+    }
+    // The album may grow a lot: the user says yes first, knowing by how much.
+    const RepeatPlan plan = PlanRepeatForAllPhotos(project);
+    if (plan.added > 0 &&
+        host.showMessage(
+            QStringLiteral("使用全部照片"),
+            QStringLiteral("为了用上全部照片,将再导入 %1 个模板(共 %2 个模板),相册时长由 %3 变为 %4。"
+                           "是否继续?")
+                .arg(plan.added)
+                .arg(project.moban_suiListView.count() + plan.added)
+                .arg(AlbumClock(plan.framesBefore), AlbumClock(plan.framesAfter)),
+            {QStringLiteral("继续"), QStringLiteral("取消")}) != 1) {
+        const QSignalBlocker quiet(CheckBox_quanbuzhaopian);
+        CheckBox_quanbuzhaopian->setChecked(false);
+        return;
+    }
+    project.useAllPhotos = true;
     if (RepeatTemplatesForAllPhotos(project, host) == 0)
         return;
     AssignAndFitPhotos(project, host);
     // A type with slots and no photo: said now, as after a template import.
     ReportMissingPhotoTypes(project, host);
+    refreshAfterTemplateChange();
+}
+
+void TForm1::refreshAfterTemplateChange() {
     showTimeDisplay();
-    ClampTemplatePage(project);
+    ClampTemplatePage(context_.project);
     FillTemplatePage();
     ShowSelectionFrame();
     RefreshStatusPanel();

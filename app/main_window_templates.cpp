@@ -49,7 +49,8 @@ void TForm1::buildTemplatePanels() {
     Panel_mobanliulan->hide();
 
     connect(Panel6, &TemplatePagePanel::thumbnailClicked, this, [this](int position) {
-        context_.project.selectedSlot = position;
+        Project& p = context_.project;
+        SelectTemplate(p, p.templatePage * p.templatesPerPage + position);
         ShowSelectionFrame();
         RefreshStatusPanel();
     });
@@ -69,14 +70,22 @@ void TForm1::buildTemplatePanels() {
     });
     connect(Panel6, &TemplatePagePanel::removeAll, this, &TForm1::suiButton42Click);
 
-    // A double-click on a template row previews that template.
+    // A click on a template row selects that template for the album preview and the pages; a
+    // double-click also previews its package.
+    connect(suiListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const int row = suiListView1->indexOfTopLevelItem(item);
+        if (row < 0 || row >= context_.project.moban_suiListView.count())
+            return;
+        SelectTemplate(context_.project, row + 1);
+        FillTemplatePage();
+        ShowSelectionFrame();
+        RefreshStatusPanel();
+    });
     connect(suiListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         const int row = suiListView1->indexOfTopLevelItem(item);
-        Project& p = context_.project;
-        if (row < 0 || row >= p.moban_suiListView.count())
+        if (row < 0 || row >= context_.project.moban_suiListView.count())
             return;
-        p.templatePage = row / p.templatesPerPage;
-        p.selectedSlot = row % p.templatesPerPage + 1;
+        SelectTemplate(context_.project, row + 1);
         FillTemplatePage();
         PreviewTemplate();
     });
@@ -115,7 +124,7 @@ void TForm1::suiButton2Click() {
     if (!windows_)
         return;
     const QStringList files = context_.dialogs.getOpenFileNames(
-        QStringLiteral("导入模板"), AnyCaseFilter(QStringLiteral("导入模板"), {QStringLiteral("mpg")}));
+        QStringLiteral("导入模板"), FileFilter(QStringLiteral("导入模板 (mpg)"), {QStringLiteral("mpg")}));
     ImportTemplatePackages(files);
 }
 
@@ -144,6 +153,7 @@ void TForm1::suiButton41Click() {
         return;
     Project& p = context_.project;
     GuiJobHost host(context_.dialogs);
+    const int selectedBefore = PageSelectedTemplate(p);
     const int k = TemplateToRemove(p, host);
     if (k != 0) {
         TForm6* form6 = windows_->form6;
@@ -151,6 +161,7 @@ void TForm1::suiButton41Click() {
         form6->exec();
         if (form6->removed()) {
             FinishTemplateRemoval(p, k);
+            SelectAfterRemoval(p, k, selectedBefore);
             StopTemplatePreview();
         }
     }

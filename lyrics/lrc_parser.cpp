@@ -4,6 +4,7 @@
 #include "model/project.h"
 #include "model/table_columns.h"
 #include "platform/gbk.h"
+#include "platform/system_error_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -181,11 +182,11 @@ Result<void> ParseLrcFile(Project& project, int row) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Error{Error::Kind::Read, path,
-                     QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, file.errorString())};
+                     QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, FileErrorText(file))};
     const QByteArray bytes = file.read(kMaxLrcBytes);
     if (file.error() != QFileDevice::NoError)
         return Error{Error::Kind::Read, path,
-                     QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, file.errorString())};
+                     QStringLiteral("无法读取歌词文件“%1”：%2").arg(path, FileErrorText(file))};
     BuildAll(project.form12, DecodeLrcLines(bytes));
     return {};
 }

@@ -23,6 +23,7 @@ struct LyricPlacement {
     QString highlight = QStringLiteral("0xFFFF00");
 
     bool karaokeOn() const { return karaoke == QLatin1String("1"); }
+    bool operator==(const LyricPlacement&) const = default;
 
     // A lyric selection row: sub-items 4 to 8, then karaoke and highlight (9, 10) when the row
     // has them.

@@ -272,6 +272,7 @@ void TForm12::suiButton6Click() {
     lyricRow_ = k;
     setPlacement(LyricPlacement::fromSelectionRow(lyrics, k));
     showPlacement(placement());
+    saved_ = placement();
     if (lyrics.subItem(k, MediaFileColumn::Kind) == kKindFile) {
         if (const Result<void> read = ParseLrcFile(project, k); !read) {
             // A lyric file that cannot be read: say so and stay usable.
@@ -320,11 +321,31 @@ void TForm12::endPreview() {
 }
 
 void TForm12::suiButton7Click() {
+    askToSaveChanges();
     endPreview();
 }
 
 void TForm12::suiButton4Click() {
     StoreLyricPlacement(context_.project, lyricRow_, placement());
+    saved_ = placement();
+    context_.dialogs.showMessage(QStringLiteral("保存设置"), QStringLiteral("歌词的显示设置已保存。"),
+                                 {QStringLiteral("确定")});
+}
+
+void TForm12::askToSaveChanges() {
+    const LyricPlacement now = placement();
+    if (lyricRow_ < 0 || now == saved_)
+        return;
+    saved_ = now; // asked once
+    if (context_.dialogs.showMessage(QStringLiteral("保存设置"),
+                                     QStringLiteral("歌词的显示设置已改动,还没有保存。是否保存?"),
+                                     {QStringLiteral("保存"), QStringLiteral("不保存")}) == 1)
+        StoreLyricPlacement(context_.project, lyricRow_, now);
+}
+
+void TForm12::done(int result) {
+    askToSaveChanges();
+    SecondaryWindow::done(result);
 }
 
 void TForm12::showPlacement(const LyricPlacement& p) {

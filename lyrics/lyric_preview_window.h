@@ -41,8 +41,14 @@ class TForm12 : public SecondaryWindow {
     void suiButton7Click(); // 停止播放
     void suiButton4Click(); // 保存设置
 
+  protected:
+    // Leaving with changes not saved asks whether to keep them.
+    void done(int result) override;
+
   private:
     MusicPlayer& player() const;
+    // When the panel's values differ from the saved ones: asks and saves on "保存".
+    void askToSaveChanges();
     void Timer1Timer();
     void buildPlacementPanel();
     // Ends playback and returns the window to idle (boxes usable, panel off).
@@ -74,7 +80,8 @@ class TForm12 : public SecondaryWindow {
                                        QStringLiteral("歌词颜色"), QStringLiteral("歌词x"),
                                        QStringLiteral("歌词y"), QStringLiteral("卡拉OK效果"),
                                        QStringLiteral("高亮颜色")}};
-    int lyricRow_ = -1; // lyric selection row being previewed
+    int lyricRow_ = -1;    // lyric selection row being previewed
+    LyricPlacement saved_; // what the lyric file holds, to tell unsaved changes
 };
 
 } // namespace lumivex

@@ -11,6 +11,7 @@
 #include "uikit/table_list_view.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace lumivex {
 
@@ -31,6 +32,15 @@ TForm8::TForm8(ShellContext& context, QWidget* parent)
     suiListView2->setGeometry(20, 50, 625, 460);
     suiListView2->bind(&context.project.form8.suiListView2, {100, 350, 150});
 
+    // The candidate list sits on a page control that is never shown.
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("suiPageControl1"));
+    auto* candidates = new TableListView(pages);
+    candidates->setObjectName(QStringLiteral("suiListView1"));
+    candidates->bind(&context.project.form8.suiListView1);
+    pages->addTab(candidates, QStringLiteral("待选 LRC 歌词（包括 LRC 歌词，添加的 LRC 歌词）"));
+    pages->hide();
+
     suiButton1 = SideButton(this, "suiButton1", QStringLiteral("添加歌词"), 56);
     suiButton5 = SideButton(this, "suiButton5", QStringLiteral("删除选中"), 98);
     suiButton6 = SideButton(this, "suiButton6", QStringLiteral("全部删除"), 140);
@@ -48,7 +58,7 @@ TForm8::TForm8(ShellContext& context, QWidget* parent)
 
 void TForm8::suiButton1Click() {
     const QStringList paths = context_.dialogs.getOpenFileNames(
-        QStringLiteral("添加歌词"), AnyCaseFilter(QStringLiteral("选择 LRC 歌词"), {QStringLiteral("lrc")}));
+        QStringLiteral("添加歌词"), FileFilter(QStringLiteral("选择 LRC 歌词"), {QStringLiteral("lrc")}));
     addLyrics(paths);
 }
 

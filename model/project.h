@@ -109,6 +109,9 @@ class Project {
     bool useAllPhotos = false;
     // "同时制作光盘映像": a VCD, SVCD or DVD render also makes the disc image. Off unless asked.
     bool discImage = false;
+    // Numbers of the templates that repetition added, so turning it off takes out those alone.
+    // Template removal keeps them in step with the renumbering.
+    QList<int> repeatedTemplates;
 
     // Folder of the running program, with trailing '/'.
     QString programFolder;

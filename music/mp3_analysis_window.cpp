@@ -28,8 +28,8 @@ bool TForm10::importSongs(const QStringList& paths) {
 void TForm10::Timer1Timer() {
     Timer1->stop();
     ok_ = context_.MediaPlayer1 && RunMusicImport(context_.project, *context_.MediaPlayer1, paths_, host());
-    if (ok_)
-        finishJob();
+    // After a failure too: its message has been shown, and an empty bar would only wait.
+    finishJob();
 }
 
 } // namespace lumivex

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace lumivex {
@@ -43,6 +44,15 @@ TForm7::TForm7(ShellContext& context, QWidget* parent)
     suiListView2->setAccessibleName(QStringLiteral("使用的音乐"));
     suiListView2->setGeometry(20, 50, 640, 455);
     suiListView2->bind(&context.project.form7.suiListView2, {100, 215, 150, 150});
+
+    // The candidate list sits on a page control that is never shown.
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("suiPageControl1"));
+    auto* candidates = new TableListView(pages);
+    candidates->setObjectName(QStringLiteral("suiListView1"));
+    candidates->bind(&context.project.form7.suiListView1);
+    pages->addTab(candidates, QStringLiteral("待选音乐（包括自带音乐，添加的音乐）"));
+    pages->hide();
 
     suiButton1 = MakeButton(this, "suiButton1", QStringLiteral("添加音乐"), {680, 56, 140, 32});
     suiButton8 = MakeButton(this, "suiButton8", QStringLiteral("播放音乐"), {680, 98, 140, 32});
@@ -80,7 +90,7 @@ void TForm7::setListButtonsEnabled(bool enabled) {
 
 void TForm7::suiButton1Click() {
     const QStringList paths = context_.dialogs.getOpenFileNames(
-        QStringLiteral("添加音乐"), AnyCaseFilter(QStringLiteral("选择音乐"), {QStringLiteral("mp3")}));
+        QStringLiteral("添加音乐"), FileFilter(QStringLiteral("选择音乐"), {QStringLiteral("mp3")}));
     addSongs(paths);
 }
 

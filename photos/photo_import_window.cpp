@@ -81,8 +81,8 @@ void TForm3::setControlsEnabled(bool enabled) {
 
 void TForm3::suiButton1Click() {
     const QStringList files = context_.dialogs.getOpenFileNames(
-        QStringLiteral("导入照片"), AnyCaseFilter(QStringLiteral("导入照片(支持多个照片导入)"),
-                                                  {QStringLiteral("jpg"), QStringLiteral("png")}));
+        QStringLiteral("导入照片"), FileFilter(QStringLiteral("导入照片(支持多个照片导入)"),
+                                               {QStringLiteral("jpg"), QStringLiteral("png")}));
     importFiles(files);
 }
 
@@ -116,6 +116,8 @@ void TForm3::suiButton2Click() {
         form4_->exec();
     }
     refreshStrip();
+    // The freed slots took the remaining photos; a type that no photo has any more is said now.
+    ReportMissingPhotoTypes(project, host);
 }
 
 void TForm3::suiButton3Click() {

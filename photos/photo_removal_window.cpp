@@ -1,6 +1,7 @@
 #include "photos/photo_removal_window.h"
 
 #include "model/project.h"
+#include "model/table_columns.h"
 #include "photos/photo_removal.h"
 #include "uikit/shell_context.h"
 
@@ -10,7 +11,16 @@ namespace lumivex {
 
 namespace {
 constexpr int kPauseMs = 1000;
+constexpr int kTickMs = 1;
+
+int UnfittedSlots(const Project& project) {
+    const TextTable& slots = project.zhaopiandaxiao_suiListView;
+    int unfitted = 0;
+    for (int row = 0; row < slots.count(); ++row)
+        unfitted += slots.subItem(row, SlotColumn::Fitted) == QLatin1String("0") ? 1 : 0;
+    return unfitted;
 }
+} // namespace
 
 TForm4::TForm4(ShellContext& context, QWidget* parent)
     : ProgressWindow(context, QStringLiteral("删除图片"), QSize(534, 208),
@@ -27,10 +37,27 @@ TForm4::TForm4(ShellContext& context, QWidget* parent)
                                     host().advance();
                                     pauseEnd_->start();
                                 })),
-      pauseEnd_(addJobTimer("Timer4", kPauseMs, [this] {
-          host().setProgress(maximum_);
-          finishJob();
-      })) {}
+      pauseEnd_(addJobTimer("Timer4", kPauseMs,
+                            [this] {
+                                host().setProgress(maximum_);
+                                const int unfitted = UnfittedSlots(context_.project);
+                                if (context_.project.daoruzhaopian_suiListView.isEmpty() || unfitted == 0) {
+                                    finishJob();
+                                    return;
+                                }
+                                // The bar goes on over the slots to fill again.
+                                host().setProgressRange(0, maximum_ + unfitted);
+                                host().setProgress(maximum_);
+                                fitting_.start();
+                            })),
+      fitting_(
+          context.project, host(),
+          [this](const char* name, std::function<void()> step) {
+              // This window's own Timer2 and Timer3 are the pauses.
+              const char* own = qstrcmp(name, "Timer2") == 0 ? "FittingTimer2" : "FittingTimer3";
+              return addJobTimer(own, kTickMs, std::move(step));
+          },
+          [this] { finishJob(); }) {}
 
 void TForm4::showWork() {
     resetProgress(100);

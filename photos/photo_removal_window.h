@@ -1,5 +1,6 @@
 #pragma once
 
+#include "photos/photo_fitting_window.h"
 #include "uikit/progress_window.h"
 
 class QTimer;
@@ -7,7 +8,8 @@ class QTimer;
 namespace lumivex {
 
 // Removal of one photo: rows and thumbnail first, then the later thumbnails move down one number,
-// with one-second pauses between the steps; the window closes itself at the end.
+// with one-second pauses between the steps. While photos remain, the freed slots then take them
+// through the assignment and fitting, so the album stays playable; the window closes itself.
 class TForm4 : public ProgressWindow {
     Q_OBJECT
   public:
@@ -28,6 +30,7 @@ class TForm4 : public ProgressWindow {
     QTimer* pauseRenumber_;
     QTimer* pauseAdvance_;
     QTimer* pauseEnd_;
+    PhotoFittingSteps fitting_;
     int index_ = -1;
     int maximum_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/audio_length.h"
 
 #include "platform/audio_input.h"
+#include "platform/system_error_text.h"
 
 #include <QFile>
 #include <algorithm>
@@ -13,10 +14,6 @@ extern "C" {
 
 namespace lumivex {
 namespace {
-
-QString AvErrorText(int code) {
-    return QString::fromLocal8Bit(ff::AvError(code).c_str());
-}
 
 Error NotAudio(const QString& path) {
     return Error{Error::Kind::Format, path,

@@ -1,5 +1,7 @@
 #include "platform/ffmpeg_ptr.h"
 
+#include "platform/system_error_text.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -40,9 +42,7 @@ void AudioFifoDeleter::operator()(AVAudioFifo* p) const {
 }
 
 std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
+    return AvErrorText(code).toStdString();
 }
 
 } // namespace lumivex::ff

@@ -129,6 +129,7 @@ bool AlbumPreview::PlayMovie(int n) {
     movie_.setFrameNum(0);
     lastFrame_ = 0;
     movie_.play();
+    playing_ = n;
     project_.playingFlag = 1;
     return true;
 }
@@ -136,9 +137,11 @@ bool AlbumPreview::PlayMovie(int n) {
 bool AlbumPreview::ClockTick() {
     const int frame = movie_.frameNum();
     FramesToClock(project_, frame);
+    // The length of the template that plays, not of the first.
     const TextTable& summary = project_.form1.suiListView1;
+    const int row = playing_ >= 1 && playing_ <= summary.count() ? playing_ - 1 : 0;
     const QString total =
-        summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(0, TemplateSummaryColumn::Length);
+        summary.isEmpty() ? QStringLiteral("00:00") : summary.subItem(row, TemplateSummaryColumn::Length);
     project_.form1.Label_xianshishijian = ClockText(project_) + kBlanks + total;
     const int totalFrames = movie_.totalFrames();
     // A tick may miss the frame TotalFrames - 2, and short movies never pass frame 50: the
@@ -179,6 +182,7 @@ void AlbumPreview::Stop() {
     movie_.stop();
     lyricsRunning_ = false;
     lastFrame_ = -1;
+    playing_ = 0;
     project_.playingFlag = 0;
 }
 

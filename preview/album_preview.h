@@ -69,6 +69,7 @@ class AlbumPreview {
     JobHost& host_;
     bool lyricsRunning_ = false;
     int lastFrame_ = -1;
+    int playing_ = 0; // number of the template that plays, 0 when none
 };
 
 } // namespace lumivex

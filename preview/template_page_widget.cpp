@@ -1,8 +1,10 @@
 #include "preview/template_page_widget.h"
 
+#include "platform/first_frame.h"
 #include "uikit/skin.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +44,25 @@ QPixmap PlaceholderPicture(const QString& number) {
     return pixmap;
 }
 } // namespace
+
+QPixmap TemplatePagePanel::Thumbnail(const PagePosition& p) {
+    // Keyed by package and its time, so a package replaced under the same name is read again.
+    const QFileInfo info(p.package);
+    const QString key =
+        p.package + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch());
+    if (const auto it = thumbnails_.constFind(key); it != thumbnails_.constEnd())
+        return *it;
+    const QImage frame = p.package.isEmpty() ? QImage() : FirstVideoFrame(p.package, kPictureSize);
+    QPixmap pixmap = PlaceholderPicture(p.number);
+    if (!frame.isNull()) {
+        pixmap.fill(Qt::black);
+        QPainter painter(&pixmap);
+        painter.drawImage((kPictureSize.width() - frame.width()) / 2,
+                          (kPictureSize.height() - frame.height()) / 2, frame);
+    }
+    thumbnails_.insert(key, pixmap);
+    return pixmap;
+}
 
 const std::array<TemplatePagePanel::PositionNames, kPagePositions>& TemplatePagePanel::Names() {
     static const std::array<PositionNames, kPagePositions> names{{
@@ -142,7 +163,7 @@ void TemplatePagePanel::showPage(const TemplatePage& page) {
         pos.edit->setAccessibleName(p.number);
         pos.picture->setVisible(p.shown);
         if (p.shown) {
-            pos.picture->setPixmap(PlaceholderPicture(p.number));
+            pos.picture->setPixmap(Thumbnail(p));
             pos.picture->setAccessibleName(QStringLiteral("模板 %1").arg(p.number));
         }
     }

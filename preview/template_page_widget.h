@@ -2,6 +2,8 @@
 
 #include "preview/template_pages.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 
@@ -54,6 +56,9 @@ class TemplatePagePanel : public QWidget {
         QLineEdit* edit;
     };
     std::array<Position, kPagePositions> positions_{};
+    // The first picture of a template's preview clip, or its numbered placeholder.
+    QPixmap Thumbnail(const PagePosition& p);
+    QHash<QString, QPixmap> thumbnails_; // by package and modification time
 };
 
 } // namespace lumivex

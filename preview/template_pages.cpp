@@ -2,6 +2,9 @@
 
 #include "model/job_host.h"
 #include "model/project.h"
+#include "model/table_columns.h"
+
+#include <algorithm>
 
 namespace lumivex {
 
@@ -22,6 +25,7 @@ TemplatePage TemplatePageContents(const Project& project) {
         p.shown = true;
         p.number = templates.caption(row);
         p.templateNumber = row + 1;
+        p.package = templates.subItem(row, TemplateColumn::PackagePath);
     }
     return page;
 }
@@ -55,6 +59,36 @@ bool NextTemplatePage(Project& project, JobHost& host) {
     browseMessage(host, QStringLiteral("模板页面已是最后一页。"));
     --project.templatePage;
     return false;
+}
+
+int PageSelectedTemplate(const Project& project) {
+    if (project.selectedSlot < 1 || project.selectedSlot > kPagePositions)
+        return 0;
+    const int n = project.templatePage * project.templatesPerPage + project.selectedSlot;
+    return n >= 1 && n <= project.moban_suiListView.count() ? n : 0;
+}
+
+void SelectTemplate(Project& project, int n) {
+    if (n < 1 || n > project.moban_suiListView.count())
+        return;
+    project.templatePage = (n - 1) / project.templatesPerPage;
+    project.selectedSlot = (n - 1) % project.templatesPerPage + 1;
+    project.form1.suiListView1.setSelected(n <= project.form1.suiListView1.count() ? n - 1 : -1);
+}
+
+void SelectAfterRemoval(Project& project, int removed, int selectedBefore) {
+    const int count = project.moban_suiListView.count();
+    if (count == 0) {
+        project.selectedSlot = -1;
+        project.templatePage = 0;
+        return;
+    }
+    int n = 1;
+    if (selectedBefore >= 1 && selectedBefore < removed)
+        n = selectedBefore;
+    else if (selectedBefore > removed)
+        n = selectedBefore - 1;
+    SelectTemplate(project, std::min(n, count));
 }
 
 void ClampTemplatePage(Project& project) {

@@ -15,6 +15,7 @@ inline constexpr int kPagePositions = 10;
 struct PagePosition {
     bool shown = false;
     int templateNumber = 0; // 0 = none
+    QString package;        // its package, whose preview clip gives the thumbnail
     QString number = QStringLiteral("moban  name");
 };
 using TemplatePage = std::array<PagePosition, kPagePositions>;
@@ -27,6 +28,15 @@ TemplatePage TemplatePageContents(const Project& project);
 // without templates.
 bool PreviousTemplatePage(Project& project, JobHost& host);
 bool NextTemplatePage(Project& project, JobHost& host);
+
+// The template the page selection points at (page × per page + selected slot), 0 when none.
+int PageSelectedTemplate(const Project& project);
+// Selects template n (1-based): its page, its position there and its row of the summary list.
+void SelectTemplate(Project& project, int n);
+// After template `removed` went: a template before it stays selected, a later one follows its
+// new number, and when the removed one (or none) was selected, template 1 is. Nothing is selected
+// when no template is left.
+void SelectAfterRemoval(Project& project, int removed, int selectedBefore);
 
 // Keeps the page on one that holds templates after the list shrank (page 0 when it is empty).
 void ClampTemplatePage(Project& project);

@@ -47,11 +47,12 @@ TemplateStatusPanel::TemplateStatusPanel(QWidget* parent) : QWidget(parent) {
         value->setGeometry(82, top, 54, kRowHeight - 6);
         top += kRowHeight;
     }
-    for (const char* text : {"模版支持类型", "VCD SVCD DVD"}) {
+    // Every format the album can be made in, MP4 and AVI too.
+    for (const char* text : {"模版支持类型", "VCD SVCD DVD AVI MP4"}) {
         auto* label = new QLabel(QString::fromUtf8(text), this);
         label->setObjectName(QStringLiteral("Label_status%1").arg(++index));
         label->setAccessibleName(label->text());
-        label->setFont(skin::UiFont(13, true));
+        label->setFont(skin::UiFont(label->text().size() > 16 ? 11 : 13, true));
         label->setAlignment(Qt::AlignCenter);
         label->setGeometry(4, top + 8, 131, kRowHeight - 6);
         top += kRowHeight - 4;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Screenshot of the real program under Xvfb: the three sample templates imported through the
 # open dialog, the template pages shown from the drop-down menu, template 2 previewed.
-# Usage: scripts/screenshot_templates.sh [build dir] [output png]
+# Usage: scripts/screenshot_templates.sh [build dir] [output png] [open dialog png]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 out=${2:-$here/docs/template_browser.png}
+dialog_out=${3:-$here/docs/file_dialog.png}
 drive=$(mktemp -d)
 display=:${LUMIVEX_SHOT_DISPLAY:-77}
 export LUMIVEX_DRIVE=$drive DISPLAY=$display
@@ -31,7 +32,12 @@ click 812 69 # "导入模板"
 sleep 3
 xdotool type --delay 20 "$build/data/templates/"
 xdotool key Return
-sleep 1
+sleep 2
+(
+  eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name "^导入模板$" | tail -1)")"
+  ffmpeg -v error -y -f x11grab -video_size 1280x800 -i "$display" -frames:v 1 \
+    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$dialog_out"
+)
 xdotool type --delay 20 '"Spring.mpg" "Seaside.mpg" "Lullaby.mpg"'
 xdotool key Return
 sleep 8
@@ -44,4 +50,4 @@ sleep 6
 xdotool mousemove $((X + 600)) $((Y + 640))
 sleep 1
 ffmpeg -v error -y -f x11grab -video_size 1280x800 -i "$display" -frames:v 1 -vf "crop=899:675:$X:$Y" "$out"
-echo "$out"
+echo "$out $dialog_out"

@@ -79,8 +79,7 @@ Result<void> RunStartup(Project& project, const QString& drive, const std::funct
                 return *busy;
             const QString data = found.dataRoot + QString::fromLatin1(rel::kDataFolder);
             return Error{Error::Kind::Read, data,
-                         QStringLiteral("The data folder %1 is missing. Install the data tree first "
-                                        "(lumivex-install-data %2).")
+                         QStringLiteral("缺少数据文件夹“%1”。请先安装数据(lumivex-install-data %2)。")
                              .arg(data, drive)};
         }
         // Locked before anything is cleaned: the cleaning would wipe another run's files.

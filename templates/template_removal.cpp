@@ -61,6 +61,11 @@ void RemoveTemplate(Project& project, int k, JobHost& host) {
     removeAndRenumber(project.lrc_suiListView, k);
     removeAndRenumber(project.zhaopiandaxiao_suiListView, k);
     project.selectedSlot = -1;
+    QList<int> repeated;
+    for (const int n : std::as_const(project.repeatedTemplates))
+        if (n != k)
+            repeated.append(n > k ? n - 1 : n);
+    project.repeatedTemplates = repeated;
     renumberFolders(project, k, templatesBefore);
 }
 
@@ -106,6 +111,7 @@ bool RemoveAllTemplates(Project& project, JobHost& host) {
     project.lrc_suiListView.clear();
     project.zhaopiandaxiao_suiListView.clear();
     project.form1.suiListView1.clear();
+    project.repeatedTemplates.clear();
     project.templateCount = 0;
     UpdateTimeDisplay(project);
     return true;

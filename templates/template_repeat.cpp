@@ -4,8 +4,12 @@
 #include "model/project.h"
 #include "model/table_columns.h"
 #include "templates/template_import.h"
+#include "templates/template_removal.h"
 
 #include <QSet>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace lumivex {
 
@@ -95,9 +99,79 @@ int RepeatTemplatesForAllPhotos(Project& project, JobHost& host) {
         if (r.imported != 1 || project.zhaopiandaxiao_suiListView.count() == before)
             break; // the package is gone or changed: stop rather than loop
         ++added;
+        project.repeatedTemplates.append(project.moban_suiListView.count());
         need = countNeed(project);
     }
     return added;
+}
+
+RepeatPlan PlanRepeatForAllPhotos(const Project& project) {
+    RepeatPlan plan;
+    const TextTable& templates = project.moban_suiListView;
+    const int count = templates.count();
+    // Per template row: its package, frames and slots of each type.
+    std::vector<QString> packages;
+    std::vector<long long> frames;
+    std::vector<TypeCounts> slotTypes(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        packages.push_back(templates.subItem(i, TemplateColumn::PackagePath));
+        frames.push_back(templates.subItem(i, TemplateColumn::Frames).toLongLong());
+        plan.framesBefore += frames.back();
+    }
+    const TextTable& slots = project.zhaopiandaxiao_suiListView;
+    for (int row = 0; row < slots.count(); ++row) {
+        const int n = slots.caption(row).toInt();
+        if (n >= 1 && n <= count)
+            slotTypes[static_cast<size_t>(n - 1)].add(slots.subItem(row, SlotColumn::Type).toLower());
+    }
+    plan.framesAfter = plan.framesBefore;
+    if (count == 0)
+        return plan;
+
+    Need need = countNeed(project);
+    const bool jpgSlots = need.slots.jpg > 0, pngSlots = need.slots.png > 0;
+    // The same cycle as the repetition, on the package list alone.
+    auto period = [&] {
+        const int n = static_cast<int>(packages.size());
+        for (int p = 1; p < n; ++p) {
+            bool repeats = true;
+            for (int i = p; i < n && repeats; ++i)
+                repeats = packages[static_cast<size_t>(i)] == packages[static_cast<size_t>(i - p)];
+            if (repeats)
+                return p;
+        }
+        return n;
+    };
+    while ((jpgSlots && need.freeSlots.jpg < need.unplacedPhotos.jpg) ||
+           (pngSlots && need.freeSlots.png < need.unplacedPhotos.png)) {
+        const size_t next = packages.size() % static_cast<size_t>(period());
+        const TypeCounts brought = slotTypes[next];
+        if (brought.jpg + brought.png == 0)
+            break;
+        packages.push_back(packages[next]);
+        frames.push_back(frames[next]);
+        slotTypes.push_back(brought);
+        need.freeSlots.jpg += brought.jpg;
+        need.freeSlots.png += brought.png;
+        plan.framesAfter += frames[next];
+        ++plan.added;
+    }
+    return plan;
+}
+
+int RemoveRepeatedTemplates(Project& project, JobHost& host) {
+    QList<int> numbers = project.repeatedTemplates;
+    std::sort(numbers.begin(), numbers.end(), std::greater<int>());
+    int removed = 0;
+    for (const int k : numbers) {
+        if (k < 1 || k > project.moban_suiListView.count())
+            continue;
+        RemoveTemplate(project, k, host);
+        FinishTemplateRemoval(project, k);
+        ++removed;
+    }
+    project.repeatedTemplates.clear();
+    return removed;
 }
 
 } // namespace lumivex

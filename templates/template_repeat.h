@@ -12,4 +12,17 @@ class Project;
 // templates were added.
 int RepeatTemplatesForAllPhotos(Project& project, JobHost& host);
 
+// What RepeatTemplatesForAllPhotos would do now, without doing it: how many templates it would
+// add and the album's length (template frames) before and after.
+struct RepeatPlan {
+    int added = 0;
+    long long framesBefore = 0;
+    long long framesAfter = 0;
+};
+RepeatPlan PlanRepeatForAllPhotos(const Project& project);
+
+// Takes out the templates that repetition added (newest first), with their slots and folders;
+// the photos in their slots wait for slots again. Returns how many went.
+int RemoveRepeatedTemplates(Project& project, JobHost& host);
+
 } // namespace lumivex

@@ -5,20 +5,12 @@
 
 namespace lumivex {
 
-// An open-dialog filter "description (*.[jJ][pP][gG] …)" that matches each extension in any letter
-// case: Linux file names are case-sensitive and cameras write ".JPG".
-inline QString AnyCaseFilter(const QString& description, const QStringList& extensions) {
+// An open-dialog filter "description (*.jpg *.png)". The dialog shows the description alone and
+// matches the extensions in any letter case (cameras write ".JPG"), see SkinnedDialogs.
+inline QString FileFilter(const QString& description, const QStringList& extensions) {
     QStringList patterns;
-    for (const QString& ext : extensions) {
-        QString pattern = QStringLiteral("*.");
-        for (QChar c : ext) {
-            if (c.isLetter())
-                pattern += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-            else
-                pattern += c;
-        }
-        patterns << pattern;
-    }
+    for (const QString& ext : extensions)
+        patterns << QStringLiteral("*.") + ext;
     return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 

@@ -10,6 +10,17 @@ HotLabel::HotLabel(QWidget* parent, const QString& name) : QLabel(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+bool HotLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTipChange && text().isEmpty())
+        setAccessibleName(toolTip());
+    return QLabel::event(event);
+}
+
+void HotLabel::leaveEvent(QEvent* event) {
+    QLabel::leaveEvent(event);
+    Q_EMIT left();
+}
+
 void HotLabel::mouseMoveEvent(QMouseEvent* event) {
     Q_EMIT mouseMoved();
     event->accept(); // the window beneath must not treat it as a move over itself

@@ -5,7 +5,8 @@
 namespace lumivex {
 
 // A label that reports mouse moves over it and a release of the left button over it:
-// the hot areas, menu entries and picture boxes of the skinned windows.
+// the hot areas, menu entries and picture boxes of the skinned windows. A hot area without text
+// (an icon drawn beneath) is named by its tooltip, so screen readers and tests find it.
 class HotLabel : public QLabel {
     Q_OBJECT
   public:
@@ -15,8 +16,11 @@ class HotLabel : public QLabel {
     void mouseMoved();
     void pressed();
     void clicked(); // left button released over the label
+    void left();    // the pointer went off the label
 
   protected:
+    bool event(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

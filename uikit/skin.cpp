@@ -1,8 +1,11 @@
 #include "uikit/skin.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTranslator>
 
 namespace lumivex::skin {
 
@@ -129,6 +132,7 @@ QTreeWidget, QListWidget, QTextEdit, QPlainTextEdit {
   background: #11151c; border: 1px solid #2e3645; border-radius: 4px;
   selection-background-color: #3b9cff; selection-color: white; alternate-background-color: #161b24; }
 QTreeWidget:disabled, QListWidget:disabled { color: #5d6677; }
+QHeaderView { background: #232a36; }
 QHeaderView::section { background: #232a36; color: #8a94a6; border: none;
   border-right: 1px solid #2e3645; padding: 2px 4px; }
 QLineEdit, QComboBox { background: #11151c; border: 1px solid #2e3645; border-radius: 4px; padding: 2px 4px; }
@@ -139,6 +143,16 @@ QPushButton { background: #263041; border: 1px solid #35405a; border-radius: 4px
 QPushButton:hover { background: #2f3d55; border-color: #3b9cff; }
 QPushButton:pressed { background: #3b9cff; color: white; }
 QPushButton:disabled { color: #5d6677; }
+QCheckBox::indicator, QRadioButton::indicator { width: 14px; height: 14px; border: 1px solid #8a94a6;
+  background: #11151c; }
+QCheckBox::indicator { border-radius: 3px; }
+QRadioButton::indicator { border-radius: 8px; }
+QCheckBox::indicator:checked { background: #3b9cff; border-color: #cfe6ff; }
+QRadioButton::indicator:checked { border-color: #cfe6ff; background: qradialgradient(cx:0.5, cy:0.5,
+  radius:0.5, fx:0.5, fy:0.5, stop:0 #ffffff, stop:0.35 #ffffff, stop:0.45 #3b9cff, stop:1 #3b9cff); }
+QCheckBox::indicator:hover, QRadioButton::indicator:hover { border-color: #3b9cff; }
+QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: #3d4555; }
+QRadioButton:checked { color: #8fd3ff; font-weight: bold; }
 QToolTip { background: #232a36; color: #e8ecf2; border: 1px solid #3b9cff; padding: 3px; }
 QScrollBar:vertical { background: #11151c; width: 10px; margin: 0; }
 QScrollBar::handle:vertical { background: #35405a; border-radius: 4px; min-height: 24px; }
@@ -153,6 +167,71 @@ QProgressBar { background: #11151c; border: 1px solid #2e3645; border-radius: 4p
 QProgressBar::chunk { background: qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #3b9cff, stop:1 #8a5cff);
   border-radius: 3px; }
 )");
+}
+
+QString FileDialogStyleSheet() {
+    return QStringLiteral(R"(
+QWidget { color: #1a1f29; }
+QAbstractItemView { background: #ffffff; color: #1a1f29; border: 1px solid #b8c2d3; border-radius: 0;
+  selection-background-color: #2f7fd8; selection-color: #ffffff; alternate-background-color: #f3f6fa; }
+QAbstractItemView:disabled { color: #545c69; }
+QHeaderView::section { background: #e6ebf2; color: #1a1f29; border: none;
+  border-right: 1px solid #c9d2e0; padding: 2px 4px; }
+QLineEdit, QComboBox { background: #ffffff; color: #1a1f29; border: 1px solid #b8c2d3; border-radius: 3px;
+  padding: 2px 4px; }
+QLineEdit:disabled, QComboBox:disabled { color: #545c69; background: #eef1f5; }
+QComboBox QAbstractItemView { background: #ffffff; color: #1a1f29; }
+QPushButton { background: #e6ebf2; color: #1a1f29; border: 1px solid #b8c2d3; border-radius: 3px;
+  padding: 3px 14px; }
+QPushButton:hover { background: #d8e6f8; border-color: #2f7fd8; }
+QPushButton:pressed { background: #2f7fd8; color: #ffffff; }
+QPushButton:default { border-color: #2f7fd8; }
+QPushButton:disabled { color: #545c69; }
+QToolButton { background: transparent; border: 1px solid transparent; border-radius: 3px; }
+QToolButton:hover { background: #d8e6f8; border-color: #b8c2d3; }
+QScrollBar:vertical { background: #eef1f5; width: 12px; margin: 0; }
+QScrollBar::handle:vertical { background: #b8c2d3; border-radius: 4px; min-height: 24px; }
+QScrollBar:horizontal { background: #eef1f5; height: 12px; margin: 0; }
+QScrollBar::handle:horizontal { background: #b8c2d3; border-radius: 4px; min-width: 24px; }
+)");
+}
+
+QPalette FileDialogPalette() {
+    QPalette p;
+    const QColor text(0x1a, 0x1f, 0x29);
+    const QColor ground(0xf4, 0xf6, 0xfa);
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Window, ground);
+        p.setColor(g, QPalette::WindowText, text);
+        p.setColor(g, QPalette::Base, Qt::white);
+        p.setColor(g, QPalette::AlternateBase, QColor(0xf3, 0xf6, 0xfa));
+        p.setColor(g, QPalette::Text, text);
+        p.setColor(g, QPalette::Button, QColor(0xe6, 0xeb, 0xf2));
+        p.setColor(g, QPalette::ButtonText, text);
+        p.setColor(g, QPalette::Highlight, QColor(0x2f, 0x7f, 0xd8));
+        p.setColor(g, QPalette::HighlightedText, Qt::white);
+        p.setColor(g, QPalette::PlaceholderText, QColor(0x54, 0x5c, 0x69));
+    }
+    const QColor disabled(0x6b, 0x74, 0x83);
+    p.setColor(QPalette::Disabled, QPalette::Window, ground);
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(0xee, 0xf1, 0xf5));
+    for (const QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, r, disabled);
+    return p;
+}
+
+bool InstallQtTranslations() {
+    static bool installed = false;
+    if (installed)
+        return true;
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+        installed = true;
+        return true;
+    }
+    delete qt;
+    return false;
 }
 
 QPixmap MainBackground() {

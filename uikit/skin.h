@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 
@@ -20,6 +21,12 @@ inline const QColor kAccent2{0x8a, 0x5c, 0xff};
 void InstallFontFallbacks();
 QFont UiFont(int pixelSize, bool bold = false);
 QString StyleSheet();
+// File dialogs keep Qt's light layout: dark text on light ground, whatever the program's sheet says.
+QString FileDialogStyleSheet();
+QPalette FileDialogPalette();
+// Qt's own texts (file dialogs' buttons, labels and warnings) in Chinese. Returns whether Qt's
+// translation was found.
+bool InstallQtTranslations();
 
 // Main window pictures.
 QPixmap MainBackground(); // 899 x 675: title area, frames of the lists and preview, menu column, photo strip

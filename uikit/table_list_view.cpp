@@ -32,6 +32,9 @@ void TableListView::bind(TextTable* table, const QList<int>& widths, const QStri
     const QStringList& labels = titles.isEmpty() && table ? table->headers() : titles;
     setColumnCount(std::max<int>(1, static_cast<int>(labels.size())));
     setHeaderLabels(labels);
+    // A title or cell cut to its column shows whole in its tooltip.
+    for (int c = 0; c < labels.size(); ++c)
+        headerItem()->setToolTip(c, labels.at(c));
     for (int c = 0; c < widths.size(); ++c)
         setColumnWidth(c, widths.at(c));
     refresh(true);
@@ -70,8 +73,12 @@ void TableListView::fill() {
     clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(table_->count());
-    for (int r = 0; r < table_->count(); ++r)
-        items.append(new QTreeWidgetItem(table_->row(r)));
+    for (int r = 0; r < table_->count(); ++r) {
+        auto* item = new QTreeWidgetItem(table_->row(r));
+        for (int c = 0; c < item->columnCount(); ++c)
+            item->setToolTip(c, item->text(c));
+        items.append(item);
+    }
     addTopLevelItems(items);
     showSelection();
     shownRevision_ = table_->revision();

@@ -2,6 +2,7 @@
 #include "settings/settings_window.h"
 #include "shell_fixture.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -200,6 +201,32 @@ TEST_F(MainWindowTest, TitleHotAreasShowOneHoverPictureEach) {
     Click(Find(form1(), "Label10_2_qtjm"));
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], QUrl(context.settings.homePage));
+}
+
+// Icon-only controls are found by name: the main window's and a secondary window's title bar.
+TEST_F(MainWindowTest, IconOnlyControlsAreNamedByTheirTooltip) {
+    showMainWithoutIntro();
+    struct Case {
+        QWidget* window;
+        const char* control;
+        const char* name;
+    };
+    QWidget* settings = windows->form13;
+    for (const Case& c :
+         {Case{form1(), "Label17_1_qtjm", "播放"}, Case{form1(), "Label17_2_qtjm", "停止"},
+          Case{form1(), "Label10_2_qtjm", "查看模板"}, Case{form1(), "Labe2_zuixiaohua", "最小化软件"},
+          Case{form1(), "Labe2_guanbi", "退出软件"}, Case{form1(), "Labe2_caidan", "菜单"},
+          Case{settings, "Label_zhuye", "访问主页"}, Case{settings, "Label_zuixiaohua", "最小化"},
+          Case{settings, "Label_guanbi", "关闭"}}) {
+        QWidget* w = Find(c.window, c.control);
+        ASSERT_NE(w, nullptr);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr) << c.control;
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name)) << c.control;
+        if (!w->toolTip().isEmpty()) {
+            EXPECT_EQ(w->toolTip(), a->text(QAccessible::Name)) << c.control;
+        }
+    }
 }
 
 TEST_F(MainWindowTest, DropDownMenuOpensHighlightsAndHides) {

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -94,92 +95,97 @@ TEST_F(MusicLyricWindowsTest, SongsAreMeasuredNumberedPlayedDeletedAndSummarised
     const QString gone = song(QStringLiteral("gone.mp3"), 1.0);
     const Project::MediaWindow& w = project.form7;
 
-    WhileModal([this] { form1()->suiButton4Click(); },
-               [&] {
-                   ASSERT_TRUE(form7->isVisible());
-                   // Three adds (the same file twice) give 1, 2, 3, each with its own running number.
-                   addSongs({a});
-                   addSongs({b});
-                   addSongs({a});
-                   ASSERT_EQ(w.suiListView2.count(), 3);
-                   EXPECT_EQ(Row(w.suiListView2, 0), (QStringList{"1", "歌一", "MP3", "2"}));
-                   EXPECT_EQ(Row(w.suiListView2, 1), (QStringList{"2", "b", "MP3", "1"}));
-                   EXPECT_EQ(Row(w.suiListView4, 0), (QStringList{a, "1", "2", "0", "0", "2", "2600"}));
-                   EXPECT_EQ(Row(w.suiListView4, 2), (QStringList{a, "3", "2", "0", "0", "2", "2600"}));
-                   auto* view = Find<TableListView>(form7, "suiListView2");
-                   view->refresh();
-                   EXPECT_EQ(view->topLevelItemCount(), 3);
+    WhileModal(
+        [this] { form1()->suiButton4Click(); },
+        [&] {
+            ASSERT_TRUE(form7->isVisible());
+            // Three adds (the same file twice) give 1, 2, 3, each with its own running number.
+            addSongs({a});
+            addSongs({b});
+            addSongs({a});
+            ASSERT_EQ(w.suiListView2.count(), 3);
+            EXPECT_EQ(Row(w.suiListView2, 0), (QStringList{"1", "歌一", "MP3", "2"}));
+            EXPECT_EQ(Row(w.suiListView2, 1), (QStringList{"2", "b", "MP3", "1"}));
+            EXPECT_EQ(Row(w.suiListView4, 0), (QStringList{a, "1", "2", "0", "0", "2", "2600"}));
+            EXPECT_EQ(Row(w.suiListView4, 2), (QStringList{a, "3", "2", "0", "0", "2", "2600"}));
+            auto* view = Find<TableListView>(form7, "suiListView2");
+            view->refresh();
+            EXPECT_EQ(view->topLevelItemCount(), 3);
 
-                   // Deleting the second leaves 1, 3; the next song gets 3 again.
-                   SelectRow(view, 1);
-                   Click(Find(form7, "suiButton5"));
-                   addSongs({b});
-                   QStringList numbers;
-                   for (int r = 0; r < w.suiListView2.count(); ++r)
-                       numbers << w.suiListView2.caption(r);
-                   EXPECT_EQ(numbers, (QStringList{"1", "3", "3"}));
-                   EXPECT_EQ(w.suiListView4.caption(2), b);
+            // Deleting the second leaves 1, 3; the next song gets 3 again.
+            SelectRow(view, 1);
+            Click(Find(form7, "suiButton5"));
+            addSongs({b});
+            QStringList numbers;
+            for (int r = 0; r < w.suiListView2.count(); ++r)
+                numbers << w.suiListView2.caption(r);
+            EXPECT_EQ(numbers, (QStringList{"1", "3", "3"}));
+            EXPECT_EQ(w.suiListView4.caption(2), b);
 
-                   // Play: the list buttons lock, the clock runs, Stop returns to idle.
-                   SelectRow(view, 0);
-                   Click(Find(form7, "suiButton8"));
-                   for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
-                       EXPECT_FALSE(Find(form7, name)->isEnabled()) << name;
-                   auto* now = Find<QLineEdit>(form7, "suiEdit1");
-                   auto* total = Find<QLineEdit>(form7, "suiEdit2");
-                   EXPECT_TRUE(WaitFor([&] { return now->text() == QLatin1String("00:01"); }, 8000))
-                       << now->text().toStdString();
-                   EXPECT_EQ(total->text(), QStringLiteral("00:02"));
-                   Screenshot(form7, "music_window.png");
-                   Click(Find(form7, "suiButton10"));
-                   EXPECT_EQ(now->text(), QStringLiteral("00:00"));
-                   EXPECT_EQ(total->text(), QStringLiteral("00:00"));
-                   EXPECT_FALSE(player.isPlaying());
-                   for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
-                       EXPECT_TRUE(Find(form7, name)->isEnabled()) << name;
+            // Play: the list buttons lock, the clock runs, Stop returns to idle.
+            SelectRow(view, 0);
+            Click(Find(form7, "suiButton8"));
+            for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
+                EXPECT_FALSE(Find(form7, name)->isEnabled()) << name;
+            auto* now = Find<QLineEdit>(form7, "suiEdit1");
+            auto* total = Find<QLineEdit>(form7, "suiEdit2");
+            EXPECT_TRUE(WaitFor([&] { return now->text() == QLatin1String("00:01"); }, 8000))
+                << now->text().toStdString();
+            EXPECT_EQ(total->text(), QStringLiteral("00:02"));
+            Screenshot(form7, "music_window.png");
+            Click(Find(form7, "suiButton10"));
+            EXPECT_EQ(now->text(), QStringLiteral("00:00"));
+            EXPECT_EQ(total->text(), QStringLiteral("00:00"));
+            EXPECT_FALSE(player.isPlaying());
+            for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
+                EXPECT_TRUE(Find(form7, name)->isEnabled()) << name;
 
-                   // A file that is no song: its error, nothing appended, and the analysis window waits
-                   // for the user to close it.
-                   const QString bad = TempDrive::writeFile(path(QStringLiteral("bad.mp3")), "not a song");
-                   const int messagesBefore = dialogs.messages.size();
-                   bool waited = false;
-                   QTimer::singleShot(0, [&] {
-                       WaitFor([&] { return dialogs.messages.size() > messagesBefore; });
-                       QTest::qWait(50);
-                       waited = windows->form10->isVisible();
-                       Click(Find(windows->form10, "Label_guanbi"));
-                       if (windows->form10->isVisible())
-                           windows->form10->close();
-                   });
-                   addSongs({bad});
-                   EXPECT_TRUE(waited);
-                   ASSERT_EQ(dialogs.messages.size(), messagesBefore + 1);
-                   EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("导入音乐"));
-                   EXPECT_EQ(w.suiListView2.count(), 3);
-                   EXPECT_EQ(w.suiListView1.count(), 4);
+            // A file that is no song: its error in Chinese naming the file, nothing appended,
+            // and the analysis window closes itself after the message.
+            const QString bad = TempDrive::writeFile(path(QStringLiteral("bad.mp3")), "not a song");
+            const int messagesBefore = dialogs.messages.size();
+            bool closedItself = false;
+            QTimer::singleShot(0, [&] {
+                WaitFor([&] { return dialogs.messages.size() > messagesBefore; });
+                closedItself = WaitFor([&] { return !windows->form10->isVisible(); }, 3000);
+                if (windows->form10->isVisible())
+                    windows->form10->close();
+            });
+            addSongs({bad});
+            EXPECT_TRUE(closedItself);
+            EXPECT_FALSE(windows->form10->isVisible());
+            ASSERT_EQ(dialogs.messages.size(), messagesBefore + 1);
+            EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("导入音乐"));
+            const QString badText = dialogs.messages.back().text;
+            EXPECT_TRUE(badText.contains(bad)) << badText.toStdString();
+            // No English system text inside the Chinese message.
+            EXPECT_FALSE(badText.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,} [A-Za-z]{3,}"))))
+                << badText.toStdString();
+            EXPECT_EQ(w.suiListView2.count(), 3);
+            EXPECT_EQ(w.suiListView1.count(), 4);
 
-                   // A song whose file went away: its error, and the window stays usable.
-                   addSongs({gone});
-                   ASSERT_EQ(w.suiListView2.count(), 4);
-                   ASSERT_TRUE(QFile::remove(gone));
-                   SelectRow(view, 3);
-                   const int before = dialogs.messages.size();
-                   Click(Find(form7, "suiButton8"));
-                   ASSERT_EQ(dialogs.messages.size(), before + 1);
-                   EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("播放音乐"));
-                   EXPECT_FALSE(dialogs.messages.back().text.isEmpty());
-                   for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
-                       EXPECT_TRUE(Find(form7, name)->isEnabled()) << name;
-                   EXPECT_FALSE(Find<QTimer>(form7, "Timer1")->isActive());
-                   EXPECT_TRUE(player.fileName().isEmpty());
-                   SelectRow(view, 3);
-                   Click(Find(form7, "suiButton5"));
+            // A song whose file went away: its error, and the window stays usable.
+            addSongs({gone});
+            ASSERT_EQ(w.suiListView2.count(), 4);
+            ASSERT_TRUE(QFile::remove(gone));
+            SelectRow(view, 3);
+            const int before = dialogs.messages.size();
+            Click(Find(form7, "suiButton8"));
+            ASSERT_EQ(dialogs.messages.size(), before + 1);
+            EXPECT_EQ(dialogs.messages.back().caption, QStringLiteral("播放音乐"));
+            EXPECT_FALSE(dialogs.messages.back().text.isEmpty());
+            for (const char* name : {"suiButton1", "suiButton5", "suiButton6", "suiButton7"})
+                EXPECT_TRUE(Find(form7, name)->isEnabled()) << name;
+            EXPECT_FALSE(Find<QTimer>(form7, "Timer1")->isActive());
+            EXPECT_TRUE(player.fileName().isEmpty());
+            SelectRow(view, 3);
+            Click(Find(form7, "suiButton5"));
 
-                   // Closing while a song plays stops it and resets the clock.
-                   SelectRow(view, 1);
-                   Click(Find(form7, "suiButton8"));
-                   EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }));
-               });
+            // Closing while a song plays stops it and resets the clock.
+            SelectRow(view, 1);
+            Click(Find(form7, "suiButton8"));
+            EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }));
+        });
     EXPECT_FALSE(form7->isVisible());
     EXPECT_FALSE(player.isPlaying());
     EXPECT_EQ(Find<QLineEdit>(form7, "suiEdit1")->text(), QStringLiteral("00:00"));
@@ -366,6 +372,8 @@ TEST_F(MusicLyricWindowsTest, PreviewShowsTheCurrentLineAndThePanelPlacesAndSave
                     Screenshot(form12, "lyric_preview.png");
 
                     Click(Find(form12, "suiButton4"));
+                    EXPECT_EQ(dialogs.messages.back().caption + "|" + dialogs.messages.back().text,
+                              QStringLiteral("保存设置|歌词的显示设置已保存。"));
                     EXPECT_EQ(project.form8.suiListView4.row(0).mid(5),
                               (QStringList{"1", "40", "0xFF0000", "60", "100", "1", "0x00FFFF"}));
                     EXPECT_EQ(project.form8.suiListView4.row(1).mid(5),
@@ -392,7 +400,30 @@ TEST_F(MusicLyricWindowsTest, PreviewShowsTheCurrentLineAndThePanelPlacesAndSave
                     Click(Find(form12, "suiButton4"));
                     EXPECT_EQ(project.form8.suiListView4.subItem(0, MediaFileColumn::PlacementKaraoke),
                               QStringLiteral("0"));
+
+                    // A change left unsaved: stopping asks; "不保存" keeps the stored values, "保存"
+                    // stores the new ones.
+                    for (const int answer : {2, 1}) {
+                        const int asked = dialogs.messages.size();
+                        Click(Find(form12, "suiButton6"));
+                        Find<QSlider>(form12, "suiTrackBar2")->setValue(120);
+                        dialogs.answer = [answer](const RecordingDialogs::Message&) { return answer; };
+                        Click(Find(form12, "suiButton7"));
+                        ASSERT_EQ(dialogs.messages.size(), asked + 1) << answer;
+                        EXPECT_EQ(dialogs.messages.back().text,
+                                  QStringLiteral("歌词的显示设置已改动,还没有保存。是否保存?"));
+                        EXPECT_EQ(dialogs.messages.back().buttons, (QStringList{"保存", "不保存"}));
+                        EXPECT_EQ(project.form8.suiListView4.subItem(0, 8),
+                                  answer == 1 ? QStringLiteral("120") : QStringLiteral("100"));
+                    }
+                    dialogs.answer = {};
+                    // Leaving the window asks too: back to y 100, saved.
+                    Click(Find(form12, "suiButton6"));
+                    Find<QSlider>(form12, "suiTrackBar2")->setValue(100);
                 });
+            EXPECT_EQ(dialogs.messages.back().text,
+                      QStringLiteral("歌词的显示设置已改动,还没有保存。是否保存?"));
+            EXPECT_EQ(project.form8.suiListView4.subItem(0, 8), QStringLiteral("100"));
             // Closing the preview ended it.
             EXPECT_FALSE(form12->isVisible());
             EXPECT_FALSE(player.isPlaying());

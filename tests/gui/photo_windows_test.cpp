@@ -22,6 +22,7 @@ namespace lumivex::test {
 namespace {
 
 const QString kSeaside = QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/Seaside.mpg");
+const QString kSpring = QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/Spring.mpg");
 
 // The main window over a throw-away drive, with the Seaside template (JPG slots zp1 ... zp3 and the
 // PNG slot zp4) and helpers that make photos and drive the photo windows.
@@ -118,12 +119,13 @@ TEST_F(PhotoWindowsTest, MenuEntryOpensThePhotoWindowModallyAndItsListBecomesThe
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(form3()->isVisible());
     EXPECT_EQ(dialogs.openCaption, "导入照片");
-    // The filter takes both types in any letter case and nothing else.
+    // The filter takes both types and nothing else; the dialog matches it in any letter case.
     const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)$"));
     const QStringList globs = patterns.match(dialogs.openFilter).captured(1).split(QLatin1Char(' '));
     auto accepted = [&](const QString& name) {
         for (const QString& glob : globs)
-            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob))
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob),
+                                   QRegularExpression::CaseInsensitiveOption)
                     .match(name)
                     .hasMatch())
                 return true;
@@ -233,7 +235,22 @@ TEST_F(PhotoWindowsTest, UseAllPhotosRepeatsTheTemplatesUntilEveryPhotoHasASlot)
     EXPECT_EQ(project.moban_suiListView.count(), 1);
     EXPECT_EQ(jpgPhotosInSlots(), (QSet<int>{2, 3, 4}));
 
-    // Ticking it gives the photos already imported their slots at once: Seaside again.
+    // Ticking it asks first, saying how many templates come and the new length; "取消" leaves
+    // the album and the box as they were.
+    dialogs.messages.clear();
+    dialogs.answer = [](const RecordingDialogs::Message&) { return 2; };
+    Click(box);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, "使用全部照片");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "为了用上全部照片,将再导入 1 个模板(共 2 个模板),相册时长由 00:12 变为 00:24。是否继续?");
+    EXPECT_EQ(dialogs.messages[0].buttons, (QStringList{"继续", "取消"}));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(project.useAllPhotos);
+    EXPECT_EQ(project.moban_suiListView.count(), 1);
+
+    // "继续" gives the photos already imported their slots at once: Seaside again.
+    dialogs.answer = {};
     Click(box);
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(project.useAllPhotos);
@@ -254,12 +271,30 @@ TEST_F(PhotoWindowsTest, UseAllPhotosRepeatsTheTemplatesUntilEveryPhotoHasASlot)
     auto* bar = Find<QProgressBar>(windows->form5, "suiProgressBar1");
     EXPECT_EQ(bar->value(), bar->maximum());
 
-    // Off again: the templates stay, new photos bring none.
+    // A template the user imports is no copy.
+    {
+        SilentJobHost host;
+        ASSERT_EQ(ImportTemplates(project, {kSpring}, host).imported, 1);
+        FinishTemplateImport(project);
+    }
+    ASSERT_EQ(project.moban_suiListView.count(), 5);
+
+    // Off again: the three copies go, with their folders; Seaside and Spring stay, and new
+    // photos bring no template.
     Click(box);
     EXPECT_FALSE(project.useAllPhotos);
+    EXPECT_FALSE(box->isChecked());
+    ASSERT_EQ(project.moban_suiListView.count(), 2);
+    EXPECT_EQ(project.moban_suiListView.subItem(0, TemplateColumn::Name), "Seaside");
+    EXPECT_EQ(project.moban_suiListView.subItem(1, TemplateColumn::Name), "Spring");
+    EXPECT_EQ(project.templateCount, 2);
+    EXPECT_EQ(Find<QTreeWidget>(form1(), "suiListView1")->topLevelItemCount(), 2);
+    for (int n = 3; n <= 5; ++n)
+        EXPECT_FALSE(QDir(TemplateFolder(project, n)).exists()) << n;
+    for (int row = 0; row < project.zhaopiandaxiao_suiListView.count(); ++row)
+        EXPECT_LE(project.zhaopiandaxiao_suiListView.caption(row).toInt(), 2);
     importThroughWindow({scenery(QStringLiteral("s10.jpg"), 10)});
-    EXPECT_EQ(project.moban_suiListView.count(), 4);
-    EXPECT_FALSE(jpgPhotosInSlots().contains(11));
+    EXPECT_EQ(project.moban_suiListView.count(), 2);
 }
 
 TEST_F(PhotoWindowsTest, PendingMissingTypesAreReportedJpgFirstEvenWhenTheDialogIsCancelled) {
@@ -290,7 +325,7 @@ TEST_F(PhotoWindowsTest, DamagedPhotoIsNamedAndSkippedWhileTheOthersAreImportedA
     EXPECT_EQ(thumbFolder(), (QStringList{"pic1.jpg", "pic2.png"}));
 }
 
-TEST_F(PhotoWindowsTest, RemovingPhotoTwoOfFourRenumbersTheStripAndFreesOnlyItsSlot) {
+TEST_F(PhotoWindowsTest, RemovingPhotoTwoOfFourRenumbersTheStripAndRefillsItsSlot) {
     importSeaside();
     openPhotoWindow();
     importThroughWindow(
@@ -346,17 +381,22 @@ TEST_F(PhotoWindowsTest, RemovingPhotoTwoOfFourRenumbersTheStripAndFreesOnlyItsS
     EXPECT_FALSE(form4->isVisible());
     EXPECT_GE(elapsed, 3000); // one second before the first step and a pause after each of three steps
     EXPECT_GE(largestStep, 2);
-    EXPECT_EQ(form4->progressBar()->maximum(), 4);
-    EXPECT_EQ(form4->progressBar()->value(), 4);
+    // Four removal steps, then one for the slot filled again.
+    EXPECT_EQ(form4->progressBar()->maximum(), 5);
+    EXPECT_EQ(form4->progressBar()->value(), 5);
 
     EXPECT_EQ(project.form3.suiListView1.count(), 3);
     EXPECT_EQ(project.daoruzhaopian_suiListView.count(), 3);
     EXPECT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(project.form3.suiListView1.caption(1), "p3");
-    // Only photo 2's slot is free; the others keep their pictures and follow their photo's number.
-    EXPECT_EQ(slotColumn(4), (QStringList{"1", "0", "2", "3"}));
-    EXPECT_EQ(slotColumn(5), (QStringList{"1", "0", "1", "1"}));
+    // Photo 2's slot takes a remaining JPG photo again, so the album stays playable; the others
+    // keep their pictures and follow their photo's number.
+    EXPECT_EQ(slotColumn(4), (QStringList{"1", "1", "2", "3"}));
+    EXPECT_EQ(slotColumn(5), (QStringList{"1", "1", "1", "1"}));
+    EXPECT_FALSE(QImage(TemplateFolder(project, 1) + QStringLiteral("/zp2.jpg")).isNull());
     EXPECT_EQ(ReadAll(TemplateFolder(project, 1) + QStringLiteral("/zp3.jpg")), slot3);
+    EXPECT_EQ(dialogs.messages.size(), 2)
+        << messageTexts().join(QLatin1Char('|')).toStdString(); // the two asks
     EXPECT_EQ(thumbFolder(), (QStringList{"pic1.jpg", "pic2.jpg", "pic3.png"}));
     EXPECT_EQ(ReadAll(drive.dataRoot() + QStringLiteral("vardex/vaxo/pic/pic2.jpg")), thirdThumb);
     EXPECT_EQ(ReadAll(drive.dataRoot() + QStringLiteral("vardex/vaxo/pic/pic3.png")), fourthThumb);
@@ -464,6 +504,16 @@ TEST_F(PhotoWindowsTest, HoverOverAThumbnailOpensThePopupAboveItWithTheNameAndTh
     MoveOver(stripBox(13));
     EXPECT_TRUE(popup()->isVisible());
     EXPECT_EQ(popup()->pos(), at);
+
+    // Thumbnail 13's popup lies over the right-hand entries: the pointer passes through it to
+    // what is beneath, and leaving the thumbnail closes it.
+    QWidget* beneath = form1()->childAt(popup()->geometry().center());
+    EXPECT_TRUE(beneath && beneath != popup() && !popup()->isAncestorOf(beneath));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(stripBox(13), &leave);
+    EXPECT_FALSE(popup()->isVisible());
+    MoveOver(stripBox(13)); // back on it: open again
+    EXPECT_TRUE(popup()->isVisible());
 
     MoveOver(Find<QWidget>(form1(), "Image1"));
     MoveOver(stripBox(7));

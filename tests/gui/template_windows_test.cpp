@@ -208,13 +208,91 @@ TEST_F(TemplateWindowsTest, RemovingTemplateOneRenumbersAndTheStatusReadsTemplat
     ASSERT_TRUE(summaryShows(1));
     EXPECT_EQ(Row(summary(), 0), QStringList({"Seaside", "Orvane模板", "00:12", "4"}));
     EXPECT_EQ(label("Label_xianshishijian"), "00:00     00:12");
-    EXPECT_EQ(project.selectedSlot, -1);
+    // The removed template was the selected one: template 1 is selected now.
+    EXPECT_EQ(project.selectedSlot, 1);
+    EXPECT_EQ(project.form1.suiListView1.selected(), 0);
 
-    // The music window closes and refreshes the panel: the selected slot is -1, which reads template 1.
+    // The music window closes and refreshes the panel, which reads template 1.
     QTimer::singleShot(300, windows->form7, [this] { windows->form7->close(); });
     Click(Find(form1(), "Label8_anniumingcheng"));
     form1()->RefreshStatusPanel();
     EXPECT_EQ(status(), QStringList({"1", "1", "4", "00:12", "低质量", "PAL", "0", "0"}));
+}
+
+// A single click on a row selects that template for the preview; after "删除模板" (from the list
+// or from the pages) the album still plays, from template 1.
+TEST_F(TemplateWindowsTest, ARowClickSelectsAndARemovalLeavesTemplateOneSelected) {
+    importPhotos({photoFile("a.jpg", JpegBytes(TwoColourPicture({640, 480}, Qt::red, Qt::blue))),
+                  photoFile("b.jpg", JpegBytes(TwoColourPicture({480, 640}, Qt::green, Qt::yellow))),
+                  photoFile("c.png", PngBytes(TwoColourPicture({300, 300}, Qt::white, Qt::black)))});
+    importTemplates({Sample("Spring"), Sample("Seaside"), Sample("Spring")});
+    ASSERT_TRUE(summaryShows(3));
+    dialogs.messages.clear();
+
+    clickRow(summary(), 1);
+    EXPECT_EQ(label("Label20"), "2"); // the status panel sums up the clicked template
+    EXPECT_EQ(project.templatePage * project.templatesPerPage + project.selectedSlot, 2);
+
+    struct Case {
+        const char* how;
+        int select; // row clicked (0-based)
+        bool fromPages;
+    };
+    for (const Case& c : {Case{"list", 1, false}, Case{"pages", 1, true}}) {
+        const int before = project.moban_suiListView.count();
+        if (c.fromPages) {
+            dropDown("Label_4_caidan"); // "浏览模板"
+            QWidget* frame = Find(form1(), TemplatePagePanelNames(c.select + 1));
+            QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, frame->rect().center());
+            EXPECT_EQ(project.form1.suiListView1.selected(), c.select) << c.how;
+            Click(Find(form1(), "suiButton_shanchu"));
+            dropDown("Label_4_caidan"); // back to the lists
+        } else {
+            clickRow(summary(), c.select);
+            Click(Find(form1(), "suiButton41"));
+        }
+        ASSERT_EQ(project.moban_suiListView.count(), before - 1) << c.how;
+        EXPECT_EQ(project.templatePage * project.templatesPerPage + project.selectedSlot, 1) << c.how;
+        ASSERT_TRUE(WaitFor([&] { return summary()->currentItem() == summary()->topLevelItem(0); }, 3000))
+            << c.how;
+        EXPECT_EQ(label("Label20"), "1") << c.how;
+
+        // Play starts on template 1 without a message; stop gives the controls back.
+        Click(Find(form1(), "Label17_1_qtjm"));
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(Find(form1(), "Panel5")->isVisible()) << c.how;
+        Click(Find(form1(), "Label17_2_qtjm"));
+        dialogs.messages.clear();
+    }
+}
+
+// The status panel follows the settings window, and the time display gives the length of the
+// template that plays.
+TEST_F(TemplateWindowsTest, PanelsShowTheCurrentSettingsAndThePlayingTemplatesLength) {
+    importPhotos({photoFile("a.jpg", JpegBytes(TwoColourPicture({640, 480}, Qt::red, Qt::blue))),
+                  photoFile("b.jpg", JpegBytes(TwoColourPicture({480, 640}, Qt::green, Qt::yellow))),
+                  photoFile("c.png", PngBytes(TwoColourPicture({300, 300}, Qt::white, Qt::black)))});
+    importTemplates({Sample("Spring"), Sample("Seaside")});
+    ASSERT_TRUE(summaryShows(2));
+    EXPECT_EQ(label("Label23"), "低质量");
+    EXPECT_EQ(label("Label22"), "PAL");
+
+    WhileModal([this] { Click(Find(form1(), "Label11_anniumingcheng")); },
+               [this] {
+                   Find<QSlider>(windows->form13, "suiTrackBar1")->setValue(1); // high quality
+                   Find<QSlider>(windows->form13, "suiTrackBar2")->setValue(1); // NTSC
+               });
+    EXPECT_EQ(label("Label23"), "高质量");
+    EXPECT_EQ(label("Label22"), "NTSC");
+
+    clickRow(summary(), 1); // Seaside, 00:12; Spring is 00:10
+    ASSERT_NE(Row(summary(), 0).value(2), Row(summary(), 1).value(2));
+    Click(Find(form1(), "Label17_1_qtjm"));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(
+        WaitFor([&] { return label("Label_xianshishijian").endsWith(Row(summary(), 1).value(2)); }, 3000))
+        << label("Label_xianshishijian").toStdString();
+    Click(Find(form1(), "Label17_2_qtjm"));
 }
 
 TEST_F(TemplateWindowsTest, RemoveAllAsksAndIsAnsweredBothWays) {
@@ -242,6 +320,36 @@ TEST_F(TemplateWindowsTest, RemoveAllAsksAndIsAnsweredBothWays) {
     EXPECT_TRUE(summaryShows(0));
     EXPECT_EQ(label("Label_xianshishijian"), "00:00     00:00");
     EXPECT_EQ(status(), QStringList({"000", "000", "000", "00:00", "高质量", "PAL", "000", "000"}));
+}
+
+// Each position of the template pages shows its own template: a picture of its preview clip,
+// not a black opening frame and not a placeholder shared by all.
+TEST_F(TemplateWindowsTest, TemplatePagesShowEachTemplatesOwnPicture) {
+    importTemplates({Sample("Spring"), Sample("Seaside"), Sample("Lullaby")});
+    ASSERT_TRUE(summaryShows(3));
+    dropDown("Label_4_caidan"); // "浏览模板"
+    QWidget* panel6 = Find(form1(), "Panel6");
+    ASSERT_NE(panel6, nullptr);
+    std::vector<QImage> pictures;
+    for (int k = 1; k <= 3; ++k) {
+        auto* label = Find<QLabel>(panel6, QString("Image%1").arg(k + 2).toLatin1());
+        ASSERT_NE(label, nullptr);
+        ASSERT_FALSE(label->pixmap().isNull()) << k;
+        pictures.push_back(label->pixmap().toImage().convertToFormat(QImage::Format_RGB32));
+        // Mean brightness over the picture: an opening frame of a template is black.
+        qint64 sum = 0;
+        const QImage& img = pictures.back();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                sum += qGray(img.pixel(x, y));
+        EXPECT_GT(sum / (img.width() * img.height()), 25) << k;
+    }
+    // Away from the middle, where a placeholder would only differ by its number.
+    auto edge = [](const QImage& img) { return img.copy(0, 0, img.width() / 4, img.height()); };
+    EXPECT_NE(edge(pictures[0]), edge(pictures[1]));
+    EXPECT_NE(edge(pictures[1]), edge(pictures[2]));
+    EXPECT_NE(edge(pictures[0]), edge(pictures[2]));
+    KeepScreenshot(form1(), "template_pages.png");
 }
 
 TEST_F(TemplateWindowsTest, TwelveTemplatesArePagedWithBothEdgeMessages) {

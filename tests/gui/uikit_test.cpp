@@ -2,11 +2,20 @@
 #include "shell_fixture.h"
 #include "uikit/file_filter.h"
 #include "uikit/progress_window.h"
+#include "uikit/skinned_dialogs.h"
 #include "uikit/table_list_view.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListView>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
 
 namespace lumivex::test {
 namespace {
@@ -81,23 +90,85 @@ TEST_F(ProgressWindowTest, TimerStepsRunAfterShowAndTheWindowClosesItself) {
     EXPECT_FALSE(w.second->isActive());
 }
 
-TEST(FileFilterTest, MatchesExtensionsInAnyLetterCase) {
-    const QString filter =
-        AnyCaseFilter(QStringLiteral("导入照片"), {QStringLiteral("jpg"), QStringLiteral("png")});
-    EXPECT_TRUE(filter.startsWith(QStringLiteral("导入照片 (")));
-    const QString inner = filter.section(QLatin1Char('('), 1).chopped(1);
-    auto matches = [&](const QString& name) {
-        for (const QString& glob : inner.split(QLatin1Char(' ')))
-            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob))
-                    .match(name)
-                    .hasMatch())
-                return true;
-        return false;
+// WCAG contrast ratio of two colours (1 … 21).
+double Contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
     };
-    for (const char* name : {"a.jpg", "IMG_1.JPG", "b.Png", "c.PNG"})
-        EXPECT_TRUE(matches(QString::fromLatin1(name))) << name;
-    for (const char* name : {"a.jpeg", "b.gif", "jpg"})
-        EXPECT_FALSE(matches(QString::fromLatin1(name))) << name;
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The program's file dialogs under its dark sheet: readable, in Chinese, their filter shown as
+// given and matching in any letter case.
+TEST(FileDialogTest, ReadableChineseAndCaseBlind) {
+    ASSERT_TRUE(skin::InstallQtTranslations());
+    const QString sheet = qApp->styleSheet();
+    qApp->setStyleSheet(skin::StyleSheet());
+    QTemporaryDir folder;
+    for (const char* name : {"a.mpg", "B.MPG", "c.Mpg", "d.txt", "e.mpg.txt"}) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    struct Case {
+        SkinnedDialogs::FileMode mode;
+        const char* accept;
+    };
+    for (const Case& c :
+         {Case{SkinnedDialogs::FileMode::Open, "打开"}, Case{SkinnedDialogs::FileMode::Save, "保存"}}) {
+        auto dialog = SkinnedDialogs::MakeFileDialog(
+            nullptr, QStringLiteral("导入模板"),
+            FileFilter(QStringLiteral("导入模板 (mpg)"), {QStringLiteral("mpg")}), c.mode);
+        dialog->setDirectory(folder.path());
+        dialog->show();
+        auto* list = Find<QListView>(dialog.get(), "listView");
+        ASSERT_NE(list, nullptr);
+        QStringList names;
+        WaitFor(
+            [&] {
+                names.clear();
+                const QModelIndex root = list->rootIndex();
+                for (int r = 0; r < list->model()->rowCount(root); ++r)
+                    names << list->model()->index(r, 0, root).data().toString();
+                names.sort();
+                return names.size() >= 3;
+            },
+            5000);
+        EXPECT_EQ(names, QStringList({"B.MPG", "a.mpg", "c.Mpg"})) << c.accept;
+
+        auto* types = Find<QComboBox>(dialog.get(), "fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(types->currentText(), QStringLiteral("导入模板 (mpg)"));
+
+        auto* box = Find<QDialogButtonBox>(dialog.get(), "buttonBox");
+        ASSERT_NE(box, nullptr);
+        QStringList buttons;
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+        EXPECT_TRUE(buttons.contains(QString::fromUtf8(c.accept))) << buttons.join(',').toStdString();
+        EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(',').toStdString();
+
+        // Text against its ground where the user reads it: the file list, the labels, the buttons.
+        const QPalette lp = list->palette();
+        EXPECT_GE(Contrast(lp.color(QPalette::Text), lp.color(QPalette::Base)), 7.0);
+        auto* label = Find<QLabel>(dialog.get(), "fileNameLabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(
+            Contrast(label->palette().color(QPalette::WindowText), dialog->palette().color(QPalette::Window)),
+            7.0);
+        // A greyed button ("打开" before a file is chosen) still reads.
+        for (QAbstractButton* b : box->buttons())
+            EXPECT_GE(
+                Contrast(b->palette().color(QPalette::ButtonText), b->palette().color(QPalette::Button)),
+                b->isEnabled() ? 7.0 : 4.5)
+                << b->text().toStdString();
+        if (c.mode == SkinnedDialogs::FileMode::Open)
+            KeepScreenshot(dialog.get(), "file_dialog.png");
+        dialog->close();
+    }
+    qApp->setStyleSheet(sheet);
 }
 
 } // namespace
