@@ -1,9 +1,10 @@
-# Minimum versions: Qt 6.4, FFmpeg 5.1 (libavcodec 59.37), rlottie 0.1.
+# Minimum versions: Qt 6.4, FFmpeg 5.1 (libavcodec 59.37). rlottie exactly 0.1.0 (Debian 12's
+# 0.1+dfsg): the tree drawing copies how that version draws (platform/rlottie_quirks.h).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Multimedia MultimediaWidgets Test)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavcodec>=59.37 libavformat>=59.27 libavutil>=57.28 libswscale>=6.7 libswresample>=4.7)
-pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie>=0.1)
+pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie=0.1.0)
 # libyuv (Debian libyuv-dev) ships no pkg-config file.
 find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
 find_library(LIBYUV_LIBRARY yuv REQUIRED)

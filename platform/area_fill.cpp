@@ -2,11 +2,17 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <emmintrin.h>
-#include <immintrin.h>
 #include <limits>
 #include <tuple>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define LUMIVEX_AVX2_GATHER 1
+#endif
 
 namespace lumivex {
 
@@ -16,6 +22,9 @@ namespace {
 constexpr float kMaxExtent = 16384.0f;
 // How far a flattened curve may stray from the curve, in pixels.
 constexpr float kFlatness = 0.01f;
+// Edges of one path: more are left to QPainter, whose flattening is coarser (a path of tens of
+// thousands of curves would otherwise take a gigabyte of edges).
+constexpr size_t kMaxEdges = size_t(1) << 17;
 
 // Qt's own x * a / 255 on the four channels at once, so that blends agree with its blends.
 inline quint32 byteMul(quint32 x, quint32 a) {
@@ -25,35 +34,60 @@ inline quint32 byteMul(quint32 x, quint32 a) {
     return quint32(t) | quint32(t >> 24);
 }
 
+std::atomic<bool> portableOnly{qEnvironmentVariableIntValue("LUMIVEX_PORTABLE_PIXELS") == 1};
+
+// Whether the SSE2 loops run: built with them, and not turned off.
+inline bool vectorLoops() {
+#if defined(__SSE2__)
+    return !portableOnly.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+#if defined(__SSE2__)
 // Qt's t / 255 on eight 16-bit products at once: (t + t / 256 + 128) / 256.
 inline __m128i div255(__m128i t) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
 }
 
-// `source` over `count` pixels, four at a time: what Qt's SSE2 blend does.
-void blendRun(QRgb* to, int count, QRgb source) {
-    const __m128i src = _mm_set1_epi32(int(source));
-    const __m128i inverse = _mm_set1_epi16(short(255 - qAlpha(source)));
+// `source` over four pixels at once: what Qt's SSE2 blend does.
+inline void blendFour(QRgb* to, __m128i src, __m128i inverse) {
     const __m128i zero = _mm_setzero_si128();
     auto scale = [&](__m128i x) { return div255(_mm_mullo_epi16(x, inverse)); };
+    auto* at = reinterpret_cast<__m128i*>(to);
+    const __m128i d = _mm_loadu_si128(at);
+    const __m128i kept =
+        _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
+    _mm_storeu_si128(at, _mm_add_epi8(kept, src));
+}
+#endif
+
+// `source` over `count` pixels, four at a time where the processor can.
+void blendRun(QRgb* to, int count, QRgb source) {
     int x = 0;
-    for (; x + 4 <= count; x += 4) {
-        auto* at = reinterpret_cast<__m128i*>(to + x);
-        const __m128i d = _mm_loadu_si128(at);
-        const __m128i kept =
-            _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
-        _mm_storeu_si128(at, _mm_add_epi8(kept, src));
+#if defined(__SSE2__)
+    if (vectorLoops()) {
+        const __m128i src = _mm_set1_epi32(int(source));
+        const __m128i inverse = _mm_set1_epi16(short(255 - qAlpha(source)));
+        for (; x + 4 <= count; x += 4)
+            blendFour(to + x, src, inverse);
     }
+#endif
     for (; x < count; ++x)
         to[x] = source + byteMul(to[x], 255u - qAlpha(source));
 }
 
 // `colour` into `count` pixels, four at a time (std::fill stays a loop of single stores here).
 void fillRun(QRgb* to, int count, QRgb colour) {
-    const __m128i value = _mm_set1_epi32(int(colour));
     int x = 0;
-    for (; x + 4 <= count; x += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), value);
+#if defined(__SSE2__)
+    if (vectorLoops()) {
+        const __m128i value = _mm_set1_epi32(int(colour));
+        for (; x + 4 <= count; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), value);
+    }
+#endif
     for (; x < count; ++x)
         to[x] = colour;
 }
@@ -70,6 +104,7 @@ inline quint32 interpolate255(quint32 x, quint32 a, quint32 y) {
     return x | t;
 }
 
+#if defined(__SSE2__)
 // interpolate255 of four pixels at once: `x` at `a`, `y` at 255 - a.
 inline __m128i interpolate255x4(__m128i x, __m128i a, __m128i y) {
     const __m128i zero = _mm_setzero_si128();
@@ -87,6 +122,9 @@ inline void putOpaqueFour(QRgb* to, __m128i source, int a, __m128i weight) {
     source = _mm_or_si128(source, _mm_set1_epi32(int(0xff000000u)));
     _mm_storeu_si128(d, a == 255 ? source : interpolate255x4(source, weight, _mm_loadu_si128(d)));
 }
+#endif
+
+#if defined(LUMIVEX_AVX2_GATHER)
 
 // A turned opaque picture's run of pixels, eight at a time: their picture pixels fetched in one
 // gather (on these machines the walk alone twice as fast as eight loads, a turned photo's whole
@@ -128,6 +166,16 @@ __attribute__((target("avx2"))) int gatherTurnedRun(QRgb* to, const uchar* bits,
 }
 
 const bool kGather = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+// Whether gatherTurnedRun runs: built for x86, on a processor with AVX2, and not turned off.
+inline bool gatherLoops() {
+#if defined(LUMIVEX_AVX2_GATHER)
+    return kGather && vectorLoops();
+#else
+    return false;
+#endif
+}
 
 // The picture pixel nearest to each pixel centre, clamped to the picture, stepping along a row
 // in 32.32 fixed point (so that the steps add up to no visible drift over a row).
@@ -186,14 +234,20 @@ struct PictureFill {
                 fy += stepY;
                 return int(p);
             };
-            const __m128i weight = _mm_set1_epi16(short(a));
             int x = from;
-            if (kGather)
+#if defined(LUMIVEX_AVX2_GATHER)
+            if (gatherLoops())
                 x = gatherTurnedRun(to, bits, bytesPerLine, fx, fy, stepX, stepY, x, end, a);
-            for (; x + 4 <= end; x += 4) {
-                const int p0 = next(), p1 = next(), p2 = next(), p3 = next();
-                putOpaqueFour(to + x, _mm_set_epi32(p3, p2, p1, p0), a, weight);
+#endif
+#if defined(__SSE2__)
+            if (vectorLoops()) {
+                const __m128i weight = _mm_set1_epi16(short(a));
+                for (; x + 4 <= end; x += 4) {
+                    const int p0 = next(), p1 = next(), p2 = next(), p3 = next();
+                    putOpaqueFour(to + x, _mm_set_epi32(p3, p2, p1, p0), a, weight);
+                }
             }
+#endif
             for (; x < end; ++x)
                 put(to[x], QRgb(next()), a);
             return;
@@ -265,6 +319,8 @@ bool AreaFill::setPath(const float* p, const char* elements, size_t count, const
             const auto [x, y] = map(p[0], p[1]);
             lineTo(x, y);
             p += 2;
+            if (edges_.size() / 4 > kMaxEdges)
+                return false;
             break;
         }
         case kCubicTo: {
@@ -278,9 +334,11 @@ bool AreaFill::setPath(const float* p, const char* elements, size_t count, const
             const float dd = std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2),
                                       std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
             const float want = std::ceil(std::sqrt(0.75f * dd / kFlatness));
-            if (!(want < 1000.0f))
+            if (!(want < 1000.0f) || !finite)
                 return false; // not finite, or a curve larger than any frame
             const int n = std::max(1, int(want));
+            if (edges_.size() / 4 + size_t(n) > kMaxEdges)
+                return false;
             for (int k = 1; k < n; ++k) {
                 const float t = float(k) / float(n), u = 1.0f - t;
                 const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -586,6 +644,16 @@ void AreaFill::fill(QImage& target, QRgb colour, const QRect& clip, bool evenOdd
         }
     } paint{colour, qAlpha(colour) == 255};
     sweepStrips(target, part, evenOdd, hidden, paint);
+}
+
+void SetPortablePixelLoops(bool portable) {
+    portableOnly.store(portable, std::memory_order_relaxed);
+}
+
+PixelLoops ActivePixelLoops() {
+    if (gatherLoops())
+        return PixelLoops::Avx2;
+    return vectorLoops() ? PixelLoops::Sse2 : PixelLoops::Portable;
 }
 
 bool AreaFill::setRect(const QRectF& rect, const QTransform& toDevice) {

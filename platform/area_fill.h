@@ -9,6 +9,13 @@
 
 namespace lumivex {
 
+// The pixel loops of the drawing: SSE2 where the build targets it (__SSE2__), with an AVX2 gather
+// on x86 processors that have it, else the portable loops, which give the same pixels. Tests turn
+// the vector loops off to check both on any machine (LUMIVEX_PORTABLE_PIXELS=1 does it for a run).
+enum class PixelLoops { Portable, Sse2, Avx2 };
+void SetPortablePixelLoops(bool portable);
+PixelLoops ActivePixelLoops();
+
 // The library's path elements (rlottie's VPath::Element), as its render tree holds them.
 enum PathElement : char { kMoveTo = 0, kLineTo = 1, kCubicTo = 2, kClose = 3 };
 

@@ -285,7 +285,15 @@ void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale,
     double scale = std::isfinite(drawScale) ? drawScale : 1.0;
     if (declaredPixels * scale * scale > double(kMaxDrawnMoviePixels))
         scale = std::sqrt(double(kMaxDrawnMoviePixels) / declaredPixels);
-    const QSet<QString> fixed = scale > 1.0 ? fixedSizeAssets(movie) : QSet<QString>();
+    // Within the bounds a picture is never drawn smaller than declared; one declared beyond them
+    // is drawn smaller, as large as they allow.
+    const bool overAll = declaredPixels > double(kMaxDrawnMoviePixels);
+    const auto over = [&](const ImageAsset& image) {
+        return overAll ||
+               double(image.declared.width()) * image.declared.height() > double(kMaxDrawnImagePixels);
+    };
+    const bool resized = scale > 1.0 || std::any_of(images.begin(), images.end(), over);
+    const QSet<QString> fixed = resized ? fixedSizeAssets(movie) : QSet<QString>();
     assets = movie.value(QLatin1String("assets")).toArray();
     QHash<QString, QSizeF> larger; // asset id: the factors its layers take
     for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
@@ -295,8 +303,11 @@ void FitMovieImages(QJsonObject& movie, const QString& folder, double drawScale,
         const double pixels = double(image.declared.width()) * image.declared.height();
         if (pixels * k * k > double(kMaxDrawnImagePixels))
             k = std::sqrt(double(kMaxDrawnImagePixels) / pixels);
-        if (k > 1.0 && !fixed.contains(it.key()))
-            image.drawn = QSize(qRound(image.declared.width() * k), qRound(image.declared.height() * k));
+        if (k < 1.0 && !over(image))
+            k = 1.0;
+        if (k != 1.0 && !fixed.contains(it.key()))
+            image.drawn = QSize(std::max(1, qRound(image.declared.width() * k)),
+                                std::max(1, qRound(image.declared.height() * k)));
         QSize own;
         const QImage picture = readPicture(asset, folder, image.drawn, own);
         // Unreadable here: left to rlottie at the declared size.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -321,13 +322,33 @@ qint64 PicturePixels(QImageReader& reader) {
     return qint64(size.width()) * size.height();
 }
 
-// Checks the image assets: paths stay inside the folder, all pictures together within the pixel bound.
-Result<void> CheckImages(const QJsonObject& root, const QString& resourceFolder) {
+// A transparent pixel as a PNG data URI.
+QString blankPicture() {
+    static const QString uri = [] {
+        QImage pixel(1, 1, QImage::Format_ARGB32);
+        pixel.fill(Qt::transparent);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        pixel.save(&buffer, "PNG");
+        return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    }();
+    return uri;
+}
+
+// Checks the image assets: paths stay inside the folder, all pictures together within the pixel
+// bound, each counted at its declared size where that is larger than its own (rlottie and the
+// fitting scale a picture to it, whether a layer shows it or not). An embedded picture whose
+// header Qt cannot read is replaced by a transparent pixel: rlottie's decoder skips the checks
+// Qt's makes (a PNG whose header fails its CRC), so it would decode what no bound has weighed.
+Result<void> CheckImages(QJsonObject& root, const QString& resourceFolder) {
     const QString folder = QDir::cleanPath(resourceFolder.isEmpty() ? QStringLiteral(".") : resourceFolder);
     const QString realFolder = QFileInfo(folder).canonicalFilePath();
     qint64 pixels = 0;
-    for (const QJsonValue& a : root.value(QLatin1String("assets")).toArray()) {
-        const QJsonObject asset = a.toObject();
+    QJsonArray assets = root.value(QLatin1String("assets")).toArray();
+    bool blanked = false;
+    for (qsizetype i = 0; i < assets.size(); ++i) {
+        QJsonObject asset = assets.at(i).toObject();
         if (asset.contains(QLatin1String("layers")) || !asset.contains(QLatin1String("p")))
             continue;
         const QString id = asset.value(QLatin1String("id")).toString();
@@ -350,8 +371,12 @@ Result<void> CheckImages(const QJsonObject& root, const QString& resourceFolder)
             QBuffer buffer(&bytes);
             QImageReader reader(&buffer);
             count = PicturePixels(reader);
-            if (count < 0)
-                continue; // not a picture: rlottie shows nothing for it either
+            if (count < 0) {
+                asset.insert(QLatin1String("p"), blankPicture());
+                assets.replace(i, asset);
+                blanked = true;
+                continue;
+            }
         } else {
             const QString relative = asset.value(QLatin1String("u")).toString() + file;
             const QString path = QDir::cleanPath(folder + QLatin1Char('/') + relative);
@@ -370,11 +395,13 @@ Result<void> CheckImages(const QJsonObject& root, const QString& resourceFolder)
             if (count < 0)
                 count = qint64(dw) * qint64(dh); // still to come (a slot's photo): as declared
         }
-        pixels += count;
+        pixels += std::max(count, qint64(dw) * qint64(dh));
         if (pixels > kMaxMovieImagePixels)
             return notAMovie(
                 QStringLiteral("the pictures hold more than %1 pixels in all").arg(kMaxMovieImagePixels));
     }
+    if (blanked)
+        root.insert(QLatin1String("assets"), assets);
     return {};
 }
 
@@ -397,7 +424,7 @@ Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edi
             QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
     if (!doc.isObject())
         return notAMovie(QStringLiteral("not a JSON object"));
-    const QJsonObject root = doc.object();
+    QJsonObject root = doc.object();
     double w = 0, h = 0, fr = 0, ip = 0, op = 0;
     if (!number(root, "w", w) || !number(root, "h", h) || w < 1 || h < 1 || w > kMaxStage || h > kMaxStage)
         return notAMovie(QStringLiteral("no usable stage size \"w\", \"h\""));

@@ -223,6 +223,8 @@ struct MoviePlayer::Impl {
         return QImage(size, QImage::Format_ARGB32_Premultiplied);
     }
     bool dirty = true;
+    QString failure;       // why the current picture could not be drawn
+    bool fellBack = false; // a frame of this load was drawn by the library instead of its tree
 
     LyricLinePainter lyric;
 
@@ -273,6 +275,7 @@ struct MoviePlayer::Impl {
         cached = cache;
         sharing = share;
         treePainter.reset(movie->drawnPictures, movie->standIns);
+        fellBack = false;
         loaded = std::move(movie);
         stage = QSize(static_cast<int>(w), static_cast<int>(h));
         total = static_cast<int>(std::min<size_t>(frames, static_cast<size_t>(INT32_MAX)));
@@ -360,6 +363,21 @@ struct MoviePlayer::Impl {
         const QRect movieRect = !loaded             ? QRect()
                                 : !placed.isEmpty() ? placed.intersected(picture.rect())
                                                     : FitWhole(stage, size);
+        failure.clear();
+        try {
+            draw(movieRect);
+        } catch (const std::exception& e) {
+            // Out of memory on a movie beyond what its checks weighed: black, and the caller told.
+            failure = QStringLiteral("frame %1 could not be drawn (%2)")
+                          .arg(frame)
+                          .arg(QString::fromLocal8Bit(e.what()));
+            qWarning("%s: %s", qPrintable(path.isEmpty() ? QStringLiteral("movie") : path),
+                     qPrintable(failure));
+            picture.fill(Qt::black);
+        }
+    }
+
+    void draw(const QRect& movieRect) {
         if (movieRect.isEmpty()) {
             picture.fill(Qt::black);
         } else if (drawTree(movieRect)) {
@@ -404,6 +422,19 @@ struct MoviePlayer::Impl {
         return library.get();
     }
 
+    // A frame of a movie drawn from its tree that the tree drawing cannot draw after all (beyond
+    // its work bound, or holding what the movie's check did not foresee): the library draws it,
+    // and the log says so, once a load, as the picture may change at such a frame.
+    bool libraryFrame() {
+        if (!fellBack) {
+            fellBack = true;
+            qWarning("%s: frame %d is drawn by rlottie, not from its tree (more work, or parts the tree "
+                     "drawing does not draw)",
+                     qPrintable(path.isEmpty() ? QStringLiteral("movie") : path), frame);
+        }
+        return false;
+    }
+
     bool drawTree(const QRect& movieRect) {
         if (drawing != Drawing::Tree)
             return false;
@@ -420,13 +451,13 @@ struct MoviePlayer::Impl {
             std::lock_guard lock(loaded->shared->mutex);
             const LOTLayerNode* shared = loaded->shared->animation->renderTree(frameNo, w, h);
             if (!shared || !MovieTreePainter::treeSupported(*shared))
-                return false;
+                return libraryFrame();
             tree = &treeCopy.copy(*shared);
         } else {
             rlottie::Animation* own = ownAnimation();
             tree = own ? own->renderTree(frameNo, w, h) : nullptr;
             if (!tree || !MovieTreePainter::treeSupported(*tree))
-                return false;
+                return libraryFrame();
         }
         treePainter.draw(*tree, QSizeF(stage), picture, movieRect);
         return true;
@@ -693,6 +724,10 @@ MoviePlayer::Drawing MoviePlayer::drawing() const {
     return d->drawing;
 }
 
+bool MoviePlayer::drawsTree() const {
+    return d->drawing == Drawing::Tree && d->loaded && d->loaded->treeDrawable;
+}
+
 void MoviePlayer::setVariable(const QString& name, const QString& value) {
     auto it = d->variables.find(name);
     if (it != d->variables.end() && *it == value)
@@ -744,6 +779,10 @@ void MoviePlayer::drawTo(QImage& target) {
 
 QImage MoviePlayer::grab() {
     return currentImage().copy();
+}
+
+QString MoviePlayer::drawingFailure() const {
+    return d->failure;
 }
 
 } // namespace lumivex

@@ -89,13 +89,17 @@ class MoviePlayer : public QObject {
     void setMovieRect(const QRect& rect);
     QRect movieRect() const;
 
-    // How frames are drawn: from rlottie's render tree with QPainter (the default: faster, and
-    // within 40 dB PSNR of rlottie's own picture on every frame of the sample templates; a frame
-    // holding anything the tree drawing does not handle is still drawn by rlottie), or by rlottie
-    // itself. LUMIVEX_MOVIE_DRAWING=rlottie makes rlottie the default for new players.
+    // How frames are drawn: from rlottie's render tree with QPainter and our own fills (the
+    // default: faster, and within 40 dB PSNR of rlottie's own picture on every frame of the sample
+    // templates), or by rlottie itself. LUMIVEX_MOVIE_DRAWING=rlottie makes rlottie the default for
+    // new players. With the tree drawing, a movie holding what it does not draw as rlottie does is
+    // drawn by rlottie on every frame, decided at load (MovieTreePainter::movieSupported); a frame
+    // beyond the tree drawing's work bound still goes to rlottie alone, and the log says so.
     enum class Drawing { Library, Tree };
     void setDrawing(Drawing drawing);
     Drawing drawing() const;
+    // Whether the current movie's frames are drawn from its tree.
+    bool drawsTree() const;
 
     void setVariable(const QString& name, const QString& value);
     QString getVariable(const QString& name) const;
@@ -109,6 +113,9 @@ class MoviePlayer : public QObject {
     // size and ARGB32_Premultiplied format reuse target's memory).
     void drawTo(QImage& target);
     QImage grab();
+    // Why the current picture is black instead of the frame (a movie asking for more memory than
+    // there is); empty when it was drawn.
+    QString drawingFailure() const;
 
   Q_SIGNALS:
     void frameChanged(int frame);

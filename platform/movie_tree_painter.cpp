@@ -1,5 +1,7 @@
 #include "platform/movie_tree_painter.h"
 
+#include "platform/rlottie_quirks.h"
+
 #include <QBrush>
 #include <QJsonArray>
 #include <QPainter>
@@ -10,19 +12,15 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <rlottiecommon.h>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lumivex {
 
 namespace {
-
-// rlottie 0.1 shows every picture about 0.8 % darker than it is (measured against its output: a
-// factor of 254/255 twice, as if full opacity were (255 * 255) >> 8 and applied twice). Pictures
-// drawn here are scaled the same once, by 253/255 (the nearest), so that both drawings agree.
-constexpr double kLibraryImageDarkening = 254.0 / 255.0 * 254.0 / 255.0;
-constexpr int kLibraryImageScale = 253;
 
 // Points a path's elements use, or -1 for an element the tree should not hold.
 long long pathPoints(const char* elements, size_t count) {
@@ -79,14 +77,29 @@ QPainterPath toPath(const float* p, const char* elements, size_t count) {
     return path;
 }
 
-bool nodeSupported(const LOTNode& node) {
+// A picture's matrix entries beyond this (a layer scaled by 1e300, or placed a billion pixels away)
+// are left to the library: places and sizes in device pixels must fit an int.
+constexpr float kMaxPictureMatrix = 1e7f;
+
+bool nodeSupported(const LOTNode& node, size_t& work) {
     if (node.mImageInfo.data) {
+        const auto& m = node.mImageInfo.mMatrix;
+        for (const float v : {m.m11, m.m12, m.m21, m.m22, m.m31, m.m32})
+            if (!(std::abs(v) <= kMaxPictureMatrix))
+                return false;
+        work += 1;
         return node.mImageInfo.width > 0 && node.mImageInfo.height > 0 && node.mImageInfo.width <= 1u << 15 &&
-               node.mImageInfo.height <= 1u << 15 && node.mImageInfo.mMatrix.m13 == 0 &&
-               node.mImageInfo.mMatrix.m23 == 0 && node.mImageInfo.mMatrix.m33 == 1;
+               node.mImageInfo.height <= 1u << 15 && m.m13 == 0 && m.m23 == 0 && m.m33 == 1;
     }
     if (!pathReadable(node.mPath.ptPtr, node.mPath.ptCount, node.mPath.elmPtr, node.mPath.elmCount))
         return false;
+    // A curve is flattened into many lines; a stroke's outline is made by QPainter, at many times
+    // the cost of a fill of as many points.
+    const size_t curves =
+        size_t(std::count(node.mPath.elmPtr, node.mPath.elmPtr + node.mPath.elmCount, kCubicTo));
+    work += node.mPath.elmCount + curves * MovieTreePainter::kCurveWork;
+    if (node.mStroke.enable)
+        work += node.mPath.elmCount * MovieTreePainter::kStrokeWork;
     if (node.mStroke.enable && node.mStroke.dashArraySize > 0)
         return false;
     if (node.mBrushType == BrushGradient) // not checked against the library's drawing
@@ -94,7 +107,7 @@ bool nodeSupported(const LOTNode& node) {
     return node.mBrushType == BrushSolid;
 }
 
-bool layerSupported(const LOTLayerNode& layer, bool root) {
+bool layerSupported(const LOTLayerNode& layer, bool root, size_t& work) {
     if (!layer.mVisible)
         return true; // not drawn at all
     if (layer.mMatte != MatteNone)
@@ -113,18 +126,21 @@ bool layerSupported(const LOTLayerNode& layer, bool root) {
         // A mask's point count is in points, not values.
         if (!pathReadable(mask.mPath.ptPtr, mask.mPath.ptCount * 2, mask.mPath.elmPtr, mask.mPath.elmCount))
             return false;
+        work += mask.mPath.elmCount +
+                size_t(std::count(mask.mPath.elmPtr, mask.mPath.elmPtr + mask.mPath.elmCount, kCubicTo)) *
+                    MovieTreePainter::kCurveWork;
     }
     if (layer.mNodeList.size > 0 && !layer.mNodeList.ptr)
         return false;
     for (size_t i = 0; i < layer.mNodeList.size; ++i)
-        if (!layer.mNodeList.ptr[i] || !nodeSupported(*layer.mNodeList.ptr[i]))
+        if (!layer.mNodeList.ptr[i] || !nodeSupported(*layer.mNodeList.ptr[i], work))
             return false;
     if (layer.mLayerList.size > 0 && !layer.mLayerList.ptr)
         return false;
     for (size_t i = 0; i < layer.mLayerList.size; ++i)
-        if (!layer.mLayerList.ptr[i] || !layerSupported(*layer.mLayerList.ptr[i], false))
+        if (!layer.mLayerList.ptr[i] || !layerSupported(*layer.mLayerList.ptr[i], false, work))
             return false;
-    return true;
+    return work <= MovieTreePainter::kMaxTreeWork;
 }
 
 // A picture node's placement in the tree's units.
@@ -153,17 +169,16 @@ QRectF nodeBounds(const LOTNode& node, const QSizeF& picture) {
     return points.adjusted(-reach, -reach, reach, reach);
 }
 
-// rlottie premultiplies a translucent colour truncating (c * a / 255), Qt rounds, so shapes faded
-// far (where a unit is a large part of the colour) come out brighter here, over the whole of a
-// frame-sized card. The colour that Qt's 16-bit premultiplication rounds to the library's.
-QColor libraryColour(int r, int g, int b, int a) {
-    if (a == 255 || a == 0)
-        return QColor(r, g, b, a);
-    auto channel = [a](int c) {
-        const int premultiplied = c * a / 255;
-        return quint16(std::min(65535, (premultiplied * 65535 + a / 2) / a));
-    };
-    return QColor::fromRgba64(channel(r), channel(g), channel(b), quint16(a * 257));
+// The whole pixels of `rect` (device pixels) within `within`; empty for a rectangle that is not
+// finite. Clipped before it is rounded: a huge picture's rectangle does not fit an int.
+QRect pixelsWithin(const QRectF& rect, const QRect& within) {
+    if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.width()) ||
+        !std::isfinite(rect.height()))
+        return {};
+    const QRectF clipped = rect.normalized() & QRectF(within);
+    if (clipped.isEmpty())
+        return {};
+    return clipped.toAlignedRect() & within;
 }
 
 // A slow zoom's runs are a few dozen pixels each, too short for a call to memcpy to pay.
@@ -173,9 +188,12 @@ inline void copyPixels(QRgb* to, const QRgb* from, int count) {
         return;
     }
     int x = 0;
-    for (; x + 4 <= count; x += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+#if defined(__SSE2__)
+    if (ActivePixelLoops() != PixelLoops::Portable)
+        for (; x + 4 <= count; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+#endif
     for (; x < count; ++x)
         to[x] = from[x];
 }
@@ -213,6 +231,46 @@ Qt::PenJoinStyle penJoin(LOTJoinStyle join) {
     }
 }
 
+// Whether an opacity property is 100 on every frame: the two drawings combine a translucent
+// mask differently (a 60 % mask 26 dB apart).
+bool wholeOpacity(const QJsonValue& property) {
+    if (property.isUndefined())
+        return true;
+    const QJsonValue k = property.toObject().value(QLatin1String("k"));
+    const auto full = [](const QJsonValue& v) {
+        const QJsonValue n = v.isArray() ? v.toArray().at(0) : v;
+        return n.isUndefined() || n.toDouble(-1) >= 100;
+    };
+    if (!k.isArray() || k.toArray().isEmpty() || !k.toArray().at(0).isObject())
+        return full(k);
+    for (const QJsonValue& key : k.toArray()) {
+        const QJsonObject frame = key.toObject();
+        for (const char* end : {"s", "e"})
+            if (frame.contains(QLatin1String(end)) && !full(frame.value(QLatin1String(end))))
+                return false;
+    }
+    return true;
+}
+
+// Gradients are the library's (not checked against its drawing), and so are dashes: the tree
+// holds a dashed stroke's path undashed.
+bool shapesSupported(const QJsonArray& items, int depth) {
+    if (depth > 64)
+        return false;
+    for (const QJsonValue& v : items) {
+        const QJsonObject item = v.toObject();
+        const QString type = item.value(QLatin1String("ty")).toString();
+        if (type == QLatin1String("gf") || type == QLatin1String("gs"))
+            return false;
+        if (type == QLatin1String("st") && !item.value(QLatin1String("d")).toArray().isEmpty())
+            return false;
+        if (type == QLatin1String("gr") &&
+            !shapesSupported(item.value(QLatin1String("it")).toArray(), depth + 1))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool MovieTreePainter::movieSupported(const QJsonObject& movie) {
@@ -229,17 +287,25 @@ bool MovieTreePainter::movieSupported(const QJsonObject& movie) {
         for (const QJsonValue& v : layers) {
             const QJsonObject layer = v.toObject();
             const int type = layer.value(QLatin1String("ty")).toInt(-1);
-            if (type == 0 || type == 2) {
+            // Precompositions (nested layers, clipped to their size) and mattes are the library's.
+            if (type == 0 || layer.value(QLatin1String("tt")).toInt(0) != 0)
+                return false;
+            if (type == 2) {
                 const auto found = compositions.constFind(layer.value(QLatin1String("refId")).toString());
-                if (found == compositions.constEnd() || *found != (type == 0))
+                if (found == compositions.constEnd() || *found)
                     return false;
             }
             for (const QJsonValue& m : layer.value(QLatin1String("masksProperties")).toArray()) {
                 const QJsonObject mask = m.toObject();
+                const QString mode = mask.value(QLatin1String("mode")).toString(QStringLiteral("a"));
                 if (mask.value(QLatin1String("inv")).toBool() ||
-                    mask.value(QLatin1String("mode")).toString() == QLatin1String("n"))
+                    (mode != QLatin1String("a") && mode != QLatin1String("s") &&
+                     mode != QLatin1String("i")) ||
+                    !wholeOpacity(mask.value(QLatin1String("o"))))
                     return false;
             }
+            if (!shapesSupported(layer.value(QLatin1String("shapes")).toArray(), 0))
+                return false;
         }
         return true;
     };
@@ -257,7 +323,8 @@ size_t MovieTreePainter::pathValues(const char* elements, size_t count) {
 }
 
 bool MovieTreePainter::treeSupported(const LOTLayerNode& root) {
-    return layerSupported(root, true);
+    size_t work = 0;
+    return layerSupported(root, true, work);
 }
 
 DrawnPictureStore::Key DrawnPictureStore::keyOf(const uchar* data, int width, int height) {
@@ -340,7 +407,7 @@ const QImage& MovieTreePainter::shownPicture(const uchar* data, int width, int h
     QImage shown(width, height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     shown.fill(opaque ? Qt::black : Qt::transparent);
     QPainter painter(&shown);
-    painter.setOpacity(kLibraryImageScale / 255.0);
+    painter.setOpacity(rlottie_quirks::kImageScale / 255.0);
     painter.drawImage(0, 0, source);
     painter.end();
     return pictures.insert(data, Shown{store_->keep(key, false, shown), key})->picture;
@@ -372,7 +439,7 @@ void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
     if (node.mPath.elmCount == 0)
         return;
     clearExcept();
-    const QColor colour = libraryColour(node.mColor.r, node.mColor.g, node.mColor.b, node.mColor.a);
+    const QColor colour = rlottie_quirks::colour(node.mColor.r, node.mColor.g, node.mColor.b, node.mColor.a);
     if (colour.alpha() == 0)
         return;
     if (node.mStroke.enable) {
@@ -438,19 +505,23 @@ MovieTreePainter::ScaledPlace MovieTreePainter::placeScaled(const LOTNode& node,
     p.dy = m.m32 * sy;
     p.offset = QPointF(deviceScale.dx(), deviceScale.dy()); // whole pixels: the area's place
     p.rect = QRectF(p.dx, p.dy, w * p.m11, h * p.m22);
-    // The library's fuzzy test for "no scale" (measured: 1 + 9.5e-7 is none, 1 + 1.07e-6 is one).
-    p.translation = std::abs(p.m11 - 1.0f) <= 1e-6f && std::abs(p.m22 - 1.0f) <= 1e-6f;
-    p.tx = int(p.dx);
-    p.ty = int(p.dy);
+    p.translation = rlottie_quirks::isTranslation(p.m11, p.m22);
+    p.tx = int(std::clamp(p.dx, -float(kMaxPlace), float(kMaxPlace)));
+    p.ty = int(std::clamp(p.dy, -float(kMaxPlace), float(kMaxPlace)));
     if (p.translation) {
         // Float matrices: a place within a thousandth of a pixel is a whole pixel, a plain blit
         // (a copy for an opaque picture).
         p.whole = std::abs(p.dx - float(p.tx)) < 1e-3f && std::abs(p.dy - float(p.ty)) < 1e-3f;
         p.rect = p.whole ? QRectF(p.tx, p.ty, w, h) : p.rect.intersected(QRectF(p.tx, p.ty, w, h));
     }
+    // Within what an int holds: a picture may be scaled far beyond the frame (the caller clips).
+    const auto whole = [](double v, bool up) {
+        v = std::clamp(v, -double(kMaxPlace), double(kMaxPlace));
+        return int(up ? std::ceil(v) : std::floor(v));
+    };
     const QRectF device = p.rect.translated(p.offset);
-    p.inner = QRect(QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
-                    QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
+    p.inner = QRect(QPoint(whole(device.left(), true), whole(device.top(), true)),
+                    QPoint(whole(device.right(), false) - 1, whole(device.bottom(), false) - 1));
     return p;
 }
 
@@ -481,8 +552,8 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
         return;
     }
     painter.setTransform(QTransform());
-    QRect covered = place.rect.translated(offset).toAlignedRect().intersected(
-        QRect(0, 0, painter.device()->width(), painter.device()->height()));
+    QRect covered = pixelsWithin(place.rect.translated(offset),
+                                 QRect(0, 0, painter.device()->width(), painter.device()->height()));
     if (painter.hasClipping())
         covered = covered.intersected(painter.clipBoundingRect().toAlignedRect());
     if (covered.isEmpty())
@@ -493,12 +564,12 @@ void MovieTreePainter::drawScaled(QPainter& painter, const QImage& picture, cons
     auto column = [&](int x) {
         if (translation)
             return x - tx;
-        return int((i11 * (float(x) + 0.5f) + idx) * 65536.0f) >> 16;
+        return rlottie_quirks::samplePixel(i11 * (float(x) + 0.5f) + idx, w);
     };
     auto row = [&](int y) {
         if (translation)
             return y - ty;
-        return int((i22 * (float(y) + 0.5f) + idy) * 65536.0f) >> 16;
+        return rlottie_quirks::samplePixel(i22 * (float(y) + 0.5f) + idy, h);
     };
     // Picture columns for the device columns of `covered`.
     columns.resize(static_cast<size_t>(covered.width()));
@@ -579,9 +650,8 @@ void MovieTreePainter::drawImage(QPainter& painter, const LOTNode& node) {
     const QImage& picture = shownPicture(source.data, w, h);
     const QTransform base = painter.transform();
     if (info.mAlpha != 255) {
-        // rlottie's image opacity is ((255 * alpha) >> 8) / 255 times its constant darkening.
-        const double library = ((255 * info.mAlpha) >> 8) / 255.0 * kLibraryImageDarkening;
-        painter.setOpacity(library * 255.0 / kLibraryImageScale);
+        const double library = rlottie_quirks::imageOpacity(info.mAlpha) * rlottie_quirks::kImageDarkening;
+        painter.setOpacity(library * 255.0 / rlottie_quirks::kImageScale);
     }
     const QTransform toDevice = pictureMatrix(node) * base;
     if (placedByScale(node, toDevice, base)) {
@@ -658,7 +728,7 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
             const Source source = sourceOf(*layer.mNodeList.ptr[k]);
             drawn |= nodeBounds(*layer.mNodeList.ptr[k], QSizeF(source.width, source.height));
         }
-        QRect bounds = toArea.mapRect(drawn).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(area);
+        QRect bounds = pixelsWithin(toArea.mapRect(drawn).adjusted(-2, -2, 2, 2), area);
         if (masked) {
             // Only added masks: nothing outside their union shows.
             QRectF added;
@@ -669,7 +739,7 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
                 added |= toPath(mask.mPath.ptPtr, mask.mPath.elmPtr, mask.mPath.elmCount).boundingRect();
             }
             if (onlyAdded)
-                bounds &= toArea.mapRect(added).toAlignedRect().adjusted(-1, -1, 1, 1);
+                bounds &= pixelsWithin(toArea.mapRect(added).adjusted(-1, -1, 1, 1), area);
         }
         if (bounds.isEmpty())
             continue;
@@ -755,6 +825,18 @@ void MovieTreePainter::findCovers(const LOTLayerNode& root, const QTransform& to
             }
         }
     }
+    // Every node drawn asks every later cover: only the largest are kept, in their order.
+    if (coversUsed > kMostCovers) {
+        const auto pixels = [](const std::pair<int, AreaFill::Cover>& c) {
+            return qint64(c.second.bounds.width()) * c.second.bounds.height();
+        };
+        const auto end = covers.begin() + std::ptrdiff_t(coversUsed);
+        std::nth_element(covers.begin(), covers.begin() + kMostCovers, end,
+                         [&](const auto& a, const auto& b) { return pixels(a) > pixels(b); });
+        std::sort(covers.begin(), covers.begin() + kMostCovers,
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        coversUsed = kMostCovers;
+    }
 }
 
 bool MovieTreePainter::fillCover(const LOTNode& node, const QTransform& toArea, AreaFill::Cover& cover) {
@@ -775,7 +857,8 @@ bool MovieTreePainter::pictureCover(const LOTNode& node, const QTransform& toAre
         return false;
     const QTransform toDevice = pictureMatrix(node) * toArea;
     if (placedByScale(node, toDevice, toArea)) {
-        const QRect inner = placeScaled(node, w, h, toArea).inner;
+        // Only the frame's rows: a picture scaled far beyond it would ask for a span per row it covers.
+        const QRect inner = placeScaled(node, w, h, toArea).inner & frameArea;
         if (inner.isEmpty())
             return false;
         cover.bounds = inner;

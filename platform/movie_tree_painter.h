@@ -65,17 +65,27 @@ struct MovieStandIns {
 // to draw like the library does; for anything else the caller renders the frame with renderSync.
 class MovieTreePainter {
   public:
-    // Whether a movie (as prepared, before rlottie reads it) may be drawn from its tree at all:
-    // some features change the picture without showing in the tree (inverted masks, masks of mode
-    // "none"), and rlottie's tree of a layer whose asset is missing or of the wrong kind reads
-    // memory it never set (its own drawing just leaves the layer out).
+    // Whether a movie (as prepared, before rlottie reads it) is drawn from its tree, decided once
+    // for all its frames so that its picture never changes drawing half way: not when it holds
+    // what the tree drawing does not draw (precompositions, mattes, gradients, dashes, masks other than
+    // added, subtracted or intersected ones), or draws otherwise than the library (masks below full
+    // opacity), or what changes the picture without showing in the tree (inverted masks); nor
+    // when a layer's asset is missing or of the wrong kind, as rlottie's tree of it reads memory it
+    // never set (its own drawing just leaves the layer out).
     static bool movieSupported(const QJsonObject& movie);
 
     // The floats (two per point) a tree path of these elements reads.
     static size_t pathValues(const char* elements, size_t count);
 
-    // Whether every part of a frame's tree is drawn here as the library draws it.
+    // Whether every part of a frame's tree is drawn here as the library draws it, within the work
+    // a frame may take here: path elements, a curve's kCurveWork more, a stroke's kStrokeWork times
+    // over. The library draws a frame of more (tens of thousands of curves, or a stroke of a
+    // thousand points crossing itself all over the frame: seconds a frame in QPainter) in a
+    // fraction of the time.
     static bool treeSupported(const LOTLayerNode& root);
+    static constexpr size_t kMaxTreeWork = 60000;
+    static constexpr size_t kCurveWork = 8;
+    static constexpr size_t kStrokeWork = 120;
 
     // Draws the tree, computed at the movie's stage size, stretched to fill target's `area`, over
     // black; target is ARGB32_Premultiplied. Call treeSupported first.
@@ -115,6 +125,7 @@ class MovieTreePainter {
         QRect inner;
     };
     static ScaledPlace placeScaled(const LOTNode& node, int w, int h, const QTransform& deviceScale);
+    static constexpr int kMaxPlace = 1 << 24; // ScaledPlace::inner's coordinates stay within it
 
     // Picture memory (owned by the animation) -> the picture as drawn (the store's).
     struct Shown {
@@ -137,6 +148,7 @@ class MovieTreePainter {
     // onto the frame before one of them leaves out what it covers (the card's shadow under the
     // card, the background under the photo). `drawing` is the place of the node being drawn.
     std::vector<std::pair<int, AreaFill::Cover>> covers;
+    static constexpr size_t kMostCovers = 32;
     std::vector<const AreaFill::Cover*> hidden;
     size_t coversUsed = 0;
     int drawing = -1;

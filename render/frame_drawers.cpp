@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 
 namespace lumivex {
 
@@ -64,11 +65,16 @@ struct FrameDrawers::Worker {
                     player.setVariable(it.key(), it.value());
                 player.setFrameNum(order.frame);
                 const QImage& picture = player.currentImage();
+                if (const QString failure = player.drawingFailure(); !failure.isEmpty())
+                    throw std::runtime_error(
+                        QStringLiteral("%1: %2").arg(player.movie(), failure).toStdString());
                 // Converted here, the player keeps its picture and draws the next frame into the
                 // same memory; handed over as drawn (no target), the picture is a shared copy and
                 // the next frame goes into fresh memory.
                 MclPicture converted = converter.convertForEncoder(picture, order.target);
                 job.second.set_value(converted.isNull() ? MclPicture{picture} : std::move(converted));
+            } catch (const std::exception&) {
+                job.second.set_exception(std::current_exception()); // the encoder reports it
             } catch (...) {
                 job.second.set_value(MclPicture()); // the encoder reports a picture that was not drawn
             }

@@ -159,6 +159,13 @@ bool CaptureFrame(RenderSession& s, bool toFile) {
     // still holds this one.
     s.framePicture = s.ShockwaveFlash1.currentImage();
     s.processEvents();
+    if (const QString failure = s.ShockwaveFlash1.drawingFailure(); !failure.isEmpty()) {
+        s.fail({Error::Kind::Picture, s.ShockwaveFlash1.movie(),
+                QStringLiteral("Error: template %1 (%2): %3")
+                    .arg(s.currentTemplate)
+                    .arg(s.ShockwaveFlash1.movie(), failure)});
+        return false;
+    }
     if (s.framePicture.isNull()) {
         s.fail({Error::Kind::Picture, s.frameFile(),
                 QStringLiteral("Error: cannot capture the frame for %1").arg(s.frameFile())});

@@ -2,6 +2,7 @@
 // are in Spec() below.
 #include "photos/photo_fitting.h"
 #include "platform/command_line.h"
+#include "platform/movie_player.h"
 #include "platform/stop_signals.h"
 #include "render/template_preview_clip.h"
 #include "storage/paths.h"
@@ -114,6 +115,19 @@ int refuseOutput(const QString& output, const QString& input) {
     return 1;
 }
 
+// The movie as the player will load it after import: one beyond the player's bounds makes no
+// package, as no import would take it.
+bool movieAccepted(const TemplateSource& source) {
+    MoviePlayer player;
+    const Result<void> loaded = player.setMovie(source.movieFile);
+    if (loaded)
+        return true;
+    err() << "lumivex-pack: template " << source.name << ": the movie cannot be played: " << loaded.detail()
+          << "\n";
+    err().flush();
+    return false;
+}
+
 int pack(const CommandLine& cl, const QStringList& positional) {
     if (positional.size() != 2)
         return cl.usageError(QStringLiteral("pack needs SOURCE_DIR and OUT.mpg"));
@@ -136,6 +150,8 @@ int pack(const CommandLine& cl, const QStringList& positional) {
     if (const QString input = inputAt(positional[1], inputs); !input.isEmpty())
         return refuseOutput(positional[1], input);
     warnAboutCroppingSlots(source);
+    if (!movieAccepted(source))
+        return 1;
     QTemporaryDir scratch;
     if (preview.isEmpty() && render) {
         // A movie the player cannot render still makes a package, only without its clip.

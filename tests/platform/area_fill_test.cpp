@@ -369,3 +369,55 @@ TEST(AreaFill, RefusesWhatItCannotBufferAndDrawsNothingForNoArea) {
 
 } // namespace
 } // namespace lumivex::test
+
+namespace lumivex::test {
+namespace {
+
+// The portable loops give the vector loops' pixels to the byte (the vector loops are checked
+// against QPainter above): solid and translucent fills over a varied background, at widths that
+// leave every remainder of four, and opaque and translucent pictures, turned, whole and faded.
+TEST(AreaFill, PortableLoopsDrawTheVectorLoopsPixels) {
+    QImage ground(160, 130, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < ground.height(); ++y)
+        for (int x = 0; x < ground.width(); ++x)
+            ground.setPixel(
+                x, y, qPremultiply(qRgba(x * 3 % 256, y * 7 % 256, (x ^ y) % 256, 128 + (x + y) % 128)));
+    QImage opaque(61, 43, QImage::Format_RGB32), translucent(61, 43, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x) {
+            opaque.setPixel(x, y, qRgb(x * 11 % 256, y * 17 % 256, (x * y) % 256));
+            translucent.setPixel(x, y, qPremultiply(qRgba(x * 5 % 256, y * 9 % 256, 90, (x * 4 + y) % 256)));
+        }
+    const QTransform turned = QTransform().translate(70, 4).rotate(27).scale(1.6, 1.3);
+    const auto draw = [&](int k) {
+        QImage drawn = ground;
+        AreaFill fill;
+        for (int w = 1; w <= 9; ++w) { // runs of every length around four
+            TwoPaths bar = roundedCard(float(w) + 0.4f, 7.5f, 0);
+            fill.setPath(bar.points.data(), bar.elements.data(), bar.elements.size(),
+                         QTransform::fromTranslate(3 + 12 * w, 3 + 9 * k));
+            fill.fill(drawn, k % 2 ? qRgba(200, 40, 60, 255) : qPremultiply(qRgba(30, 200, 90, 140)),
+                      drawn.rect(), false);
+        }
+        for (const int opacity : {256, 150}) {
+            fill.setRect(QRectF(0, 0, 61, 43), turned);
+            fill.fillPicture(drawn, k % 2 ? translucent : opaque, turned.inverted(), opacity, drawn.rect());
+            fill.setRect(QRectF(0, 0, 61, 43), QTransform::fromTranslate(5, 80));
+            fill.fillPicture(drawn, opaque, QTransform::fromTranslate(-5, -80), opacity, drawn.rect());
+        }
+        return drawn;
+    };
+    ASSERT_NE(ActivePixelLoops(), PixelLoops::Portable) << "a build without vector loops checks nothing here";
+    for (int k = 0; k < 4; ++k) {
+        const QImage vector = draw(k);
+        SetPortablePixelLoops(true);
+        EXPECT_EQ(ActivePixelLoops(), PixelLoops::Portable);
+        const QImage portable = draw(k);
+        SetPortablePixelLoops(false);
+        EXPECT_NE(vector, ground);
+        EXPECT_EQ(portable, vector) << "case " << k;
+    }
+}
+
+} // namespace
+} // namespace lumivex::test

@@ -164,8 +164,14 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
                 EXPECT_GE(psnr, 40.0) << name.toStdString() << " frame " << frame << " at " << s.size.width()
                                       << "x" << s.size.height();
             }
-            // Otherwise the comparison would only have compared the library with itself.
-            EXPECT_GT(drawnApart, count / 2) << name.toStdString() << " is mostly not drawn from its tree";
+            // Otherwise the comparison would only have compared the library with itself; a
+            // template drawn by the library (decided at load) shows its pictures.
+            if (tree.drawsTree()) {
+                EXPECT_GT(drawnApart, count / 2)
+                    << name.toStdString() << " is mostly not drawn from its tree";
+            } else {
+                EXPECT_EQ(drawnApart, 0) << name.toStdString() << " is drawn by rlottie on every frame";
+            }
             EXPECT_GE(Psnr(mseSum / count), 40.0)
                 << name.toStdString() << " at " << s.size.width() << "x" << s.size.height();
             table += "  " + QString::number(worst, 'f', 1).rightJustified(5).toStdString() + " (mean " +
@@ -401,6 +407,216 @@ TEST(MovieTreeDrawing, DrawnPicturesAreFoundByTheirContent) {
     EXPECT_EQ(store.find(key(b, 64, 48), false).constBits(), a.constBits());
     EXPECT_TRUE(store.find(key(a, 64, 48), true).isNull()); // bordered ones are apart
     EXPECT_TRUE(store.find(key(c, 64, 48), false).isNull());
+}
+
+} // namespace
+} // namespace lumivex
+
+namespace lumivex {
+namespace {
+
+QJsonObject Fixed(const QJsonValue& v) {
+    return {{"a", 0}, {"k", v}};
+}
+
+QJsonObject Transform(double x = 0, double y = 0, double scale = 100, double turn = 0, double opacity = 100) {
+    return {{"a", Fixed(QJsonArray{0, 0})},
+            {"p", Fixed(QJsonArray{x, y})},
+            {"s", Fixed(QJsonArray{scale, scale})},
+            {"r", Fixed(turn)},
+            {"o", Fixed(opacity)}};
+}
+
+// A shape layer of these items (a group), at its own transform; more keys merged in.
+QJsonObject Shapes(int index, const QJsonArray& items, const QJsonObject& more = {}) {
+    QJsonObject layer{{"ty", 4},
+                      {"ind", index},
+                      {"ip", 0},
+                      {"op", 3},
+                      {"st", 0},
+                      {"ks", Transform()},
+                      {"shapes", QJsonArray{QJsonObject{{"ty", "gr"}, {"it", items}}}}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+        layer.insert(it.key(), it.value());
+    return layer;
+}
+
+QJsonObject Fill(const QColor& c, int rule = 1) {
+    return {{"ty", "fl"},
+            {"c", Fixed(QJsonArray{c.redF(), c.greenF(), c.blueF(), 1})},
+            {"o", Fixed(100)},
+            {"r", rule}};
+}
+
+QJsonObject Stroke(const QColor& c, double width, const QJsonArray& dashes = {}) {
+    QJsonObject s{{"ty", "st"},      {"c", Fixed(QJsonArray{c.redF(), c.greenF(), c.blueF(), 1})},
+                  {"o", Fixed(100)}, {"w", Fixed(width)},
+                  {"lc", 2},         {"lj", 2},
+                  {"ml", 4}};
+    if (!dashes.isEmpty())
+        s.insert("d", dashes);
+    return s;
+}
+
+QJsonObject Ellipse(double x, double y, double w, double h) {
+    return {{"ty", "el"}, {"d", 1}, {"p", Fixed(QJsonArray{x, y})}, {"s", Fixed(QJsonArray{w, h})}};
+}
+
+QJsonObject Rect(double x, double y, double w, double h, double round = 0) {
+    return {{"ty", "rc"},
+            {"d", 1},
+            {"p", Fixed(QJsonArray{x, y})},
+            {"s", Fixed(QJsonArray{w, h})},
+            {"r", Fixed(round)}};
+}
+
+// A five-pointed star drawn in one stroke: its middle is inside twice.
+QJsonObject Pentagram() {
+    QJsonArray v, t;
+    for (int i = 0; i < 5; ++i) {
+        const double a = -M_PI / 2 + i * 4 * M_PI / 5;
+        v.append(QJsonArray{176 + 120 * std::cos(a), 150 + 120 * std::sin(a)});
+        t.append(QJsonArray{0, 0});
+    }
+    return {{"ty", "sh"}, {"ks", Fixed(QJsonObject{{"c", true}, {"v", v}, {"i", t}, {"o", t}})}};
+}
+
+QJsonObject Mask(const char* mode, double opacity, bool inverted = false) {
+    QJsonArray v{QJsonArray{60, 50}, QJsonArray{300, 70}, QJsonArray{260, 250}, QJsonArray{90, 230}};
+    QJsonArray t{QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0}, QJsonArray{0, 0}};
+    return {{"mode", mode},
+            {"inv", inverted},
+            {"o", Fixed(opacity)},
+            {"x", Fixed(0)},
+            {"pt", Fixed(QJsonObject{{"c", true}, {"v", v}, {"i", t}, {"o", t}})}};
+}
+
+// Every feature of the movies a template may hold is drawn by one drawing for the whole movie:
+// from the tree where that draws it as rlottie does (within 50 dB on every frame), else by rlottie
+// (the library's own picture, to the byte). In both pixel loops.
+TEST(MovieTreeDrawing, EachFeatureHasOneDrawingForTheWholeMovie) {
+    namespace lt = test::lottie;
+    QTemporaryDir dir;
+    QImage photo = test::SceneryPicture(QSize(120, 90), 3).convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(photo.save(dir.filePath("photo.png")));
+    const QJsonArray photoAsset{lt::ImageAsset("ph", "photo.png", 120, 90)};
+    const QJsonObject ground = lt::ColourLayer(20, {QColor(20, 50, 110)}, 3, 0, 0, 352, 288);
+    const QColor warm(240, 150, 40), cool(60, 200, 170);
+    const QJsonObject card = Shapes(2, {Rect(176, 144, 260, 200, 12), Fill(warm)});
+    auto masked = [&](const QJsonArray& masks) {
+        QJsonObject layer = card;
+        layer.insert("masksProperties", masks);
+        layer.insert("hasMask", true);
+        return layer;
+    };
+    const QJsonObject gradient{
+        {"ty", "gf"},
+        {"t", 1},
+        {"o", Fixed(100)},
+        {"r", 1},
+        {"s", Fixed(QJsonArray{60, 60})},
+        {"e", Fixed(QJsonArray{300, 240})},
+        {"g", QJsonObject{{"p", 2}, {"k", Fixed(QJsonArray{0, 1, 0, 0, 1, 0, 0, 1})}}}};
+    const QJsonObject repeater{{"ty", "rp"},
+                               {"c", Fixed(6)},
+                               {"o", Fixed(0)},
+                               {"tr", QJsonObject{{"ty", "tr"},
+                                                  {"p", Fixed(QJsonArray{40, 12})},
+                                                  {"a", Fixed(QJsonArray{0, 0})},
+                                                  {"s", Fixed(QJsonArray{100, 100})},
+                                                  {"r", Fixed(7)},
+                                                  {"so", Fixed(100)},
+                                                  {"eo", Fixed(60)}}}};
+    const QJsonObject trim{{"ty", "tm"}, {"s", Fixed(10)}, {"e", Fixed(75)}, {"o", Fixed(0)}, {"m", 1}};
+    QJsonObject matteSource = Shapes(3, {Ellipse(176, 144, 220, 180), Fill(Qt::white)}, {{"td", 1}});
+    QJsonObject matted = card;
+    matted.insert("tt", 1);
+    matted.insert("ind", 4);
+    const QJsonArray precompAsset{QJsonObject{{"id", "c"}, {"layers", QJsonArray{card}}}};
+    const QJsonObject precompLayer{{"ty", 0},  {"ind", 5}, {"refId", "c"},
+                                   {"ip", 0},  {"op", 3},  {"st", 0},
+                                   {"w", 352}, {"h", 288}, {"ks", Transform(10, 5, 90)}};
+
+    struct Row {
+        const char* feature;
+        QJsonArray layers; // over the ground
+        QJsonArray assets;
+        bool tree; // drawn from the tree (else by rlottie)
+    };
+    const Row rows[] = {
+        {"fill, non-zero", {Shapes(2, {Pentagram(), Fill(warm, 1)})}, {}, true},
+        {"fill, even-odd", {Shapes(2, {Pentagram(), Fill(warm, 2)})}, {}, true},
+        {"stroke", {Shapes(2, {Ellipse(176, 144, 200, 150), Stroke(cool, 9)})}, {}, true},
+        {"dashed stroke",
+         {Shapes(2, {Ellipse(176, 144, 200, 150),
+                     Stroke(cool, 6, {QJsonObject{{"n", "d"}, {"v", Fixed(14)}}, QJsonObject{{"n", "g"}, {"v", Fixed(9)}}})})},
+         {},
+         false},
+        {"trimmed stroke", {Shapes(2, {Ellipse(176, 144, 200, 150), trim, Stroke(cool, 9)})}, {}, true},
+        {"repeater", {Shapes(2, {Rect(60, 60, 50, 30, 4), Fill(warm), repeater})}, {}, true},
+        {"mask added", {masked({Mask("a", 100)})}, {}, true},
+        {"mask subtracted", {masked({Mask("s", 100)})}, {}, true},
+        {"mask intersected", {masked({Mask("a", 100), Mask("i", 100)})}, {}, true},
+        {"mask added at 60 %", {masked({Mask("a", 60)})}, {}, false},
+        {"mask subtracted at 60 %", {masked({Mask("s", 60)})}, {}, false},
+        {"mask of difference", {masked({Mask("f", 100)})}, {}, false},
+        {"mask inverted", {masked({Mask("a", 100, true)})}, {}, false},
+        {"matte", {matteSource, matted}, {}, false},
+        {"gradient", {Shapes(2, {Rect(176, 144, 260, 200), gradient})}, {}, false},
+        {"precomposition", {precompLayer}, precompAsset, false},
+        {"picture, scaled", {lt::ImageLayer(2, "ph", 3, 70.3, 40.6, 137)}, photoAsset, true},
+        {"picture, turned", {[&] {
+                                 QJsonObject layer = lt::ImageLayer(2, "ph", 3, 120.3, 60.6, 115);
+                                 QJsonObject ks = layer.value("ks").toObject();
+                                 ks.insert("r", Fixed(14));
+                                 layer.insert("ks", ks);
+                                 return layer;
+                             }()},
+         photoAsset,
+         true},
+    };
+    std::string table =
+        "feature                     drawing   least PSNR dB (vector loops, portable loops)\n";
+    for (const Row& row : rows) {
+        QJsonArray layers = row.layers;
+        layers.append(ground);
+        QFile file(dir.filePath("movie.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lt::Bytes(lt::Movie(352, 288, 3, layers, row.assets)));
+        file.close();
+        std::string line = QString::fromLatin1(row.feature).leftJustified(28).toStdString() +
+                           (row.tree ? "tree      " : "rlottie   ");
+        for (const bool portable : {false, true}) {
+            SetPortablePixelLoops(portable);
+            MoviePlayer library, tree;
+            library.setDrawing(MoviePlayer::Drawing::Library);
+            for (MoviePlayer* p : {&library, &tree}) {
+                p->setSize(QSize(720, 576));
+                p->setMovieRect(QRect(8, 0, 704, 576));
+                p->setSupersampling(1);
+                ASSERT_TRUE(p->setMovie(file.fileName())) << row.feature;
+            }
+            EXPECT_EQ(tree.drawsTree(), row.tree) << row.feature;
+            double least = 99;
+            for (int frame = 0; frame < 3; ++frame) {
+                library.setFrameNum(frame);
+                tree.setFrameNum(frame);
+                if (!row.tree) {
+                    EXPECT_EQ(tree.currentImage(), library.currentImage())
+                        << row.feature << " frame " << frame;
+                    continue;
+                }
+                least = std::min(least, Psnr(Mse(library.currentImage(), tree.currentImage())));
+            }
+            if (row.tree) {
+                EXPECT_GE(least, 50.0) << row.feature << (portable ? " (portable loops)" : "");
+            }
+            line += row.tree ? QString::number(least, 'f', 1).rightJustified(8).toStdString() : "       =";
+        }
+        SetPortablePixelLoops(false);
+        table += line + "\n";
+    }
+    std::cout << table;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The packer leaves no temporary folder behind, whatever ends it: a movie beyond the player's
-// bounds, or a signal while it renders the preview clip.
+// bounds (refused, as import would refuse it), or a signal while it renders the preview clip.
 #include "package_fixture.h"
 #include "support/media_tools.h"
 
@@ -77,7 +77,7 @@ struct Packer {
     }
 };
 
-TEST(PackCleanup, AHostileMovieIsPackedWithoutItsClipAndNothingIsLeftBehind) {
+TEST(PackCleanup, AHostileMovieIsRefusedAndNothingIsLeftBehind) {
     QTemporaryDir tmp;
     const QString scratch = tmp.filePath("scratch");
     QDir().mkpath(scratch);
@@ -87,9 +87,10 @@ TEST(PackCleanup, AHostileMovieIsPackedWithoutItsClipAndNothingIsLeftBehind) {
     const QString src = Source(tmp.filePath("src"), ShapeMovie(250, repeater), 250);
     Packer packer(scratch, {"pack", src, tmp.filePath("Clip.mpg")});
     QString err;
-    EXPECT_EQ(packer.finish(&err), 0) << err.toStdString();
+    EXPECT_EQ(packer.finish(&err), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("template Clip: "))) << err.toStdString();
     EXPECT_TRUE(err.contains(QLatin1String("repeater"))) << err.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(tmp.filePath("Clip.mpg")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("Clip.mpg")));
     EXPECT_EQ(Left(scratch), QStringList());
 }
 

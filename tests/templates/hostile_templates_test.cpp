@@ -1,0 +1,53 @@
+// The packer takes a hostile movie into a package with its preview clip, or refuses it naming the
+// template, as import would; it never dies on one.
+#include "package_fixture.h"
+#include "support/hostile_movies.h"
+#include "support/media_tools.h"
+#include "templates/package_reader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lumivex;
+using namespace lumivex::test;
+
+namespace {
+
+TEST(HostileTemplates, ThePackerPacksOrRefusesEach) {
+    QTemporaryDir tmp;
+    for (const HostileMovie& movie : HostileMovies(3)) {
+        SCOPED_TRACE(movie.name.toStdString());
+        const QString src = tmp.filePath(movie.name);
+        WriteBytes(src + "/movie.json", movie.json);
+        const QJsonObject manifest{
+            {"name", movie.name},
+            {"durationFrames", 3},
+            {"frameRate", 25},
+            {"width", 352},
+            {"height", 288},
+            {"movie", "movie.json"},
+            {"slots",
+             QJsonArray{QJsonObject{{"name", "zp1.jpg"}, {"type", "jpg"}, {"width", 176}, {"height", 96}}}}};
+        WriteBytes(src + "/template.json", QJsonDocument(manifest).toJson());
+        const QString package = tmp.filePath(movie.name + ".mpg");
+        const ToolResult r = RunTool(kPackTool, {"pack", src, package});
+        if (!movie.refusal.isEmpty()) {
+            EXPECT_EQ(r.exitCode, 1) << r.errorText.toStdString();
+            EXPECT_TRUE(r.errorText.contains("template " + movie.name + ": ")) << r.errorText.toStdString();
+            EXPECT_TRUE(r.errorText.contains(movie.refusal)) << r.errorText.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(package));
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << r.errorText.toStdString();
+        // With its preview clip: the template's frames were rendered.
+        EXPECT_FALSE(r.errorText.contains("no preview clip")) << r.errorText.toStdString();
+        const Result<PackageInfo> read = ReadPackage(package);
+        ASSERT_TRUE(read) << read.detail().toStdString();
+        EXPECT_GT(read->movieOffset.toLongLong(), 0);
+    }
+}
+
+} // namespace
