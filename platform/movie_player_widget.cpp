@@ -34,9 +34,10 @@ QSize MoviePlayerWidget::renderSize() const {
     if (!smooth_ || movie.isEmpty() || size().isEmpty())
         return size();
     const QSize fitted = movie.scaled(size(), Qt::KeepAspectRatio);
-    // A stage larger than it is shown (a 1920 x 1080 one) is drawn at the shown size, fitted
-    // whole and centred by the player: drawing it at its own size would only be scaled away.
-    if (fitted.width() < movie.width())
+    // A stage more than twice as large as it is shown (a 1920 x 1080 one in the preview) is drawn
+    // at the shown size, fitted whole and centred by the player: drawing four times the pixels
+    // every frame would only be scaled away.
+    if (2 * fitted.width() < movie.width())
         return size();
     const int k = std::max(1, int(std::ceil(double(fitted.width()) / movie.width() - 1e-9)));
     return movie * k;

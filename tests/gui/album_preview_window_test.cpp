@@ -155,5 +155,22 @@ TEST_F(AlbumPreviewWindowTest, OtherMovieSizesFitInsideTheFrame) {
     stop();
 }
 
+// A vertical template shows whole in the middle of the preview frame, drawn at the size shown.
+TEST_F(AlbumPreviewWindowTest, AVerticalMovieShowsWholeInTheMiddle) {
+    TinyTemplate t;
+    t.frames = 100;
+    t.width = 1080;
+    t.height = 1920;
+    addTemplate(t);
+    addPhotos(1);
+    play();
+    ASSERT_TRUE(dialogs.messages.isEmpty());
+    const QSize shown = QSize(1080, 1920).scaled(QSize(476, 389), Qt::KeepAspectRatio);
+    EXPECT_EQ(w("xiao_guo_Flash")->size(), shown);
+    EXPECT_EQ(w("Panel5")->pos(), QPoint((476 - shown.width()) / 2, (389 - shown.height()) / 2));
+    EXPECT_EQ(movie().size(), shown);
+    stop();
+}
+
 } // namespace
 } // namespace lumivex::test
