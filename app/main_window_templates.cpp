@@ -72,22 +72,23 @@ void TForm1::buildTemplatePanels() {
 
     // A click on a template row selects that template for the album preview and the pages; a
     // double-click also previews its package.
-    connect(suiListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    auto selectRow = [this](QTreeWidgetItem* item) {
         const int row = suiListView1->indexOfTopLevelItem(item);
         if (row < 0 || row >= context_.project.moban_suiListView.count())
-            return;
+            return false;
         SelectTemplate(context_.project, row + 1);
         FillTemplatePage();
+        return true;
+    };
+    connect(suiListView1, &QTreeWidget::itemClicked, this, [this, selectRow](QTreeWidgetItem* item) {
+        if (!selectRow(item))
+            return;
         ShowSelectionFrame();
         RefreshStatusPanel();
     });
-    connect(suiListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        const int row = suiListView1->indexOfTopLevelItem(item);
-        if (row < 0 || row >= context_.project.moban_suiListView.count())
-            return;
-        SelectTemplate(context_.project, row + 1);
-        FillTemplatePage();
-        PreviewTemplate();
+    connect(suiListView1, &QTreeWidget::itemDoubleClicked, this, [this, selectRow](QTreeWidgetItem* item) {
+        if (selectRow(item))
+            PreviewTemplate();
     });
 
     templateVideo_ = new TemplatePreviewWidget(Panel4);

@@ -11,7 +11,6 @@
 #include "uikit/table_list_view.h"
 
 #include <QPushButton>
-#include <QTabWidget>
 
 namespace lumivex {
 
@@ -33,13 +32,8 @@ TForm8::TForm8(ShellContext& context, QWidget* parent)
     suiListView2->bind(&context.project.form8.suiListView2, {100, 350, 150});
 
     // The candidate list sits on a page control that is never shown.
-    auto* pages = new QTabWidget(this);
-    pages->setObjectName(QStringLiteral("suiPageControl1"));
-    auto* candidates = new TableListView(pages);
-    candidates->setObjectName(QStringLiteral("suiListView1"));
-    candidates->bind(&context.project.form8.suiListView1);
-    pages->addTab(candidates, QStringLiteral("待选 LRC 歌词（包括 LRC 歌词，添加的 LRC 歌词）"));
-    pages->hide();
+    MakeHiddenCandidatePage(this, QStringLiteral("待选 LRC 歌词（包括 LRC 歌词，添加的 LRC 歌词）"),
+                            &context.project.form8.suiListView1);
 
     suiButton1 = SideButton(this, "suiButton1", QStringLiteral("添加歌词"), 56);
     suiButton5 = SideButton(this, "suiButton5", QStringLiteral("删除选中"), 98);

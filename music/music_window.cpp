@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 
 namespace lumivex {
@@ -46,13 +45,8 @@ TForm7::TForm7(ShellContext& context, QWidget* parent)
     suiListView2->bind(&context.project.form7.suiListView2, {100, 215, 150, 150});
 
     // The candidate list sits on a page control that is never shown.
-    auto* pages = new QTabWidget(this);
-    pages->setObjectName(QStringLiteral("suiPageControl1"));
-    auto* candidates = new TableListView(pages);
-    candidates->setObjectName(QStringLiteral("suiListView1"));
-    candidates->bind(&context.project.form7.suiListView1);
-    pages->addTab(candidates, QStringLiteral("待选音乐（包括自带音乐，添加的音乐）"));
-    pages->hide();
+    MakeHiddenCandidatePage(this, QStringLiteral("待选音乐（包括自带音乐，添加的音乐）"),
+                            &context.project.form7.suiListView1);
 
     suiButton1 = MakeButton(this, "suiButton1", QStringLiteral("添加音乐"), {680, 56, 140, 32});
     suiButton8 = MakeButton(this, "suiButton8", QStringLiteral("播放音乐"), {680, 98, 140, 32});

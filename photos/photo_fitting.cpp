@@ -282,6 +282,14 @@ void FitPngSlots(Project& project, JobHost& host) {
     }
 }
 
+int UnfittedSlotCount(const Project& project) {
+    const TextTable& slots = project.zhaopiandaxiao_suiListView;
+    int unfitted = 0;
+    for (int row = 0; row < slots.count(); ++row)
+        unfitted += slots.subItem(row, SlotColumn::Fitted) == QLatin1String("0") ? 1 : 0;
+    return unfitted;
+}
+
 void AssignAndFitPhotos(Project& project, JobHost& host) {
     if (project.useAllPhotos)
         RepeatTemplatesForAllPhotos(project, host);

@@ -51,4 +51,7 @@ void FitPngSlots(Project& project, JobHost& host);
 // Advances the host's progress by one per fitted slot.
 void AssignAndFitPhotos(Project& project, JobHost& host);
 
+// Slots whose photo is not fitted yet (the steps a fitting run will take).
+int UnfittedSlotCount(const Project& project);
+
 } // namespace lumivex

@@ -1,7 +1,6 @@
 #include "photos/photo_fitting_window.h"
 
 #include "model/project.h"
-#include "model/table_columns.h"
 #include "photos/photo_fitting.h"
 #include "templates/template_repeat.h"
 #include "uikit/shell_context.h"
@@ -28,10 +27,7 @@ void PhotoFittingSteps::Timer2Timer() {
     Timer2->stop();
     if (project_.useAllPhotos && RepeatTemplatesForAllPhotos(project_, host_) > 0) {
         // The bar goes on over the slots the repeated templates brought.
-        const TextTable& slots = project_.zhaopiandaxiao_suiListView;
-        int unfitted = 0;
-        for (int row = 0; row < slots.count(); ++row)
-            unfitted += slots.subItem(row, SlotColumn::Fitted) == QLatin1String("0") ? 1 : 0;
+        const int unfitted = UnfittedSlotCount(project_);
         const int at = host_.progress();
         host_.setProgressRange(0, at + unfitted);
         host_.setProgress(at);

@@ -1,7 +1,7 @@
 #include "photos/photo_removal_window.h"
 
 #include "model/project.h"
-#include "model/table_columns.h"
+#include "photos/photo_fitting.h"
 #include "photos/photo_removal.h"
 #include "uikit/shell_context.h"
 
@@ -13,13 +13,6 @@ namespace {
 constexpr int kPauseMs = 1000;
 constexpr int kTickMs = 1;
 
-int UnfittedSlots(const Project& project) {
-    const TextTable& slots = project.zhaopiandaxiao_suiListView;
-    int unfitted = 0;
-    for (int row = 0; row < slots.count(); ++row)
-        unfitted += slots.subItem(row, SlotColumn::Fitted) == QLatin1String("0") ? 1 : 0;
-    return unfitted;
-}
 } // namespace
 
 TForm4::TForm4(ShellContext& context, QWidget* parent)
@@ -40,7 +33,7 @@ TForm4::TForm4(ShellContext& context, QWidget* parent)
       pauseEnd_(addJobTimer("Timer4", kPauseMs,
                             [this] {
                                 host().setProgress(maximum_);
-                                const int unfitted = UnfittedSlots(context_.project);
+                                const int unfitted = UnfittedSlotCount(context_.project);
                                 if (context_.project.daoruzhaopian_suiListView.isEmpty() || unfitted == 0) {
                                     finishJob();
                                     return;

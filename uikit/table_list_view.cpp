@@ -3,6 +3,7 @@
 #include "model/text_table.h"
 
 #include <QHeaderView>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace lumivex {
@@ -101,6 +102,17 @@ void TableListView::showEvent(QShowEvent* event) {
 void TableListView::hideEvent(QHideEvent* event) {
     watch_->stop();
     QTreeWidget::hideEvent(event);
+}
+
+TableListView* MakeHiddenCandidatePage(QWidget* window, const QString& caption, TextTable* table) {
+    auto* pages = new QTabWidget(window);
+    pages->setObjectName(QStringLiteral("suiPageControl1"));
+    auto* candidates = new TableListView(pages);
+    candidates->setObjectName(QStringLiteral("suiListView1"));
+    candidates->bind(table);
+    pages->addTab(candidates, caption);
+    pages->hide();
+    return candidates;
 }
 
 } // namespace lumivex

@@ -43,4 +43,8 @@ class TableListView : public QTreeWidget {
     QTimer* watch_;
 };
 
+// A window's candidate list on a page control that is never shown: the page's caption and the
+// list (objectName "suiListView1") bound to `table`.
+TableListView* MakeHiddenCandidatePage(QWidget* window, const QString& caption, TextTable* table);
+
 } // namespace lumivex

@@ -119,6 +119,10 @@ class AlbumFlowTest : public AlbumFixture {
                         Find<QSlider>(form12, "suiTrackBar1")->setValue(40);
                         Find<QSlider>(form12, "suiTrackBar2")->setValue(220);
                         Click(Find(form12, "suiButton4"));
+                        // The save is confirmed; the album's own messages follow from none.
+                        ASSERT_EQ(dialogs.messages.size(), 1);
+                        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("保存设置"));
+                        dialogs.messages.clear();
                         Click(Find(form12, "suiButton7"));
                     });
             });

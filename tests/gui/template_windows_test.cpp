@@ -349,7 +349,6 @@ TEST_F(TemplateWindowsTest, TemplatePagesShowEachTemplatesOwnPicture) {
     EXPECT_NE(edge(pictures[0]), edge(pictures[1]));
     EXPECT_NE(edge(pictures[1]), edge(pictures[2]));
     EXPECT_NE(edge(pictures[0]), edge(pictures[2]));
-    KeepScreenshot(form1(), "template_pages.png");
 }
 
 TEST_F(TemplateWindowsTest, TwelveTemplatesArePagedWithBothEdgeMessages) {

@@ -164,8 +164,6 @@ TEST(FileDialogTest, ReadableChineseAndCaseBlind) {
                 Contrast(b->palette().color(QPalette::ButtonText), b->palette().color(QPalette::Button)),
                 b->isEnabled() ? 7.0 : 4.5)
                 << b->text().toStdString();
-        if (c.mode == SkinnedDialogs::FileMode::Open)
-            KeepScreenshot(dialog.get(), "file_dialog.png");
         dialog->close();
     }
     qApp->setStyleSheet(sheet);
