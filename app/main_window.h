@@ -67,7 +67,7 @@ class TForm1 : public QWidget {
     // Exit confirmation; "是" closes the window, which ends the process.
     void ConfirmExit();
 
-    // Operations of the menu entries and buttons. Those not built yet are empty.
+    // Operations of the menu entries and buttons.
     void suiButton2Click();                  // template import
     void ImportPhotos();                     // photo import
     void suiButton4Click();                  // music window

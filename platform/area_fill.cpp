@@ -127,8 +127,8 @@ inline void putOpaqueFour(QRgb* to, __m128i source, int a, __m128i weight) {
 #if defined(LUMIVEX_AVX2_GATHER)
 
 // A turned opaque picture's run of pixels, eight at a time: their picture pixels fetched in one
-// gather (on these machines the walk alone twice as fast as eight loads, a turned photo's whole
-// fill 14-20 % faster). Answers the column it stopped at, `fx` and `fy` moved on.
+// gather, faster than eight loads (docs/performance.md). Answers the column it stopped at, `fx`
+// and `fy` moved on.
 // Only where `inside` holds (no clamping). fillPicture's bound of 32768 x 32768 pixels keeps
 // every index within 31 bits, and a 32-bit picture's rows are whole pixels.
 __attribute__((target("avx2"))) int gatherTurnedRun(QRgb* to, const uchar* bits, qsizetype bytesPerLine,

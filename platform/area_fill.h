@@ -21,9 +21,9 @@ enum PathElement : char { kMoveTo = 0, kLineTo = 1, kCubicTo = 2, kClose = 3 };
 
 // Anti-aliased path fill by exact area coverage: every edge adds its signed area to the cells of
 // the rows it crosses, and a running sum along each row gives every pixel's coverage. A pixel's
-// coverage is what the rasterisers of Qt and rlottie compute too, at about a third of the cost of
-// Qt's general rasteriser on a turned card with rounded corners, and without Qt handing the spans
-// of a large or textured fill to its thread pool. Rows are taken in strips, the runs between edges
+// coverage is what the rasterisers of Qt and rlottie compute too, at a fraction of the cost of
+// Qt's general rasteriser (docs/performance.md), and without Qt handing the spans of a large or
+// textured fill to its thread pool. Rows are taken in strips, the runs between edges
 // as whole runs.
 class AreaFill {
   public:

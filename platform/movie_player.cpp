@@ -1,9 +1,8 @@
 #include "platform/movie_player.h"
 
 #include "model/integer_text.h"
+#include "platform/loaded_movie.h"
 #include "platform/lyric_line_painter.h"
-#include "platform/movie_image_fit.h"
-#include "platform/movie_json_check.h"
 #include "platform/movie_tree_painter.h"
 #include "platform/stage_fit.h"
 
@@ -15,10 +14,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <malloc.h>
 #include <mutex>
 #include <optional>
@@ -60,116 +57,6 @@ bool readInt(const QString& text, int& value) {
 }
 
 } // namespace
-
-// The animation that the players sharing a load draw their trees from, one at a time: the
-// library decodes a movie's pictures for every animation, and a tree is copied out in a moment.
-struct SharedAnimation {
-    std::mutex mutex;
-    std::unique_ptr<rlottie::Animation> animation; // built by the first sharing player
-};
-
-// A render tree copied out of the library's animation (which rewrites it for the next frame),
-// pictures left where the animation keeps them. Only what MovieTreePainter draws: trees it
-// supports, without clip paths, dashes or gradients.
-class TreeCopy {
-  public:
-    const LOTLayerNode& copy(const LOTLayerNode& root) {
-        floats_.clear();
-        chars_.clear();
-        masks_.clear();
-        layers_.clear();
-        nodes_.clear();
-        layerLists_.clear();
-        nodeLists_.clear();
-        return *copyLayer(root);
-    }
-
-  private:
-    // Paths copy no more than their elements read (treeSupported checked that they hold that).
-    template <typename T> const T* keep(std::deque<std::vector<T>>& store, const T* from, size_t n) {
-        if (!from || n == 0)
-            return nullptr;
-        return store.emplace_back(from, from + n).data();
-    }
-    LOTLayerNode* copyLayer(const LOTLayerNode& from) {
-        LOTLayerNode& to = layers_.emplace_back(from);
-        to.keypath = nullptr;
-        to.mClipPath.ptPtr = nullptr;
-        to.mClipPath.elmPtr = nullptr;
-        if (from.mMaskList.ptr && from.mMaskList.size > 0) {
-            std::vector<LOTMask>& masks =
-                masks_.emplace_back(from.mMaskList.ptr, from.mMaskList.ptr + from.mMaskList.size);
-            for (LOTMask& m : masks) {
-                m.mPath.ptPtr = keep(floats_, m.mPath.ptPtr,
-                                     MovieTreePainter::pathValues(m.mPath.elmPtr, m.mPath.elmCount));
-                m.mPath.elmPtr = keep(chars_, m.mPath.elmPtr, m.mPath.elmCount);
-            }
-            to.mMaskList.ptr = masks.data();
-        }
-        if (from.mLayerList.ptr && from.mLayerList.size > 0) {
-            std::vector<LOTLayerNode*>& list = layerLists_.emplace_back();
-            for (size_t i = 0; i < from.mLayerList.size; ++i)
-                list.push_back(copyLayer(*from.mLayerList.ptr[i]));
-            to.mLayerList.ptr = list.data();
-        }
-        if (from.mNodeList.ptr && from.mNodeList.size > 0) {
-            std::vector<LOTNode*>& list = nodeLists_.emplace_back();
-            for (size_t i = 0; i < from.mNodeList.size; ++i) {
-                LOTNode& node = nodes_.emplace_back(*from.mNodeList.ptr[i]);
-                node.keypath = nullptr;
-                node.mPath.ptPtr = keep(floats_, node.mPath.ptPtr,
-                                        MovieTreePainter::pathValues(node.mPath.elmPtr, node.mPath.elmCount));
-                node.mPath.elmPtr = keep(chars_, node.mPath.elmPtr, node.mPath.elmCount);
-                node.mStroke.dashArray = nullptr;
-                node.mStroke.dashArraySize = 0;
-                node.mGradient.stopPtr = nullptr;
-                node.mGradient.stopCount = 0;
-                list.push_back(&node);
-            }
-            to.mNodeList.ptr = list.data();
-        }
-        return &to;
-    }
-
-    std::deque<std::vector<float>> floats_;
-    std::deque<std::vector<char>> chars_;
-    std::deque<std::vector<LOTMask>> masks_;
-    std::deque<LOTLayerNode> layers_;
-    std::deque<LOTNode> nodes_;
-    std::deque<std::vector<LOTLayerNode*>> layerLists_;
-    std::deque<std::vector<LOTNode*>> nodeLists_;
-};
-
-struct LoadedMovie {
-    // Prepared: checked, pictures fitted. Held as written (megabytes with the pictures); the
-    // library takes a copy of its own for every animation, as it parses in place.
-    QByteArray json;
-    std::string key; // the library's model cache key, unique per load
-    std::string folder;
-    QString path;
-    bool treeDrawable = false; // MovieTreePainter::movieSupported
-    // Its pictures as the tree drawing shows them, made once for all the players showing it.
-    std::shared_ptr<DrawnPictureStore> drawnPictures = std::make_shared<DrawnPictureStore>();
-    std::shared_ptr<SharedAnimation> shared = std::make_shared<SharedAnimation>();
-
-    // With stand-ins: the movie as the tree drawing reads it, its opaque pictures left out
-    // (MovieStandIns), and those pictures; empty and null without.
-    QByteArray treeJson;
-    std::shared_ptr<const MovieStandIns> standIns;
-
-    // For the library's own drawing.
-    std::unique_ptr<rlottie::Animation> animation(bool cache) const {
-        return rlottie::Animation::loadFromData(std::string(json.constData(), std::size_t(json.size())), key,
-                                                folder, cache);
-    }
-    // For trees: the movie with the stand-ins, when it has them.
-    std::unique_ptr<rlottie::Animation> treeAnimation(bool cache) const {
-        if (treeJson.isEmpty())
-            return animation(cache);
-        return rlottie::Animation::loadFromData(
-            std::string(treeJson.constData(), std::size_t(treeJson.size())), key + "/tree", folder, cache);
-    }
-};
 
 namespace {
 // Models kept for sharing; a render shares one movie at a time, the rest is slack.
@@ -535,53 +422,14 @@ Result<void> MoviePlayer::setMovieData(const QByteArray& json, const QString& re
     d->clearMovie();
     d->path.clear();
 
-    bool treeDrawable = false;
-    auto standIns = std::make_shared<MovieStandIns>();
-    QByteArray treeJson;
-    Result<QByteArray> prepared = PrepareMovieJson(
-        json,
-        [&](QJsonObject& movie, MoviePictures& pictures) {
-            const QSizeF stage(movie.value(QLatin1String("w")).toDouble(),
-                               movie.value(QLatin1String("h")).toDouble());
-            FitMovieImages(movie, resourceFolder, d->drawScale(stage), pictures);
-            treeDrawable = MovieTreePainter::movieSupported(movie);
-        },
-        resourceFolder,
-        [&](QJsonObject& movie, MoviePictures& pictures) {
-            if (!treeDrawable || d->drawing != Drawing::Tree)
-                return false;
-            // Pictures with transparency stay with the library, which premultiplies them its
-            // own way; an opaque picture shows its own pixels.
-            StandInMovieImages(movie, resourceFolder, pictures, [&](const QImage& picture) {
-                if (picture.hasAlphaChannel() || standIns->pictures.size() >= MovieStandIns::kMostPictures)
-                    return QImage();
-                standIns->pictures.push_back(picture.convertToFormat(QImage::Format_RGB32));
-                return MovieStandIns::standIn(int(standIns->pictures.size() - 1));
-            });
-            return !standIns->pictures.empty();
-        },
-        &treeJson);
-    if (!prepared)
-        return Error{
-            prepared.error().kind, {}, QStringLiteral("not a valid movie (%1)").arg(prepared.detail())};
-    // A fresh key per load: the photos beside the movie change between loads.
-    static std::atomic<quint64> loadCounter{0};
-    auto loaded = std::make_shared<LoadedMovie>();
-    loaded->json = std::move(*prepared);
-    loaded->key = "lumivex-movie-" + std::to_string(++loadCounter);
-    QString folder = resourceFolder;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    loaded->folder = folder.toStdString();
-    loaded->path = d->loadingPath;
-    loaded->treeDrawable = treeDrawable;
-    if (!standIns->pictures.empty()) {
-        loaded->treeJson = std::move(treeJson);
-        loaded->standIns = std::move(standIns);
-    }
+    Result<std::shared_ptr<LoadedMovie>> loaded = LoadMovie(
+        json, resourceFolder, [this](const QSizeF& stage) { return d->drawScale(stage); },
+        d->drawing == Drawing::Tree, d->loadingPath);
+    if (!loaded)
+        return loaded.error();
     // A shared load's animation is built here, once: the players sharing it need no other, and
     // this one draws from it as they do.
-    if (Result<void> installed = d->install(std::move(loaded), d->shareLoads, d->shareLoads); !installed)
+    if (Result<void> installed = d->install(std::move(*loaded), d->shareLoads, d->shareLoads); !installed)
         return installed;
     d->trimDue = true;
     Q_EMIT pictureChanged(); // the new movie's first frame, and maybe another stage size
@@ -620,7 +468,7 @@ void MoviePlayer::releaseDrawing() {
     d->dirty = true;
     // What the load and the drawing freed lies between live blocks, where malloc keeps it. Given
     // back once, before the frames claim memory: later loads reuse it, and trimming after each
-    // of them made the next one fault every page in again (2 % of a five-template render's CPU).
+    // of them made the next one fault every page in again (docs/performance.md).
     if (trim) {
         d->trimmed = true;
         malloc_trim(0);

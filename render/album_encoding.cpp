@@ -111,7 +111,7 @@ void EncodeAlbum(RenderSession& s) {
     MclSetOutputFormat(h, s.output);
     MclVideoSetKeepDuration(h, true);
     // The frames are drawn (on workers, or on this thread) beside the encoder's thread, so the
-    // cores are busy: slice threads would only add hand-overs (5 % of a DVD render's CPU). One
+    // cores are busy: slice threads would only add hand-overs (docs/performance.md). One
     // thread for every drawing setting keeps their outputs the same.
     MclVideoSetEncoderThreads(h, 1);
     MclVideoSetFileName(h, videoOut.toStdString());

@@ -28,7 +28,7 @@ namespace lumivex {
 RenderJob::RenderJob(Project& project, JobHost& host, RenderLogSink* sink)
     : session_(std::make_unique<RenderSession>(project, host, sink)) {
     // The encoder's thread takes a core of its own: one more drawing thread only takes turns with
-    // it (on two cores, 5 % more CPU for the DVD album and no shorter render).
+    // it, for more CPU and no shorter render (docs/performance.md).
     session_->drawThreads = std::max(1, QThread::idealThreadCount() - 1);
 }
 

@@ -29,6 +29,9 @@ TEST(HostileTemplates, ThePackerPacksOrRefusesEach) {
             {"width", 352},
             {"height", 288},
             {"movie", "movie.json"},
+            {"backgrounds", QJsonArray{}},
+            {"songs", QJsonArray{}},
+            {"lyrics", QJsonArray{}},
             {"slots",
              QJsonArray{QJsonObject{{"name", "zp1.jpg"}, {"type", "jpg"}, {"width", 176}, {"height", 96}}}}};
         WriteBytes(src + "/template.json", QJsonDocument(manifest).toJson());
