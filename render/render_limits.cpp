@@ -29,9 +29,9 @@ QSize Stage(const Project& p, int row) {
             p.moban_suiListView.subItemInt(row, TemplateColumn::Height)};
 }
 
-// Bytes a second of an album: the disc formats' averages, MP4
-// and AVI from their frame at a typical bits-per-pixel of a photo album (measured on the demo
-// album: MP4 0.05, AVI 0.2), plus their songs.
+// Bytes a second of an album: the disc formats' averages, MP4 and AVI from their frame at a
+// generous guess of a photo album's bits per pixel (MP4 0.05, AVI 0.2; not measured), plus their
+// songs. It only decides whether to warn before a render.
 double BytesPerSecond(const Project& p, const RenderFormat& format, int mp4Lines) {
     if (format.preset >= 0 && format.preset != kMclPresetMp4)
         return DiscAlbumBytesPerSecond(format.word);
