@@ -105,8 +105,7 @@ TEST(RenderOutput, AnOutputThatIsAnInputIsRefusedAndLeftAsItWas) {
         const RenderJob::Result r = a.render(QString::fromLatin1(c.format), c.chosen);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error->kind, Error::Kind::Argument);
-        EXPECT_TRUE(r.detail().contains(QStringLiteral("would overwrite the input")))
-            << r.detail().toStdString();
+        EXPECT_TRUE(r.detail().contains(QStringLiteral("会覆盖用到的文件"))) << r.detail().toStdString();
         EXPECT_EQ(r.framesWritten, 0);
         if (!c.input.isEmpty()) {
             EXPECT_EQ(Digest(c.input), before);
@@ -134,7 +133,7 @@ TEST(RenderOutput, TheAlbumTakesItsNameOnlyWhenEveryFrameIsWritten) {
     EXPECT_EQ(Digest(album), Digest(WriteText(a.path(QStringLiteral("same")), "an older album")));
     EXPECT_EQ(QFileInfo(r.partialPath).fileName(), QStringLiteral("album.unfinished.avi"));
     EXPECT_TRUE(r.detail().contains(r.partialPath)) << r.detail().toStdString();
-    EXPECT_TRUE(r.detail().contains(QStringLiteral("Stopped after %1 of 150 frames").arg(r.framesWritten)))
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("在第 %1 帧(共 150 帧)时停止了制作").arg(r.framesWritten)))
         << r.detail().toStdString();
     EXPECT_EQ(CountFrames(r.partialPath), r.framesWritten);
     EXPECT_NEAR(Probe(r.partialPath).duration, r.framesWritten * 0.04, 0.05); // the index is there
@@ -157,7 +156,8 @@ TEST(RenderOutput, NoAlbumIsNoSuccess) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error->kind, Error::Kind::Argument);
     EXPECT_EQ(r.frames, 0);
-    EXPECT_TRUE(r.detail().contains(QStringLiteral("No album was made"))) << r.detail().toStdString();
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("没有生成相册"))) << r.detail().toStdString();
+    EXPECT_TRUE(r.detail().contains(r.outputPath)) << r.detail().toStdString();
     EXPECT_FALSE(QFileInfo::exists(r.outputPath));
     EXPECT_TRUE(Unfinished(a.work.path()).isEmpty());
 
@@ -182,8 +182,9 @@ TEST(DataRootLock, OneRunPerDataTree) {
     const Result<void> started = RunStartup(second, drive.drive());
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error().kind, Error::Kind::Write);
-    EXPECT_TRUE(started.detail().contains(QStringLiteral("in use by another Lumivex run")))
+    EXPECT_TRUE(started.detail().contains(QStringLiteral("正被另一个 Lumivex 使用")))
         << started.detail().toStdString();
+    EXPECT_TRUE(started.detail().contains(drive.dataRoot())) << started.detail().toStdString();
     EXPECT_TRUE(second.form1.Edit3.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(frameFile));
     const Result<std::shared_ptr<DataRootLock>> taken = TryLockDataRoot(drive.dataRoot());
