@@ -200,7 +200,7 @@ TEST(DataRootLock, OneRunPerDataTree) {
     const RenderJob::Result r = job.run(QStringLiteral("VCD"), drive.drive() + QStringLiteral("/x"));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error->kind, Error::Kind::Write);
-    EXPECT_TRUE(r.detail().contains(QStringLiteral("in use"))) << r.detail().toStdString();
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("正被另一个 Lumivex 使用"))) << r.detail().toStdString();
     EXPECT_TRUE(Unfinished(drive.drive()).isEmpty());
 
     // With a second instance installed the second run takes that one.
