@@ -13,7 +13,7 @@ namespace lumivex::ff {
 namespace {
 
 Error Failure(Error::Kind kind, const std::string& path, const std::string& why) {
-    return Error{kind, QString::fromStdString(path), QString::fromLocal8Bit(why.c_str())};
+    return Error{kind, QString::fromStdString(path), QString::fromStdString(why)};
 }
 
 } // namespace
@@ -22,7 +22,7 @@ Result<void> OpenAudioInput(const std::string& path, AudioInput& audio) {
     audio = AudioInput{};
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
-        return Failure(Error::Kind::Argument, path, "not a regular file");
+        return Failure(Error::Kind::Argument, path, "这不是一个普通文件");
     AVFormatContext* raw = nullptr;
     // "file:" keeps a name with a colon ("a:b.mp3") from being taken for a protocol.
     int rc = avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr);
@@ -33,7 +33,7 @@ Result<void> OpenAudioInput(const std::string& path, AudioInput& audio) {
         return Failure(Error::Kind::Format, path, AvError(rc));
     audio.stream = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &audio.codec, 0);
     if (audio.stream < 0 || !audio.codec || raw->streams[audio.stream]->codecpar->sample_rate <= 0)
-        return Failure(Error::Kind::Format, path, "no audio");
+        return Failure(Error::Kind::Format, path, "文件里没有声音");
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (static_cast<int>(i) != audio.stream)
             raw->streams[i]->discard = AVDISCARD_ALL;
@@ -53,7 +53,7 @@ Result<void> OpenAudioDecoder(AudioInput& audio) {
     }
     if (audio.decoder->sample_rate <= 0 || audio.decoder->ch_layout.nb_channels <= 0) {
         audio.decoder.reset();
-        return Failure(Error::Kind::Format, {}, "no audio");
+        return Failure(Error::Kind::Format, {}, "文件里没有声音");
     }
     return {};
 }

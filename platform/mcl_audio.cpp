@@ -20,6 +20,11 @@ namespace {
 
 using ff::AvError;
 
+QString SongErrorText(const QString& path, const QString& why) {
+    return path.isEmpty() ? QStringLiteral("读取音乐时出错：%1").arg(why)
+                          : QStringLiteral("读取音乐文件“%1”时出错：%2").arg(path, why);
+}
+
 // Opens the best audio stream of a file with its decoder.
 Result<void> Open(const std::string& path, ff::AudioInput& song) {
     if (Result<void> opened = ff::OpenAudioInput(path, song); !opened)
@@ -69,9 +74,9 @@ struct MclAudioReader::Impl {
     ff::FramePtr outOfMemory() {
         if (!stop) {
             stop = true;
-            onError(Error{Error::Kind::Audio,
-                          {},
-                          QString::fromStdString("Cannot read songs (" + AvError(AVERROR(ENOMEM)) + ")")});
+            const QString path = QString::fromStdString(songPath);
+            const QString why = QString::fromStdString(AvError(AVERROR(ENOMEM)));
+            onError(Error{Error::Kind::Audio, path, SongErrorText(path, why)});
         }
         return nullptr;
     }
@@ -109,7 +114,7 @@ struct MclAudioReader::Impl {
         song = ff::AudioInput{};
         swr.reset();
         const QString path = QString::fromStdString(songPath);
-        if (!onError(Error{Error::Kind::Audio, path, "Cannot read song: " + path + " (" + why + ")"}))
+        if (!onError(Error{Error::Kind::Audio, path, SongErrorText(path, why)}))
             stop = true;
         return !stop;
     }

@@ -157,7 +157,7 @@ void ConvertRun::run() {
     path_ = c_.videoFileName.empty() ? c_.audioFileName : c_.videoFileName;
     progress(kMclStatusPreparing, 0, 0);
     if (path_.empty()) {
-        report(Error{Error::Kind::Write, {}, QStringLiteral("No output file name")});
+        report(Error{Error::Kind::Write, {}, QStringLiteral("没有输出文件名。")});
         return;
     }
     firstSong_ = ask(c_.audioSource, 0);
@@ -194,14 +194,14 @@ void ConvertRun::run() {
         else if (Result<QImage> read = pictures_.read(*answer.path))
             picture.picture = std::move(*read);
         else
-            why = read.error().detail.isEmpty() ? QStringLiteral("unreadable") : read.error().detail;
+            why = read.error().detail.isEmpty() ? QStringLiteral("无法读取") : read.error().detail;
         if (picture.isNull()) {
             const QString what =
-                answer.path ? QString::fromStdString(*answer.path) : QStringLiteral("picture in memory");
+                answer.path ? QString::fromStdString(*answer.path) : QStringLiteral("内存中的画面");
             if (why.isEmpty())
-                why = QStringLiteral("empty picture");
+                why = QStringLiteral("画面是空的");
             if (!report(Error{Error::Kind::Picture, answer.path ? what : QString(),
-                              "Cannot read picture: " + what + " (" + why + ")"})) {
+                              QStringLiteral("无法读取图片“%1”：%2").arg(what, why)})) {
                 stop_ = true;
             } else {
                 // A failed drawing here: the encoder reports that entry itself.
@@ -279,14 +279,16 @@ int MclConvert(MclHandle handle) {
     c.samplesDone = 0;
     c.started = std::chrono::steady_clock::now();
     c.running = true;
+    const std::string failed =
+        "制作“" + (c.videoFileName.empty() ? c.audioFileName : c.videoFileName) + "”时出错";
     try {
         ConvertRun(c).run();
     } catch (const std::exception& e) {
         c.error = kMclErrorSource;
-        c.errorText = std::string("Conversion failed: ") + e.what();
+        c.errorText = failed + "：" + e.what();
     } catch (...) {
         c.error = kMclErrorSource;
-        c.errorText = "Conversion failed";
+        c.errorText = failed + "。";
     }
     c.elapsedFinal = c.elapsed();
     c.running = false;

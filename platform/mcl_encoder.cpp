@@ -42,6 +42,11 @@ std::size_t QueueItemsFor(int width, int height) {
 
 using ff::AvError;
 
+// The encoder's message names the file it was making.
+std::string Making(const std::string& path, const std::string& text) {
+    return "制作“" + path + "”时出错：" + text;
+}
+
 struct Item {
     enum Kind { Picture, Audio, End } kind = End;
     MclPicture picture;
@@ -91,7 +96,7 @@ struct MclEncoder::Impl {
         if (!failed) {
             failed = true;
             error = Error{kind, kind == Error::Kind::Write ? QString::fromStdString(path) : QString(),
-                          QString::fromStdString(text)};
+                          QString::fromStdString(kind == Error::Kind::Write ? text : Making(path, text))};
         }
         changed.notify_all();
     }
@@ -102,8 +107,8 @@ struct MclEncoder::Impl {
 
     std::string writeFailed(int rc) const {
         if (file && file->diskFull())
-            return "No space left on the disk for " + path;
-        return "Cannot write output file: " + path + " (" + AvError(rc) + ")";
+            return "磁盘已满，无法写入“" + path + "”";
+        return "无法写入输出文件“" + path + "”：" + AvError(rc);
     }
     bool hasFailed() {
         std::lock_guard lock(mutex);
@@ -134,8 +139,8 @@ struct MclEncoder::Impl {
 
 namespace {
 
-Error Failure(Error::Kind kind, const std::string& text) {
-    return Error{kind, {}, QString::fromStdString(text)};
+Error Failure(Error::Kind kind, const std::string& path, const std::string& text) {
+    return Error{kind, {}, QString::fromStdString(Making(path, text))};
 }
 
 } // namespace
@@ -143,10 +148,10 @@ Error Failure(Error::Kind kind, const std::string& text) {
 Result<void> MclEncoder::Impl::openVideo(int width, int height) {
     const AVCodec* codec = avcodec_find_encoder_by_name(format.videoCodec);
     if (!codec)
-        return Failure(Error::Kind::Codec, std::string("No video encoder ") + format.videoCodec);
+        return Failure(Error::Kind::Codec, path, std::string("FFmpeg 里没有视频编码器 ") + format.videoCodec);
     video.reset(avcodec_alloc_context3(codec));
     if (!video)
-        return Failure(Error::Kind::Memory, "Out of memory");
+        return Failure(Error::Kind::Memory, path, AvError(AVERROR(ENOMEM)));
     AVCodecContext* c = video.get();
     c->width = width;
     c->height = height;
@@ -200,10 +205,10 @@ Result<void> MclEncoder::Impl::openVideo(int width, int height) {
         rc = avcodec_open2(c, codec, &opts);
     av_dict_free(&opts);
     if (rc < 0)
-        return Failure(Error::Kind::Codec, "Cannot open video encoder (" + AvError(rc) + ")");
+        return Failure(Error::Kind::Codec, path, "无法打开视频编码器：" + AvError(rc));
     videoStream = avformat_new_stream(output.get(), nullptr);
     if (!videoStream || avcodec_parameters_from_context(videoStream->codecpar, c) < 0)
-        return Failure(Error::Kind::Codec, "Cannot add video stream");
+        return Failure(Error::Kind::Codec, path, "无法添加视频流");
     videoStream->time_base = c->time_base;
     videoStream->avg_frame_rate = c->framerate;
     videoStream->sample_aspect_ratio = c->sample_aspect_ratio;
@@ -212,24 +217,24 @@ Result<void> MclEncoder::Impl::openVideo(int width, int height) {
         const AVPacketSideData& sd = c->coded_side_data[i];
         uint8_t* dst = av_stream_new_side_data(videoStream, sd.type, sd.size);
         if (!dst)
-            return Failure(Error::Kind::Memory, "Out of memory");
+            return Failure(Error::Kind::Memory, path, AvError(AVERROR(ENOMEM)));
         std::memcpy(dst, sd.data, sd.size);
     }
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = width;
     frame->height = height;
     if (av_frame_get_buffer(frame.get(), 0) < 0)
-        return Failure(Error::Kind::Memory, "Out of memory");
+        return Failure(Error::Kind::Memory, path, AvError(AVERROR(ENOMEM)));
     return {};
 }
 
 Result<void> MclEncoder::Impl::openAudio() {
     const AVCodec* codec = avcodec_find_encoder_by_name(format.audioCodec);
     if (!codec)
-        return Failure(Error::Kind::Codec, std::string("No audio encoder ") + format.audioCodec);
+        return Failure(Error::Kind::Codec, path, std::string("FFmpeg 里没有音频编码器 ") + format.audioCodec);
     audio.reset(avcodec_alloc_context3(codec));
     if (!audio)
-        return Failure(Error::Kind::Memory, "Out of memory");
+        return Failure(Error::Kind::Memory, path, AvError(AVERROR(ENOMEM)));
     AVCodecContext* c = audio.get();
     c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     c->sample_rate = format.audioRate;
@@ -240,10 +245,10 @@ Result<void> MclEncoder::Impl::openAudio() {
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int rc = avcodec_open2(c, codec, nullptr);
     if (rc < 0)
-        return Failure(Error::Kind::Codec, "Cannot open audio encoder (" + AvError(rc) + ")");
+        return Failure(Error::Kind::Codec, path, "无法打开音频编码器：" + AvError(rc));
     audioStream = avformat_new_stream(output.get(), nullptr);
     if (!audioStream || avcodec_parameters_from_context(audioStream->codecpar, c) < 0)
-        return Failure(Error::Kind::Codec, "Cannot add audio stream");
+        return Failure(Error::Kind::Codec, path, "无法添加音频流");
     audioStream->time_base = c->time_base;
     return {};
 }
@@ -254,7 +259,7 @@ bool MclEncoder::Impl::writePackets(AVCodecContext* ctx, AVStream* stream) {
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return true;
         if (rc < 0) {
-            setError(Error::Kind::Codec, "Encoder failed (" + AvError(rc) + ")");
+            setError(Error::Kind::Codec, "编码出错：" + AvError(rc));
             return false;
         }
         av_packet_rescale_ts(packet.get(), ctx->time_base, stream->time_base);
@@ -280,7 +285,7 @@ bool MclEncoder::Impl::writePackets(AVCodecContext* ctx, AVStream* stream) {
 bool MclEncoder::Impl::encode(AVCodecContext* ctx, AVStream* stream, const AVFrame* in) {
     int rc = avcodec_send_frame(ctx, in);
     if (rc < 0 && rc != AVERROR_EOF) {
-        setError(Error::Kind::Codec, "Encoder failed (" + AvError(rc) + ")");
+        setError(Error::Kind::Codec, "编码出错：" + AvError(rc));
         return false;
     }
     return writePackets(ctx, stream);
@@ -289,22 +294,22 @@ bool MclEncoder::Impl::encode(AVCodecContext* ctx, AVStream* stream, const AVFra
 AVFrame* MclEncoder::Impl::convert(const MclPicture& picture) {
     if (picture.planes) {
         if (picture.width != frame->width || picture.height != frame->height) {
-            setError(Error::Kind::Picture, "A picture was converted for another frame size");
+            setError(Error::Kind::Picture, "画面是按另一个尺寸转换的");
             return nullptr;
         }
         if (!MclFrameConverter::referConverted(picture, converted.get())) {
-            setError(Error::Kind::Memory, "Out of memory");
+            setError(Error::Kind::Memory, AvError(AVERROR(ENOMEM)));
             return nullptr;
         }
         return converted.get();
     }
     if (av_frame_make_writable(frame.get()) < 0) {
-        setError(Error::Kind::Memory, "Out of memory");
+        setError(Error::Kind::Memory, AvError(AVERROR(ENOMEM)));
         return nullptr;
     }
     if (!converter.convert(picture.picture, format.display, frame->width, frame->height, frame->data,
                            frame->linesize)) {
-        setError(Error::Kind::Codec, "Cannot scale the picture");
+        setError(Error::Kind::Codec, "无法缩放画面");
         return nullptr;
     }
     return frame.get();
@@ -317,14 +322,13 @@ bool MclEncoder::Impl::process(Item& item) {
             try {
                 item.picture = item.pending.get();
             } catch (const std::exception& e) {
-                setError(Error::Kind::Picture,
-                         std::string("A picture could not be drawn (") + e.what() + ")");
+                setError(Error::Kind::Picture, std::string("无法绘制画面：") + e.what());
                 return false;
             }
             item.pending = {};
         }
         if (item.picture.isNull()) {
-            setError(Error::Kind::Picture, "A picture could not be drawn");
+            setError(Error::Kind::Picture, "无法绘制画面");
             return false;
         }
         AVFrame* in = convert(item.picture);
@@ -372,9 +376,9 @@ void MclEncoder::Impl::run() {
         if (ok && audio)
             encode(audio.get(), audioStream, nullptr);
     } catch (const std::exception& e) {
-        setError(Error::Kind::Codec, std::string("Encoder failed (") + e.what() + ")");
+        setError(Error::Kind::Codec, std::string("编码出错：") + e.what());
     } catch (...) {
-        setError(Error::Kind::Codec, "Encoder failed");
+        setError(Error::Kind::Codec, "编码出错");
     }
 }
 
@@ -393,11 +397,11 @@ Result<std::unique_ptr<MclEncoder>> MclEncoder::create(const MclOutputFormat& fo
     d.threads = threads;
     d.queueItems = QueueItemsFor(width, height);
     if (!d.packet || !d.frame)
-        return Failure(Error::Kind::Memory, "Out of memory");
+        return Failure(Error::Kind::Memory, path, AvError(AVERROR(ENOMEM)));
     AVFormatContext* raw = nullptr;
     int rc = avformat_alloc_output_context2(&raw, nullptr, format.muxer, path.c_str());
     if (rc < 0 || !raw)
-        return Failure(Error::Kind::Codec, std::string("No muxer ") + format.muxer);
+        return Failure(Error::Kind::Codec, path, std::string("FFmpeg 里没有封装格式 ") + format.muxer);
     d.output.reset(raw);
     if (Result<void> opened = d.openVideo(width, height); !opened)
         return opened.error();

@@ -3,6 +3,7 @@
 #include "model/job_host.h"
 #include "model/project.h"
 #include "model/table_columns.h"
+#include "platform/system_error_text.h"
 #include "render/lyric_overlay.h"
 #include "render/render_session.h"
 #include "storage/paths.h"
@@ -10,8 +11,10 @@
 
 #include <QFile>
 #include <QImageWriter>
+#include <cerrno>
 #include <exception>
 #include <string_view>
+#include <new>
 
 namespace lumivex {
 
@@ -60,7 +63,7 @@ bool WriteBmp(const QImage& image, const QString& path, QByteArray& buffer) {
 Result<QString> CutTemplateMovie(const Project& project, int n) {
     const TextTable& templates = project.moban_suiListView;
     if (n < 1 || n > templates.count())
-        return Error{Error::Kind::Argument, {}, QStringLiteral("Error: template %1 does not exist.").arg(n)};
+        return Error{Error::Kind::Argument, {}, QStringLiteral("模板 %1 不存在。").arg(n)};
     const int row = n - 1;
     const QString package = templates.subItem(row, TemplateColumn::PackagePath);
     const QString moviePath = TemplateMoviePath(project, n);
@@ -68,9 +71,8 @@ Result<QString> CutTemplateMovie(const Project& project, int n) {
             CutEmbeddedFile(package, templates.subItem(row, TemplateColumn::MovieOffset).toLongLong(),
                             templates.subItem(row, TemplateColumn::MovieSize).toLongLong(), moviePath);
         !cut)
-        return Error{
-            cut.error().kind, package,
-            QStringLiteral("Error: cannot load template %1 from %2: %3").arg(n).arg(package, cut.detail())};
+        return Error{cut.error().kind, package,
+                     QStringLiteral("无法从“%2”读取模板 %1：%3").arg(n).arg(package, cut.detail())};
     return moviePath;
 }
 
@@ -129,9 +131,7 @@ bool LoadTemplate(RenderSession& s) {
     s.ShockwaveFlash1.stop();
     if (const Result<void> loaded = s.ShockwaveFlash1.setMovie(moviePath); !loaded) {
         s.fail({loaded.error().kind, moviePath,
-                QStringLiteral("Error: cannot load template %1 (%2): %3")
-                    .arg(n)
-                    .arg(moviePath, loaded.detail())});
+                QStringLiteral("无法读取模板 %1(“%2”)：%3").arg(n).arg(moviePath, loaded.detail())});
         return false;
     }
     s.ShockwaveFlash1.stop();
@@ -161,21 +161,21 @@ bool CaptureFrame(RenderSession& s, bool toFile) {
     s.processEvents();
     if (const QString failure = s.ShockwaveFlash1.drawingFailure(); !failure.isEmpty()) {
         s.fail({Error::Kind::Picture, s.ShockwaveFlash1.movie(),
-                QStringLiteral("Error: template %1 (%2): %3")
+                QStringLiteral("模板 %1(“%2”)的画面无法绘制：%3")
                     .arg(s.currentTemplate)
                     .arg(s.ShockwaveFlash1.movie(), failure)});
         return false;
     }
     if (s.framePicture.isNull()) {
         s.fail({Error::Kind::Picture, s.frameFile(),
-                QStringLiteral("Error: cannot capture the frame for %1").arg(s.frameFile())});
+                QStringLiteral("无法取得画面文件“%1”的画面。").arg(s.frameFile())});
         return false;
     }
     if (toFile) {
         QByteArray buffer;
         if (!WriteBmp(s.framePicture, s.frameFile(), buffer)) {
             s.fail({Error::Kind::Write, s.frameFile(),
-                    QStringLiteral("Error: cannot write the frame file %1").arg(s.frameFile())});
+                    QStringLiteral("无法写入画面文件“%1”。").arg(s.frameFile())});
             return false;
         }
     }
@@ -208,10 +208,16 @@ void RunFrameFunction(RenderSession& s) {
             s.Edit1 = QStringLiteral("-1");
             s.ShockwaveFlash1.setFrameNum(0);
         }
+    } catch (const std::bad_alloc&) {
+        s.fail({Error::Kind::Memory, s.frameFile(),
+                QStringLiteral("绘制画面文件“%1”时出错：%2").arg(s.frameFile(), SystemErrorText(ENOMEM))});
     } catch (const std::exception& e) {
-        s.fail({Error::Kind::Picture, {}, QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(e.what()))});
+        s.fail({Error::Kind::Picture, s.frameFile(),
+                QStringLiteral("绘制画面文件“%1”时出错：%2")
+                    .arg(s.frameFile(), QString::fromLocal8Bit(e.what()))});
     } catch (...) {
-        s.fail({Error::Kind::Picture, {}, QStringLiteral("Error: the frame function failed.")});
+        s.fail({Error::Kind::Picture, s.frameFile(),
+                QStringLiteral("绘制画面文件“%1”时出错。").arg(s.frameFile())});
     }
 }
 

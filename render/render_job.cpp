@@ -119,6 +119,11 @@ void MakeDiscImage(RenderSession& s, RenderJob::Result& result) {
         result.discPath = DiscImagePath(result.outputPath, job.format);
 }
 
+// A text that ends as a sentence, so that another can follow it.
+QString Sentence(const QString& text) {
+    return text.isEmpty() || text.endsWith(QChar(0x3002)) ? text : text + QChar(0x3002);
+}
+
 // After the conversion: the finished album takes its name, an unfinished one keeps its own
 // and the result says where; nothing is left behind when no frame was written.
 void Conclude(RenderSession& s, RenderJob::Result& result, const QString& unfinished) {
@@ -137,25 +142,30 @@ void Conclude(RenderSession& s, RenderJob::Result& result, const QString& unfini
     if (result.frames == 0 && !s.error)
         error = {Error::Kind::Argument,
                  {},
-                 QStringLiteral("The album has no frames (no song in use, or songs without length).")};
+                 QStringLiteral("相册“%1”没有可以制作的画面(没有选用音乐,或音乐没有时长)。")
+                     .arg(result.outputPath)};
     else if (result.stopped && !s.error)
-        error.detail =
-            QStringLiteral("Stopped after %1 of %2 frames.").arg(result.framesWritten).arg(result.frames);
+        error.detail = QStringLiteral("相册“%1”在第 %2 帧(共 %3 帧)时停止了制作。")
+                           .arg(result.outputPath)
+                           .arg(result.framesWritten)
+                           .arg(result.frames);
     else if (!s.error)
-        error.detail =
-            QStringLiteral("Only %1 of %2 frames were written.").arg(result.framesWritten).arg(result.frames);
+        error.detail = QStringLiteral("相册“%1”只写入了 %2 帧(共 %3 帧)。")
+                           .arg(result.outputPath)
+                           .arg(result.framesWritten)
+                           .arg(result.frames);
     const bool written = result.framesWritten > 0 && QFileInfo(unfinished).size() > 0;
     if (written && s.outputEnded) {
         result.partialPath = unfinished;
-        error.detail += QStringLiteral(" The unfinished album is kept in %1.").arg(unfinished);
+        error.detail = Sentence(error.detail) + QStringLiteral("未完成的相册保存在“%1”。").arg(unfinished);
     } else if (written) {
         // Without its end (an MP4's index) no player opens the file: it is not kept as an album.
         QFile::remove(unfinished);
-        error.detail += QStringLiteral(" The unfinished album could not be ended so that it plays, and was "
-                                       "removed. No album was made.");
+        error.detail = Sentence(error.detail) +
+                       QStringLiteral("未完成的相册无法写完成可以播放的文件,已经删除。没有生成相册。");
     } else {
         QFile::remove(unfinished);
-        error.detail += QStringLiteral(" No album was made.");
+        error.detail = Sentence(error.detail) + QStringLiteral("没有生成相册。");
     }
     result.error = std::move(error);
 }
@@ -169,7 +179,7 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
     const std::optional<RenderFormat> format = RenderFormatFor(formatWord);
     if (!format) {
         result.error =
-            Error{Error::Kind::Argument, {}, QStringLiteral("Unknown output format %1").arg(formatWord)};
+            Error{Error::Kind::Argument, {}, QStringLiteral("未知的输出格式“%1”。").arg(formatWord)};
         return result;
     }
     result.outputPath = QFileInfo(RenderOutputPath(chosenName, *format)).absoluteFilePath();
@@ -194,16 +204,14 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
         return result;
     }
     if (QFileInfo(result.outputPath).isDir()) {
-        result.error =
-            Error{Error::Kind::Argument, result.outputPath,
-                  QStringLiteral("The output %1 is a folder; choose a file name.").arg(result.outputPath)};
+        result.error = Error{Error::Kind::Argument, result.outputPath,
+                             QStringLiteral("“%1”是一个文件夹,请选择一个文件名。").arg(result.outputPath)};
         return result;
     }
     if (const QString input = InputAtOutputPath(p, result.outputPath); !input.isEmpty()) {
-        result.error =
-            Error{Error::Kind::Argument, result.outputPath,
-                  QStringLiteral("The output %1 would overwrite the input %2; choose another name.")
-                      .arg(result.outputPath, input)};
+        result.error = Error{
+            Error::Kind::Argument, result.outputPath,
+            QStringLiteral("相册“%1”会覆盖用到的文件“%2”,请换一个文件名。").arg(result.outputPath, input)};
         return result;
     }
     // Warned before anything is written: an album its disc cannot hold, a disk too full for it.
@@ -214,7 +222,7 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
         if (!warning.isEmpty() && s.host.showMessage(QStringLiteral("制作 %1 相册").arg(formatWord), warning,
                                                      {QStringLiteral("是"), QStringLiteral("否")}) != 1) {
             result.stopped = true;
-            result.error = Error{Error::Kind::Argument, {}, QStringLiteral("The render was not started.")};
+            result.error = Error{Error::Kind::Argument, {}, QStringLiteral("没有开始制作相册。")};
             return result;
         }
     }

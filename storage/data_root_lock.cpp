@@ -1,10 +1,10 @@
 #include "storage/data_root_lock.h"
 
 #include "model/project.h"
+#include "platform/system_error_text.h"
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -28,20 +28,18 @@ Result<std::shared_ptr<DataRootLock>> TryLockDataRoot(const QString& dataRoot) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return fail(QStringLiteral("Cannot lock the data root %1: %2")
-                        .arg(dataRoot, QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(QStringLiteral("无法锁定数据文件夹“%1”：%2").arg(dataRoot, SystemErrorText(errno)));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int code = errno;
         char pid[32] = {};
         const ssize_t got = ::pread(fd, pid, sizeof pid - 1, 0);
         ::close(fd);
         if (code != EWOULDBLOCK)
-            return fail(QStringLiteral("Cannot lock the data root %1: %2")
-                            .arg(dataRoot, QString::fromLocal8Bit(std::strerror(code))));
+            return fail(QStringLiteral("无法锁定数据文件夹“%1”：%2").arg(dataRoot, SystemErrorText(code)));
         const QString holder = got > 0 ? QString::fromLatin1(pid, int(got)).trimmed() : QString();
         return fail(
-            QStringLiteral("The data root %1 is in use by another Lumivex run%2; wait until it ends.")
-                .arg(dataRoot, holder.isEmpty() ? QString() : QStringLiteral(" (process %1)").arg(holder)));
+            QStringLiteral("数据文件夹“%1”正被另一个 Lumivex 使用%2,请等它结束后再试。")
+                .arg(dataRoot, holder.isEmpty() ? QString() : QStringLiteral("(进程 %1)").arg(holder)));
     }
     // Who holds it, for the message of the next run that finds it taken.
     const QByteArray me = QByteArray::number(qint64(::getpid())) + '\n';

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSize>
 #include <cstdlib>
+#include <numeric>
 
 namespace lumivex {
 
@@ -170,6 +172,24 @@ void FinishTemplateImport(Project& project) {
     project.selectedSlot = 1;
 }
 
+QString StageShapeText(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return QStringLiteral("画面未知");
+    const QString orientation = width > height   ? QStringLiteral("横屏")
+                                : width < height ? QStringLiteral("竖屏")
+                                                 : QStringLiteral("方形");
+    const QSize stage(width, height);
+    if (stage == QSize(352, 288) || stage == QSize(720, 576) || stage == QSize(352, 240) ||
+        stage == QSize(720, 480))
+        return QStringLiteral("4:3 ") + orientation;
+    const int d = std::gcd(width, height);
+    const int w = width / d, h = height / d;
+    // A ratio of small numbers reads as a shape; any other stage is given by its size.
+    if (w <= 21 && h <= 21)
+        return QStringLiteral("%1:%2 %3").arg(w).arg(h).arg(orientation);
+    return QStringLiteral("%1×%2 %3").arg(width).arg(height).arg(orientation);
+}
+
 void RebuildTemplateSummary(Project& project) {
     TextTable& summary = project.form1.suiListView1;
     summary.clear();
@@ -181,7 +201,9 @@ void RebuildTemplateSummary(Project& project) {
         for (int s = 0; s < slots.count(); ++s)
             slotCount += slots.caption(s) == caption ? 1 : 0;
         FramesToClock(project, templates.subItem(i, TemplateColumn::Frames).toLongLong());
-        summary.append({templates.subItem(i, TemplateColumn::Name), QStringLiteral("Orvane模板"),
+        summary.append({templates.subItem(i, TemplateColumn::Name),
+                        StageShapeText(templates.subItemInt(i, TemplateColumn::Width),
+                                       templates.subItemInt(i, TemplateColumn::Height)),
                         ClockText(project), QString::number(slotCount)});
     }
 }

@@ -54,6 +54,10 @@ void FinishTemplateImport(Project& project);
 Result<void> CheckTemplateMovie(const PackageInfo& package, const QString& packagePath,
                                 const QString& folder);
 
+// The template's kind as its summary row shows it: the shape of its stage ("4:3 横屏",
+// "9:16 竖屏", "1:1 方形"; the TV sizes fill a 4:3 picture, other stages keep their proportions).
+QString StageShapeText(int width, int height);
+
 // Rebuilds the main window's template summary list from the template list.
 void RebuildTemplateSummary(Project& project);
 

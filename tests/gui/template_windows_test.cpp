@@ -108,8 +108,8 @@ TEST_F(TemplateWindowsTest, ImportsValidPackagesReportsADamagedOneAndSumsUp) {
     EXPECT_EQ(Find<QLabel>(form2, "Label1")->text(), "导入模板可能要久一点，请耐心等待一会。");
 
     ASSERT_TRUE(summaryShows(2));
-    EXPECT_EQ(Row(summary(), 0), QStringList({"Spring", "Orvane模板", "00:10", "3"}));
-    EXPECT_EQ(Row(summary(), 1), QStringList({"Seaside", "Orvane模板", "00:12", "4"}));
+    EXPECT_EQ(Row(summary(), 0), QStringList({"Spring", "4:3 横屏", "00:10", "3"}));
+    EXPECT_EQ(Row(summary(), 1), QStringList({"Seaside", "4:3 横屏", "00:12", "4"}));
     EXPECT_EQ(label("Label_xianshishijian"), "00:00     00:10");
     EXPECT_EQ(project.selectedSlot, 1);
     for (int n : {1, 2})
@@ -206,7 +206,7 @@ TEST_F(TemplateWindowsTest, RemovingTemplateOneRenumbersAndTheStatusReadsTemplat
         EXPECT_TRUE(QFile::exists(TemplateFolder(project, 1) + "/" + name)) << name.toStdString();
     EXPECT_FALSE(QDir(TemplateFolder(project, 2)).exists());
     ASSERT_TRUE(summaryShows(1));
-    EXPECT_EQ(Row(summary(), 0), QStringList({"Seaside", "Orvane模板", "00:12", "4"}));
+    EXPECT_EQ(Row(summary(), 0), QStringList({"Seaside", "4:3 横屏", "00:12", "4"}));
     EXPECT_EQ(label("Label_xianshishijian"), "00:00     00:12");
     // The removed template was the selected one: template 1 is selected now.
     EXPECT_EQ(project.selectedSlot, 1);

@@ -210,7 +210,7 @@ TEST_F(MclConvertTest, AnythingThrownOnTheEncoderThreadEndsTheConversionWithAnEn
     const ConvertRecord rec = Convert(job);
     EXPECT_EQ(rec.result, kMclErrorEncoder) << rec.errorText;
     EXPECT_EQ(rec.errors, std::vector<int>{kMclErrorEncoder});
-    EXPECT_EQ(rec.errorText, "Encoder failed");
+    EXPECT_EQ(rec.errorText, "制作“" + job.output + "”时出错：编码出错");
     // The file is still finished: its header and trailer make it readable to its end.
     ASSERT_TRUE(QFile::exists(QString::fromStdString(job.output)));
     EXPECT_LE(CountFrames(QString::fromStdString(job.output)), 3);
@@ -240,7 +240,7 @@ TEST_F(MclConvertTest, AnEncoderWhoseHeaderCannotBeWrittenLeavesNoFile) {
             const Result<void> finished = (*encoder)->finish();
             EXPECT_TRUE(finished.ok()) << finished.detail().toStdString();
         } else {
-            EXPECT_EQ(error.rfind("Cannot write output file: ", 0), 0u) << error;
+            EXPECT_EQ(error.rfind("无法写入输出文件“" + out.toStdString() + "”：", 0), 0u) << error;
             EXPECT_EQ(encoder.error().kind, Error::Kind::Write);
         }
         EXPECT_EQ(QFile::exists(out), c.created);
@@ -433,7 +433,8 @@ TEST_F(MclConvertTest, PicturesConvertedBeforeHandOverGiveTheSameFile) {
     job.pending[2] = wrong.get_future().share();
     const ConvertRecord rec = Convert(job);
     EXPECT_EQ(rec.result, kMclErrorPicture) << rec.errorText;
-    EXPECT_NE(rec.errorText.find("another frame size"), std::string::npos) << rec.errorText;
+    EXPECT_NE(rec.errorText.find("画面是按另一个尺寸转换的"), std::string::npos) << rec.errorText;
+    EXPECT_NE(rec.errorText.find(job.output), std::string::npos) << rec.errorText;
     ExpectOutput(job.output, 2);
 }
 

@@ -104,7 +104,7 @@ TEST(RenderCli, TwoRendersNeverShareOneDataTree) {
         RenderProcess second(drive.drive(), Args(red, photo, work.filePath(QStringLiteral("two"))));
         QString err;
         EXPECT_EQ(second.finish(&err), 1);
-        EXPECT_TRUE(err.contains(QStringLiteral("in use by another Lumivex run"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("正被另一个 Lumivex 使用"))) << err.toStdString();
         ::kill(pid_t(first.process.processId()), SIGCONT);
         EXPECT_EQ(first.finish(&err), 0) << err.toStdString();
         EXPECT_EQ(CountFrames(work.filePath(QStringLiteral("one.avi"))), 750);
@@ -153,8 +153,7 @@ TEST(RenderCli, ASignalStopsTheRenderLikeTheStopButton) {
         QString err;
         EXPECT_EQ(render.finish(&err), 128 + signal) << err.toStdString();
         const QRegularExpression said(
-            QStringLiteral("Stopped after (\\d+) of 20000 frames. The unfinished album "
-                           "is kept in (\\S+)\\."));
+            QStringLiteral("在第 (\\d+) 帧\\(共 20000 帧\\)时停止了制作。未完成的相册保存在“([^”]+)”。"));
         const QRegularExpressionMatch m = said.match(err);
         ASSERT_TRUE(m.hasMatch()) << err.toStdString();
         const int written = m.captured(1).toInt();
@@ -205,9 +204,9 @@ TEST(RenderCli, NoAlbumMadeExitsWithAFailureAndSaysWhy) {
         QStringList args;
         QString said;
     } cases[] = {
-        {"music length without songs", base + music, QStringLiteral("No album was made")},
+        {"music length without songs", base + music, QStringLiteral("没有生成相册")},
         {"music length with an unreadable song",
-         base + music + QStringList{QStringLiteral("--music"), notSong}, QStringLiteral("No album was made")},
+         base + music + QStringList{QStringLiteral("--music"), notSong}, QStringLiteral("没有生成相册")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -112,8 +112,7 @@ TEST(RenderOutput, AnOutputThatIsAnInputIsRefusedAndLeftAsItWas) {
         const RenderJob::Result r = a.render(QString::fromLatin1(c.format), c.chosen);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error->kind, Error::Kind::Argument);
-        EXPECT_TRUE(r.detail().contains(QStringLiteral("would overwrite the input")))
-            << r.detail().toStdString();
+        EXPECT_TRUE(r.detail().contains(QStringLiteral("会覆盖用到的文件"))) << r.detail().toStdString();
         EXPECT_EQ(r.framesWritten, 0);
         if (!c.input.isEmpty()) {
             EXPECT_EQ(Digest(c.input), before);
@@ -141,7 +140,7 @@ TEST(RenderOutput, TheAlbumTakesItsNameOnlyWhenEveryFrameIsWritten) {
     EXPECT_EQ(Digest(album), Digest(WriteText(a.path(QStringLiteral("same")), "an older album")));
     EXPECT_EQ(QFileInfo(r.partialPath).fileName(), QStringLiteral("album.unfinished.avi"));
     EXPECT_TRUE(r.detail().contains(r.partialPath)) << r.detail().toStdString();
-    EXPECT_TRUE(r.detail().contains(QStringLiteral("Stopped after %1 of 150 frames").arg(r.framesWritten)))
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("在第 %1 帧(共 150 帧)时停止了制作").arg(r.framesWritten)))
         << r.detail().toStdString();
     EXPECT_EQ(CountFrames(r.partialPath), r.framesWritten);
     EXPECT_NEAR(Probe(r.partialPath).duration, r.framesWritten * 0.04, 0.05); // the index is there
@@ -164,7 +163,8 @@ TEST(RenderOutput, NoAlbumIsNoSuccess) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error->kind, Error::Kind::Argument);
     EXPECT_EQ(r.frames, 0);
-    EXPECT_TRUE(r.detail().contains(QStringLiteral("No album was made"))) << r.detail().toStdString();
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("没有生成相册"))) << r.detail().toStdString();
+    EXPECT_TRUE(r.detail().contains(r.outputPath)) << r.detail().toStdString();
     EXPECT_FALSE(QFileInfo::exists(r.outputPath));
     EXPECT_TRUE(Unfinished(a.work.path()).isEmpty());
 
@@ -215,11 +215,11 @@ TEST(RenderOutput, AFullDiskEndsTheFileSoThatItPlays) {
         const RenderJob::Result r = a.render(word, disk.filePath(QStringLiteral("album")));
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error->kind, Error::Kind::Write);
-        EXPECT_TRUE(r.detail().contains(QStringLiteral("No space left on the disk")))
+        EXPECT_TRUE(r.detail().contains(QStringLiteral("磁盘已满")))
             << r.detail().toStdString();
         ASSERT_FALSE(r.partialPath.isEmpty()) << r.detail().toStdString();
         EXPECT_TRUE(
-            r.detail().contains(QStringLiteral("The unfinished album is kept in %1").arg(r.partialPath)))
+            r.detail().contains(QStringLiteral("未完成的相册保存在“%1”").arg(r.partialPath)))
             << r.detail().toStdString();
         EXPECT_GT(r.framesWritten, 50);
         EXPECT_LT(r.framesWritten, 375);
@@ -365,8 +365,9 @@ TEST(DataRootLock, OneRunPerDataTree) {
     const Result<void> started = RunStartup(second, drive.drive());
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error().kind, Error::Kind::Write);
-    EXPECT_TRUE(started.detail().contains(QStringLiteral("in use by another Lumivex run")))
+    EXPECT_TRUE(started.detail().contains(QStringLiteral("正被另一个 Lumivex 使用")))
         << started.detail().toStdString();
+    EXPECT_TRUE(started.detail().contains(drive.dataRoot())) << started.detail().toStdString();
     EXPECT_TRUE(second.form1.Edit3.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(frameFile));
     const Result<std::shared_ptr<DataRootLock>> taken = TryLockDataRoot(drive.dataRoot());
@@ -382,7 +383,7 @@ TEST(DataRootLock, OneRunPerDataTree) {
     const RenderJob::Result r = job.run(QStringLiteral("VCD"), drive.drive() + QStringLiteral("/x"));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error->kind, Error::Kind::Write);
-    EXPECT_TRUE(r.detail().contains(QStringLiteral("in use"))) << r.detail().toStdString();
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("正被另一个 Lumivex 使用"))) << r.detail().toStdString();
     EXPECT_TRUE(Unfinished(drive.drive()).isEmpty());
 
     // With a second instance installed the second run takes that one.

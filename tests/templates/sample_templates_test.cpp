@@ -62,9 +62,9 @@ TEST(SampleTemplates, ImportAndPlayWithTheirPhotosAndBackgrounds) {
         packages << QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/") + n + ".mpg";
     const TemplateImportResult r = ImportTemplates(project, packages, host);
     ASSERT_EQ(r.imported, 3) << r.details().join("\n").toStdString();
-    EXPECT_EQ(project.form1.suiListView1.row(0), QStringList({"Spring", "Orvane模板", "00:10", "3"}));
-    EXPECT_EQ(project.form1.suiListView1.row(1), QStringList({"Seaside", "Orvane模板", "00:12", "4"}));
-    EXPECT_EQ(project.form1.suiListView1.row(2), QStringList({"Lullaby", "Orvane模板", "00:12", "2"}));
+    EXPECT_EQ(project.form1.suiListView1.row(0), QStringList({"Spring", "4:3 横屏", "00:10", "3"}));
+    EXPECT_EQ(project.form1.suiListView1.row(1), QStringList({"Seaside", "4:3 横屏", "00:12", "4"}));
+    EXPECT_EQ(project.form1.suiListView1.row(2), QStringList({"Lullaby", "4:3 横屏", "00:12", "2"}));
     EXPECT_EQ(project.yinyue_suiListView.count(), 1);
     EXPECT_EQ(project.lrc_suiListView.count(), 1);
 

@@ -79,10 +79,10 @@ TEST_F(TemplateImportTest, TwoPackagesGetNumbersRowsFoldersAndSummary) {
     EXPECT_EQ(ReadBytes(TemplateFolder(project, 1) + "/bg2.dll"), ReadBytes(tmp.path() + "/Spring/bg2"));
     EXPECT_EQ(QDir(TemplateFolder(project, 2)).entryList(QDir::Files), QStringList());
 
-    // Summary: name, "Orvane模板", duration, slot count; 1500 frames show as 01:00.
+    // Summary: name, stage shape, duration, slot count; 1500 frames show as 01:00.
     ASSERT_EQ(project.form1.suiListView1.count(), 2);
-    EXPECT_EQ(project.form1.suiListView1.row(0), QStringList({"Spring", "Orvane模板", "01:00", "3"}));
-    EXPECT_EQ(project.form1.suiListView1.row(1), QStringList({"Autumn", "Orvane模板", "00:05", "1"}));
+    EXPECT_EQ(project.form1.suiListView1.row(0), QStringList({"Spring", "4:3 横屏", "01:00", "3"}));
+    EXPECT_EQ(project.form1.suiListView1.row(1), QStringList({"Autumn", "4:3 横屏", "00:05", "1"}));
     EXPECT_EQ(project.form1.Label_xianshishijian, "00:00     01:00");
     EXPECT_EQ(project.selectedSlot, 1);
 }
@@ -152,6 +152,26 @@ TEST_F(TemplateImportTest, NoValidTemplateLeavesTheEmptyTimeDisplay) {
     EXPECT_TRUE(project.moban_suiListView.isEmpty());
     EXPECT_TRUE(project.zhaopiandaxiao_suiListView.isEmpty());
     EXPECT_EQ(project.form1.Label_xianshishijian, "00:00     00:00");
+}
+
+TEST(StageShapeText, SaysTheShapeOfTheStage) {
+    struct Case {
+        int width, height;
+        const char* text;
+    } cases[] = {
+        {352, 288, "4:3 横屏"},       // TV sizes fill a 4:3 picture
+        {720, 480, "4:3 横屏"},       //
+        {352, 576, "11:18 竖屏"},     // not a TV size: its own proportions
+        {1920, 1080, "16:9 横屏"},    //
+        {1080, 1920, "9:16 竖屏"},    //
+        {500, 500, "1:1 方形"},       //
+        {1001, 700, "1001×700 横屏"}, // no short ratio
+        {0, 288, "画面未知"},         // a damaged row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StageShapeText(c.width, c.height), QString::fromUtf8(c.text));
+    }
 }
 
 } // namespace
