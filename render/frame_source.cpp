@@ -13,8 +13,8 @@
 #include <QImageWriter>
 #include <cerrno>
 #include <exception>
-#include <string_view>
 #include <new>
+#include <string_view>
 
 namespace lumivex {
 

@@ -215,11 +215,9 @@ TEST(RenderOutput, AFullDiskEndsTheFileSoThatItPlays) {
         const RenderJob::Result r = a.render(word, disk.filePath(QStringLiteral("album")));
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error->kind, Error::Kind::Write);
-        EXPECT_TRUE(r.detail().contains(QStringLiteral("磁盘已满")))
-            << r.detail().toStdString();
+        EXPECT_TRUE(r.detail().contains(QStringLiteral("磁盘已满"))) << r.detail().toStdString();
         ASSERT_FALSE(r.partialPath.isEmpty()) << r.detail().toStdString();
-        EXPECT_TRUE(
-            r.detail().contains(QStringLiteral("未完成的相册保存在“%1”").arg(r.partialPath)))
+        EXPECT_TRUE(r.detail().contains(QStringLiteral("未完成的相册保存在“%1”").arg(r.partialPath)))
             << r.detail().toStdString();
         EXPECT_GT(r.framesWritten, 50);
         EXPECT_LT(r.framesWritten, 375);
