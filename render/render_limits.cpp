@@ -61,25 +61,14 @@ QSize RenderFrameSize(const Project& p, const QString& formatWord, int row, int 
     const std::optional<RenderFormat> format = RenderFormatFor(formatWord);
     if (!format || row < 0 || row >= p.moban_suiListView.count())
         return {};
-    const QSize stage = Stage(p, row);
-    if (format->preset == kMclPresetMp4) {
-        // Every template is drawn into template 1's frame.
-        const QSize first = Stage(p, 0);
-        const int standard =
-            MclIsNtscStage(first.width(), first.height()) ? kMclStandardNtsc : kMclStandardPal;
-        const std::optional<MclOutputFormat> mp4 =
-            MclPresetFormat(kMclPresetMp4, standard, RenderMp4Lines(p.qualitySetting, mp4Lines));
-        if (!mp4)
-            return {};
-        const MclSize frame = MclOutputFrameSize(*mp4, first.width(), first.height());
-        return {frame.width, frame.height};
-    }
-    // As the frame source sizes its drawing (LoadTemplate).
-    const MclFramePlan plan =
-        MclPlanFrame(RenderOutputFormat(*format, p.tvStandard), stage.width(), stage.height());
-    if (plan.width > 0)
-        return QSize(plan.width, plan.height) * (p.qualitySetting == 0 ? 1 : 2);
-    return stage * (p.qualitySetting == 0 ? 2 : 4);
+    // Every template is drawn into the album's frame, which template 1's shape decides (as the
+    // render sizes it), at twice its size for the discs and AVI at high quality.
+    const QSize first = Stage(p, 0);
+    const MclOutputFormat out =
+        RenderOutputFormat(*format, p.tvStandard, first, RenderMp4Lines(p.qualitySetting, mp4Lines));
+    const MclSize frame = MclOutputFrameSize(out, first.width(), first.height());
+    const int scale = format->preset != kMclPresetMp4 && p.qualitySetting != 0 ? 2 : 1;
+    return QSize(frame.width, frame.height) * scale;
 }
 
 QString RenderSizeProblem(const Project& p, const QString& formatWord, int mp4Lines) {

@@ -236,7 +236,9 @@ Result<void> WritePackage(const TemplateSource& source, const QString& outPath, 
     }
     const QByteArray mark = pf::PackageMark();
     const qsizetype markAt = pf::PackageMarkOffset(clipStart);
-    const bool marked = clipStart.mid(markAt).startsWith(mark.left(30));
+    // Only an MPEG clip takes the mark, as a padding packet after its pack header; other leading
+    // bytes stay as they are (a package without a clip is no MPEG to tell apart).
+    const bool marked = markAt == 0 || clipStart.mid(markAt).startsWith(mark.left(30));
     const qint64 movieOffset =
         (previewClip.isEmpty() ? 0 : QFileInfo(previewClip).size()) + (marked ? 0 : mark.size());
     const Result<QStringList> fields = DirectoryFields(source, movieOffset);

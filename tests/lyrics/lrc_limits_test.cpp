@@ -40,7 +40,10 @@ TEST(LrcLimits, OnlyRegularFilesOfALyricFilesSizeAreRead) {
         SCOPED_TRACE(c.path.toStdString());
         Project project;
         SilentJobHost host;
-        AddLyric(project, c.path, host);
+        // The import already turns pipes away; a file can still become one after it.
+        AddLyric(project, good, host);
+        ASSERT_EQ(project.form8.suiListView4.count(), 1);
+        project.form8.suiListView4.setCaption(0, c.path);
         const Result<void> read = ParseLrcFile(project, 0);
         const QString error = read.detail();
         if (!c.refusal) {

@@ -384,7 +384,7 @@ TEST(RenderAlbum, TemplateThatCannotBeLoadedEndsTheRunCleanly) {
     const RenderJob::Result r = a.render(QStringLiteral("DVD"), QStringLiteral("broken"), &log);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error->kind, Error::Kind::Read); // the package is gone
-    EXPECT_TRUE(r.detail().contains(QLatin1String("template 2"))) << r.detail().toStdString();
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("模板 2"))) << r.detail().toStdString();
     EXPECT_EQ(log.last(), QStringLiteral("Conversion ended."));
     // What was made is a finished, playable file, kept under a name that says it is unfinished.
     EXPECT_FALSE(QFileInfo::exists(r.outputPath));
@@ -406,7 +406,7 @@ TEST(RenderAlbum, FrameFileThatCannotBeWrittenIsLoggedNotThrown) {
     const RenderJob::Result r = a.render(QStringLiteral("VCD"), QStringLiteral("noframe"), &log);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error->kind, Error::Kind::Write);
-    EXPECT_TRUE(r.detail().contains(QLatin1String("frame file"))) << r.detail().toStdString();
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("画面文件"))) << r.detail().toStdString();
 }
 
 TEST(RenderAlbum, ProgressRangeIsTheFrameCountAndAdvancesOncePerFrame) {

@@ -91,31 +91,13 @@ TEST(RenderChecks, FramesEachFormatCannotMakeAreNamedBeforeTheRender) {
         const char* text; // a part of the message; nullptr: the sizes pass
     };
     const Case cases[] = {
-        {"AVI",
-         {4096, 4096},
-         0,
-         {},
-         "模板 1“t”的画面大小为 4096 × 4096,制作 AVI 相册时每帧为 8192 × 8192,超过了 AVI 格式每边最多 8190 "
-         "像素的限制。"},
-        {"AVI",
-         {2048, 1536},
-         1,
-         {},
-         "每帧为 8192 × 6144,超过了 AVI 格式每边最多 8190 像素的限制。请把画质设为“低”"},
-        {"AVI", {2000, 1125}, 1, {}, "每帧为 8000 × 4500,超过了每帧最多 3317 万像素的限制。"},
-        {"AVI", {1920, 1080}, 1, {}, nullptr}, // 7680 x 4320, the largest frame
-        {"AVI",
-         {352, 288},
-         0,
-         {4096, 300},
-         "模板 2“t”的画面大小为 4096 × 300,制作 AVI 相册时每帧为 8192 × 600"},
-        {"MP4",
-         {16384, 1},
-         0,
-         {},
-         "制作 MP4 相册时每帧为 11796480 × 720,超过了 MP4 格式每边最多 16384 像素的限制。"},
-        {"MP4", {1, 16384}, 1, {}, nullptr},         // a 2 x 1080 strip: the encoder takes it
-        {"MP4", {720, 576}, 0, {16384, 1}, nullptr}, // later templates are fitted into template 1's frame
+        // Every template is fitted whole into the album's standard frame: no stage makes one too large.
+        {"AVI", {4096, 4096}, 0, {}, nullptr},
+        {"AVI", {2048, 1536}, 1, {}, nullptr},
+        {"AVI", {352, 288}, 0, {4096, 300}, nullptr},
+        {"MP4", {16384, 1}, 0, {}, nullptr},
+        {"MP4", {1, 16384}, 1, {}, nullptr},
+        {"MP4", {720, 576}, 0, {16384, 1}, nullptr},
         {"DVD", {0, 0}, 0, {}, "模板 1“t”的画面大小为 0 × 0,没有画面,无法制作相册。"},
         {"VCD", {352, 288}, 0, {0, 288}, "模板 2“t”的画面大小为 0 × 288,没有画面"},
         {"SVCD", {16384, 1}, 1, {}, nullptr}, // letterboxed into the preset's frame
@@ -147,13 +129,12 @@ TEST(RenderChecks, FramesEachFormatCannotMakeAreNamedBeforeTheRender) {
             EXPECT_TRUE(host.messages.isEmpty());
         }
     }
-    // --size 1080 of an MP4: 1080 lines at the stage's shape.
+    // --size of an MP4 names the short side of the album's shape, here 16:9.
     Project p;
     AddStage(p, 16000, 1000);
-    EXPECT_EQ(RenderFrameSize(p, QStringLiteral("MP4"), 0, 720), QSize(11520, 720));
-    EXPECT_TRUE(RenderSizeProblem(p, QStringLiteral("MP4"), 720).isEmpty());
-    EXPECT_TRUE(
-        RenderSizeProblem(p, QStringLiteral("MP4"), 1080).contains(QStringLiteral("每帧为 17280 × 1080")));
+    EXPECT_EQ(RenderFrameSize(p, QStringLiteral("MP4"), 0, 720), QSize(1280, 720));
+    EXPECT_EQ(RenderFrameSize(p, QStringLiteral("MP4"), 0, 1080), QSize(1920, 1080));
+    EXPECT_TRUE(RenderSizeProblem(p, QStringLiteral("MP4"), 1080).isEmpty());
 }
 
 TEST(RenderLimits, AlbumsLongerThanTheirDiscAreWarnedAbout) {

@@ -261,7 +261,7 @@ TEST(RenderOutput, ADiskWithoutRoomForTheAlbumKeepsNothing) {
     ASSERT_FALSE(r.ok());
     EXPECT_FALSE(r.stopped);
     EXPECT_TRUE(r.partialPath.isEmpty());
-    EXPECT_TRUE(r.detail().contains(QStringLiteral("No album was made"))) << r.detail().toStdString();
+    EXPECT_TRUE(r.detail().contains(QStringLiteral("没有生成相册"))) << r.detail().toStdString();
     EXPECT_TRUE(FilesOn(disk).isEmpty());
 }
 

@@ -69,9 +69,8 @@ TEST(PackTool, PacksInspectsAndExtracts) {
     r = pack({"inspect", pkg});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const qint64 movieSize = QFileInfo(src + "/movie.json").size();
-    // The leading bytes: the clip and the package mark, which goes first when the clip is no MPEG.
-    const QByteArray mark = package_format::PackageMark();
-    const qint64 lead = 999 + mark.size();
+    // The leading bytes: the clip as it is (a clip that is no MPEG takes no package mark).
+    const qint64 lead = 999;
     const QString bg = QString::number(lead + movieSize), song = QString::number(lead + movieSize + 1234),
                   lrc = QString::number(lead + movieSize + 1234 + 4321);
     const QStringList expected = {
@@ -87,7 +86,7 @@ TEST(PackTool, PacksInspectsAndExtracts) {
 
     r = pack({"extract", pkg, tmp.path() + "/out"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QVector<std::pair<QString, QByteArray>> files = {{"preview.mpg", mark + ReadBytes(preview)},
+    const QVector<std::pair<QString, QByteArray>> files = {{"preview.mpg", ReadBytes(preview)},
                                                            {"movie.json", ReadBytes(src + "/movie.json")},
                                                            {"bg1.jpg", ReadBytes(src + "/bg1.jpg")},
                                                            {"小曲.mp3", ReadBytes(src + "/tune.mp3")},
@@ -95,7 +94,7 @@ TEST(PackTool, PacksInspectsAndExtracts) {
     for (const auto& [name, bytes] : files)
         EXPECT_EQ(ReadBytes(tmp.path() + "/out/" + name), bytes) << name.toStdString();
 
-    // Packed again with the extracted clip, the package is the same: the mark is not doubled.
+    // Packed again with the extracted clip, the package is the same.
     r = pack({"pack", src, tmp.path() + "/again.mpg", "--preview", tmp.path() + "/out/preview.mpg"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(ReadBytes(tmp.path() + "/again.mpg"), ReadBytes(pkg));

@@ -272,7 +272,7 @@ TEST_F(PackageReaderTest, RefusesShortAndUnreadablePackages) {
     EXPECT_EQ(ReadPackage(WriteBytes(dir() + "/empty.mpg", {})).detail(),
               "the package is shorter than its directory");
     EXPECT_EQ(ReadPackage(dir() + "/missing.mpg").detail(), "cannot open the package");
-    EXPECT_EQ(ReadPackage(dir()).detail(), "cannot open the package");
+    EXPECT_EQ(ReadPackage(dir()).detail(), "not a regular file"); // a folder is refused before opening
 
     // One byte more in front: the directory is still the last 89269 bytes.
     fields[1] = Code("1");
