@@ -15,7 +15,7 @@
 
 namespace {
 
-lumivex::CommandLineSpec Spec() {
+lumivex::ProgramInterface Interface() {
     return {
         QStringLiteral("lumivex"),
         {QStringLiteral("[FILE...]")},
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     lumivex::EnsurePrivateRuntimeFolder();
     // The arguments are read before the application object: --help, --version and a wrong option
     // need no display.
-    lumivex::CommandLine commandLine(Spec());
+    lumivex::CommandLine commandLine(Interface());
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

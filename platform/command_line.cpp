@@ -101,10 +101,10 @@ void EnsurePrivateRuntimeFolder() {
     ::setenv("XDG_RUNTIME_DIR", folder.constData(), 1);
 }
 
-CommandLine::CommandLine(CommandLineSpec spec) : spec_(std::move(spec)) {
-    spec_.options += StandardOptions();
+CommandLine::CommandLine(ProgramInterface interface) : interface_(std::move(interface)) {
+    interface_.options += StandardOptions();
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    for (const CommandOption& option : std::as_const(spec_.options)) {
+    for (const CommandOption& option : std::as_const(interface_.options)) {
         QCommandLineOption qt(option.names, option.description);
         if (option.kind != CommandOption::Flag)
             qt.setValueName(option.valueName);
@@ -113,7 +113,7 @@ CommandLine::CommandLine(CommandLineSpec spec) : spec_(std::move(spec)) {
 }
 
 const CommandOption* CommandLine::find(const QString& argument) const {
-    for (const CommandOption& option : spec_.options) {
+    for (const CommandOption& option : interface_.options) {
         for (const QString& name : option.names) {
             if (name.size() == 1 ? argument.startsWith(QLatin1Char('-') + name) &&
                                        !argument.startsWith(QStringLiteral("--"))
@@ -191,34 +191,34 @@ std::optional<int> CommandLine::parse(const QStringList& arguments) {
 }
 
 int CommandLine::usageError(const QString& message) const {
-    Print(stderr, QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(spec_.program, message));
+    Print(stderr, QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(interface_.program, message));
     return 2;
 }
 
 int CommandLine::shortUsage() const {
-    Print(stderr, usageText() + QStringLiteral("Try '%1 --help'.\n").arg(spec_.program));
+    Print(stderr, usageText() + QStringLiteral("Try '%1 --help'.\n").arg(interface_.program));
     return 2;
 }
 
 // "Usage: PROGRAM SYNOPSIS", then "  or:  PROGRAM SYNOPSIS": one line each, as help2man reads them.
 QString CommandLine::usageText() const {
     QString text;
-    for (int i = 0; i < spec_.usage.size(); ++i)
-        text += (i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("  or:  ")) + spec_.program +
-                QLatin1Char(' ') + spec_.usage[i] + QLatin1Char('\n');
+    for (int i = 0; i < interface_.usage.size(); ++i)
+        text += (i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("  or:  ")) + interface_.program +
+                QLatin1Char(' ') + interface_.usage[i] + QLatin1Char('\n');
     return text;
 }
 
 QString CommandLine::helpText() const {
     QString text = usageText();
-    for (const QString& paragraph : spec_.description.split(QStringLiteral("\n\n")))
+    for (const QString& paragraph : interface_.description.split(QStringLiteral("\n\n")))
         text += Wrap(paragraph.simplified(), 0, 79) + QLatin1Char('\n') + QLatin1Char('\n');
     text += QStringLiteral("Options:\n");
     int width = 0;
-    for (const CommandOption& option : spec_.options)
+    for (const CommandOption& option : interface_.options)
         width = std::max(width, int(Label(option).size()));
     width = std::min(width + 4, 30);
-    for (const CommandOption& option : spec_.options) {
+    for (const CommandOption& option : interface_.options) {
         const QString label = QStringLiteral("  ") + Label(option);
         text += label;
         if (label.size() + 2 > width) // too long for the column: the description on its own line
@@ -227,8 +227,8 @@ QString CommandLine::helpText() const {
             text += QString(width - label.size(), QLatin1Char(' '));
         text += Wrap(option.description, width, 79) + QLatin1Char('\n');
     }
-    if (!spec_.trailer.isEmpty())
-        text += QLatin1Char('\n') + spec_.trailer;
+    if (!interface_.trailer.isEmpty())
+        text += QLatin1Char('\n') + interface_.trailer;
     return text;
 }
 
@@ -238,7 +238,7 @@ QString CommandLine::versionText() const {
                           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
                           "This is free software: you are free to change and redistribute it.\n"
                           "There is NO WARRANTY, to the extent permitted by law.\n")
-        .arg(spec_.program, LumivexVersion());
+        .arg(interface_.program, LumivexVersion());
 }
 
 } // namespace lumivex

@@ -27,7 +27,7 @@ struct CommandOption {
 };
 
 // What a program's --help says and which options it takes; --help and --version come with it.
-struct CommandLineSpec {
+struct ProgramInterface {
     QString program;     // lumivex-render
     QStringList usage;   // synopses, each printed after "Usage: PROGRAM " (then "  or: ")
     QString description; // what the program does, after the usage lines
@@ -35,11 +35,11 @@ struct CommandLineSpec {
     QString trailer; // further sections after the options ("Environment:\n  ...")
 };
 
-// QCommandLineParser over a CommandLineSpec, printing in the GNU manner: --help and --version on
+// QCommandLineParser over a ProgramInterface, printing in the GNU manner: --help and --version on
 // standard output, a usage error as one line and a hint on standard error.
 class CommandLine {
   public:
-    explicit CommandLine(CommandLineSpec spec);
+    explicit CommandLine(ProgramInterface interface);
 
     // Parses the arguments (the program's path first). An exit code when the program ends here:
     // 0 after --help or --version, 2 after a wrong option.
@@ -63,7 +63,7 @@ class CommandLine {
     QStringList withListValuesSplit(const QStringList& arguments) const;
     const CommandOption* find(const QString& argument) const;
 
-    CommandLineSpec spec_;
+    ProgramInterface interface_;
     QCommandLineParser parser_;
 };
 

@@ -326,8 +326,8 @@ bool Authoring::dvd() {
         return diskFull(needed);
 
     log(QStringLiteral("Drawing the menu: %1 chapters").arg(job_.chapters.size()));
-    DiscMenuSpec spec{job_.title, job_.background, job_.chapters, job_.ntsc, job_.wide};
-    const QList<DiscMenuPage> pages = DrawDiscMenu(spec);
+    DiscMenuContent content{job_.title, job_.background, job_.chapters, job_.ntsc, job_.wide};
+    const QList<DiscMenuPage> pages = DrawDiscMenu(content);
     const QString dir = work_->path();
     const QString format = job_.ntsc ? QStringLiteral("NTSC") : QStringLiteral("PAL");
     for (int i = 0; i < pages.size(); ++i) {

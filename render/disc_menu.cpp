@@ -88,13 +88,13 @@ void LinkNeighbours(QList<DiscMenuButton>& buttons) {
 
 } // namespace
 
-QList<DiscMenuPage> DrawDiscMenu(const DiscMenuSpec& spec) {
-    const int height = spec.ntsc ? 480 : 576;
+QList<DiscMenuPage> DrawDiscMenu(const DiscMenuContent& menu) {
+    const int height = menu.ntsc ? 480 : 576;
     // The drawing's width in square pixels: the stored 720 columns show that wide.
-    const int width = int(std::lround(height * (spec.wide ? 16.0 / 9.0 : 4.0 / 3.0)));
+    const int width = int(std::lround(height * (menu.wide ? 16.0 / 9.0 : 4.0 / 3.0)));
     const double xScale = double(kStoredWidth) / width;
-    const double aspect = spec.wide ? 16.0 / 9.0 : 4.0 / 3.0;
-    const int chapters = int(spec.chapters.size());
+    const double aspect = menu.wide ? 16.0 / 9.0 : 4.0 / 3.0;
+    const int chapters = int(menu.chapters.size());
     const int pages = std::max(1, (chapters + kDiscMenuChaptersPerPage - 1) / kDiscMenuChaptersPerPage);
 
     // Everything inside the area every television shows.
@@ -112,9 +112,9 @@ QList<DiscMenuPage> DrawDiscMenu(const DiscMenuSpec& spec) {
     {
         QPainter p(&backdrop);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!spec.background.isNull()) {
+        if (!menu.background.isNull()) {
             const QImage small =
-                spec.background.scaled(std::max(1, width / 6), std::max(1, height / 6),
+                menu.background.scaled(std::max(1, width / 6), std::max(1, height / 6),
                                        Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
             DrawCovering(p, small, QRectF(0, 0, width, height));
             p.fillRect(backdrop.rect(), QColor(0, 0, 0, 170));
@@ -129,7 +129,7 @@ QList<DiscMenuPage> DrawDiscMenu(const DiscMenuSpec& spec) {
         const QFont titleFont = MenuFont(height * 0.065, true);
         p.setFont(titleFont);
         const QString title =
-            QFontMetrics(titleFont).elidedText(spec.title, Qt::ElideRight, int(safe.width()));
+            QFontMetrics(titleFont).elidedText(menu.title, Qt::ElideRight, int(safe.width()));
         p.setPen(QColor(0, 0, 0, 180));
         p.drawText(titleBox.translated(2, 2), Qt::AlignCenter, title);
         p.setPen(Qt::white);
@@ -156,7 +156,7 @@ QList<DiscMenuPage> DrawDiscMenu(const DiscMenuSpec& spec) {
             const double left =
                 safe.left() + (safe.width() - inRow * columnWidth) / 2 + (i % 3) * columnWidth;
             const QRectF thumb(left + (columnWidth - thumbWidth) / 2, rowTop + pad, thumbWidth, thumbHeight);
-            const DiscChapter& chapter = spec.chapters[first + i];
+            const DiscChapter& chapter = menu.chapters[first + i];
             p.fillRect(thumb.translated(3, 3), QColor(0, 0, 0, 120));
             if (chapter.picture.isNull())
                 p.fillRect(thumb, QColor(40, 44, 52));

@@ -31,7 +31,7 @@ struct DiscMenuPage {
     QList<DiscMenuButton> buttons;
 };
 
-struct DiscMenuSpec {
+struct DiscMenuContent {
     QString title;
     QImage background; // a frame of the album, shown dimmed behind everything
     QList<DiscChapter> chapters;
@@ -44,6 +44,6 @@ inline constexpr int kDiscMenuChaptersPerPage = 6;
 // The menu pages: the title, "播放全部" and one thumbnail button per chapter, six a page, with
 // "上一页" / "下一页" when there are more. Drawn in square pixels and stored at the disc's 720
 // columns, so it shows undistorted at 4:3 (or 16:9).
-QList<DiscMenuPage> DrawDiscMenu(const DiscMenuSpec& spec);
+QList<DiscMenuPage> DrawDiscMenu(const DiscMenuContent& menu);
 
 } // namespace lumivex

@@ -1,4 +1,4 @@
-// lumivex-install-data: creates the supplied data tree. Its options and help are in Spec() below.
+// lumivex-install-data: creates the supplied data tree. Its options and help are in Interface() below.
 #include "platform/command_line.h"
 #include "storage/data_install.h"
 #include "storage/install_layout.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-lumivex::CommandLineSpec Spec() {
+lumivex::ProgramInterface Interface() {
     using O = lumivex::CommandOption;
     return {
         QStringLiteral("lumivex-install-data"),
@@ -35,7 +35,7 @@ lumivex::CommandLineSpec Spec() {
 int main(int argc, char** argv) {
     lumivex::EnsurePrivateRuntimeFolder();
     QCoreApplication app(argc, argv);
-    lumivex::CommandLine cl(Spec());
+    lumivex::CommandLine cl(Interface());
     if (const std::optional<int> done = cl.parse(app.arguments()))
         return *done;
     QString drive = lumivex::DefaultDrive();

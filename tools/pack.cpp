@@ -1,5 +1,5 @@
 // lumivex-pack: makes, inspects and unpacks template packages. Its commands, options and help
-// are in Spec() below.
+// are in Interface() below.
 #include "photos/photo_fitting.h"
 #include "platform/command_line.h"
 #include "platform/movie_player.h"
@@ -36,7 +36,7 @@ QTextStream& out() {
     return s;
 }
 
-CommandLineSpec Spec() {
+ProgramInterface Interface() {
     using O = CommandOption;
     return {
         QStringLiteral("lumivex-pack"),
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
         app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
-    CommandLine cl(Spec());
+    CommandLine cl(Interface());
     if (argc < 2)
         return cl.shortUsage();
     if (const std::optional<int> done = cl.parse(QCoreApplication::arguments()))

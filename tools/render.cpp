@@ -1,5 +1,5 @@
 // lumivex-render: the album render without windows, on the same core as the program.
-// Its options and help are in Spec() below.
+// Its options and help are in Interface() below.
 #include "lyrics/lyric_placement.h"
 #include "lyrics/lyric_selection.h"
 #include "model/job_host.h"
@@ -146,7 +146,7 @@ struct Options {
     bool karaoke = false;
 };
 
-CommandLineSpec Spec() {
+ProgramInterface Interface() {
     using O = CommandOption;
     return {
         QStringLiteral("lumivex-render"),
@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     EnsurePrivateRuntimeFolder();
     QGuiApplication app(argc, argv);
-    CommandLine cl(Spec());
+    CommandLine cl(Interface());
     if (app.arguments().size() < 2)
         return cl.shortUsage();
     if (const std::optional<int> done = cl.parse(app.arguments()))

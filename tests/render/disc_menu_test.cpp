@@ -27,20 +27,20 @@ class DiscMenuPages : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(DiscMenuPages, EveryChapterHasOneButtonThatTheArrowsReachAndThatShowsItsTemplate) {
     const MenuCase c = GetParam();
-    DiscMenuSpec spec;
-    spec.title = QStringLiteral("春天 & <Spring>");
-    spec.ntsc = c.ntsc;
-    spec.wide = c.wide;
+    DiscMenuContent content;
+    content.title = QStringLiteral("春天 & <Spring>");
+    content.ntsc = c.ntsc;
+    content.wide = c.wide;
     QImage background(320, 240, QImage::Format_RGB32);
     background.fill(QColor(40, 40, 40));
-    spec.background = background;
+    content.background = background;
     for (int i = 1; i <= c.chapters; ++i) {
         QImage picture(160, 120, QImage::Format_RGB32);
         picture.fill(ChapterColour(i));
-        spec.chapters.append({i * 100, QStringLiteral("Template %1").arg(i), picture});
+        content.chapters.append({i * 100, QStringLiteral("Template %1").arg(i), picture});
     }
     const int height = c.ntsc ? 480 : 576;
-    const QList<DiscMenuPage> pages = DrawDiscMenu(spec);
+    const QList<DiscMenuPage> pages = DrawDiscMenu(content);
     ASSERT_EQ(pages.size(), std::max(1, (c.chapters + 5) / 6));
 
     QList<int> chapters;

@@ -9,7 +9,7 @@
 namespace lumivex::test {
 namespace {
 
-CommandLineSpec Spec() {
+ProgramInterface Interface() {
     using O = CommandOption;
     return {QStringLiteral("tool"),
             {QStringLiteral("--photo FILE... -o NAME")},
@@ -80,7 +80,7 @@ TEST(CommandLine, ListOptionsTakeEveryFollowingValueAndRepeat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CommandLine cl(Spec());
+        CommandLine cl(Interface());
         ASSERT_FALSE(cl.parse(QStringList{QStringLiteral("tool")} + c.args).has_value());
         EXPECT_EQ(cl.values(QStringLiteral("photo")), c.photos);
         EXPECT_EQ(cl.values(QStringLiteral("music")), c.music);
@@ -91,7 +91,7 @@ TEST(CommandLine, ListOptionsTakeEveryFollowingValueAndRepeat) {
 }
 
 TEST(CommandLine, HelpListsEveryOptionOnce) {
-    const QString help = CommandLine(Spec()).helpText();
+    const QString help = CommandLine(Interface()).helpText();
     EXPECT_TRUE(
         help.startsWith(QStringLiteral("Usage: tool --photo FILE... -o NAME\nDoes things.\n\nOptions:\n")))
         << help.toStdString();
