@@ -22,8 +22,8 @@ namespace {
 constexpr float kMaxExtent = 16384.0f;
 // How far a flattened curve may stray from the curve, in pixels.
 constexpr float kFlatness = 0.01f;
-// Edges of one path: more are left to QPainter, whose flattening is coarser (a path of tens of
-// thousands of curves would otherwise take a gigabyte of edges).
+// Edges of one path: a path of tens of thousands of curves would otherwise take a gigabyte of
+// edges. The tree drawing leaves a frame with more to the library.
 constexpr size_t kMaxEdges = size_t(1) << 17;
 
 // Qt's own x * a / 255 on the four channels at once, so that blends agree with its blends.
@@ -267,6 +267,7 @@ struct PictureFill {
 
 bool AreaFill::setPath(const float* p, const char* elements, size_t count, const QTransform& toDevice) {
     edges_.clear();
+    overEdgeBound_ = false;
     if (toDevice.type() == QTransform::TxProject)
         return false;
     left_ = top_ = std::numeric_limits<float>::max();
@@ -319,8 +320,10 @@ bool AreaFill::setPath(const float* p, const char* elements, size_t count, const
             const auto [x, y] = map(p[0], p[1]);
             lineTo(x, y);
             p += 2;
-            if (edges_.size() / 4 > kMaxEdges)
+            if (edges_.size() / 4 > kMaxEdges) {
+                overEdgeBound_ = true;
                 return false;
+            }
             break;
         }
         case kCubicTo: {
@@ -337,8 +340,10 @@ bool AreaFill::setPath(const float* p, const char* elements, size_t count, const
             if (!(want < 1000.0f) || !finite)
                 return false; // not finite, or a curve larger than any frame
             const int n = std::max(1, int(want));
-            if (edges_.size() / 4 + size_t(n) > kMaxEdges)
+            if (edges_.size() / 4 + size_t(n) > kMaxEdges) {
+                overEdgeBound_ = true;
                 return false;
+            }
             for (int k = 1; k < n; ++k) {
                 const float t = float(k) / float(n), u = 1.0f - t;
                 const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;

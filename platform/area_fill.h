@@ -32,6 +32,9 @@ class AreaFill {
     // path this fill does not take (a perspective map, a point that is not finite, bounds beyond
     // 16384 pixels).
     bool setPath(const float* points, const char* elements, size_t count, const QTransform& toDevice);
+    // Whether the last setPath was refused for its edges: more than a fill takes in time, and more
+    // than QPainter's rasteriser draws in a frame's time (tenths of a second).
+    bool overEdgeBound() const { return overEdgeBound_; }
 
     // The pixels a path covers whole, row by row: where a later opaque fill of it hides
     // whatever is drawn before it.
@@ -79,6 +82,7 @@ class AreaFill {
     std::vector<float> edges_;                     // x0 y0 x1 y1 for every edge, in device pixels
     mutable std::vector<float> crossLo_, crossHi_; // coverOf's
     int outlines_ = 0;
+    bool overEdgeBound_ = false;
     float left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     int cellsLeft_ = 0, cellsTop_ = 0, cellsWidth_ = 0, cellsHeight_ = 0;
     std::vector<float> cells_; // kept at zero between fills

@@ -50,13 +50,10 @@
 namespace lumivex {
 
 // A picture for the encoder: as drawn, or already converted into the conversion's output frame
-// (MclFrameTargetFor, MclFrameConverter::convertForEncoder) on the thread that drew it. Converted
-// there, the picture's pixels are still in that core's cache and its memory is drawn into again
-// at once, while only the smaller frame goes over to the encoder's core (a DVD render takes about
-// 5 % less CPU). The planes are the Y, U and V planes of a 4:2:0 frame, rows packed; the
-// encoder's frame refers to them without a copy of ours. FFmpeg's MPEG encoders still copy them
-// into pictures of their own (wider rows, with edges). Planes laid out as theirs, which they take
-// as they are, measured 1 % more CPU for the whole render, not less.
+// (MclFrameTargetFor, MclFrameConverter::convertForEncoder) on the thread that drew it, while its
+// pixels are still in that core's cache (docs/performance.md). The planes are the Y, U and V
+// planes of a 4:2:0 frame, rows packed; the encoder's frame refers to them without a copy of ours.
+// FFmpeg's MPEG encoders still copy them into pictures of their own (wider rows, with edges).
 struct MclPicture {
     MclPicture() = default;
     MclPicture(QImage drawn) : picture(std::move(drawn)) {} // implicit: a picture as drawn

@@ -310,8 +310,11 @@ struct MoviePlayer::Impl {
     }
 
     // A frame of a movie drawn from its tree that the tree drawing cannot draw after all (beyond
-    // its work bound, or holding what the movie's check did not foresee): the library draws it,
-    // and the log says so, once a load, as the picture may change at such a frame.
+    // its work bound, or holding what the movie's check did not foresee): the library draws it
+    // and the rest of the load, so that the picture changes drawing once at most, and the log
+    // says so. Going back to the tree would also cost the library its cache: one animation asked
+    // for trees at the stage size and pictures at another draws every frame anew (seconds a frame
+    // for a stroke of thousands of points).
     bool libraryFrame() {
         if (!fellBack) {
             fellBack = true;
@@ -323,7 +326,7 @@ struct MoviePlayer::Impl {
     }
 
     bool drawTree(const QRect& movieRect) {
-        if (drawing != Drawing::Tree)
+        if (drawing != Drawing::Tree || fellBack)
             return false;
         if (!loaded->treeDrawable)
             return false;
@@ -346,8 +349,7 @@ struct MoviePlayer::Impl {
             if (!tree || !MovieTreePainter::treeSupported(*tree))
                 return libraryFrame();
         }
-        treePainter.draw(*tree, QSizeF(stage), picture, movieRect);
-        return true;
+        return treePainter.draw(*tree, QSizeF(stage), picture, movieRect) || libraryFrame();
     }
 
     // Premultiplied colour over black is the colour itself with full alpha. Writes the rendered

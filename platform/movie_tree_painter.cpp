@@ -432,6 +432,8 @@ const QImage& MovieTreePainter::borderedPicture(const uchar* data, const QImage&
 }
 
 void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
+    if (beyondWork)
+        return;
     if (node.mImageInfo.data) {
         drawImage(painter, node);
         return;
@@ -449,7 +451,7 @@ void MovieTreePainter::drawNode(QPainter& painter, const LOTNode& node) {
                  penJoin(node.mStroke.join));
         pen.setMiterLimit(node.mStroke.miterLimit);
         painter.strokePath(toPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount), pen);
-    } else if (!filledByArea(painter, node, colour)) {
+    } else if (!filledByArea(painter, node, colour) && !beyondWork) {
         QPainterPath path = toPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount);
         path.setFillRule(node.mFillRule == FillEvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
         painter.fillPath(path, colour);
@@ -478,8 +480,11 @@ bool MovieTreePainter::filledByArea(QPainter& painter, const LOTNode& node, cons
     QImage* target = painter.opacity() == 1.0 ? directTarget(painter, clip) : nullptr;
     if (!target)
         return false;
-    if (!areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, painter.transform()))
+    if (!areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, painter.transform())) {
+        // QPainter's rasteriser takes tenths of a second a frame on such a path.
+        beyondWork = beyondWork || areaFill.overEdgeBound();
         return false;
+    }
     areaFill.fill(*target, qPremultiply(colour.rgba64()).toArgb32(), clip, node.mFillRule == FillEvenOdd,
                   hiddenBy(target));
     return true;
@@ -694,8 +699,9 @@ void MovieTreePainter::clearExcept(const QRect& kept) {
     uncleared = QRect();
 }
 
-void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImage& target,
+bool MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImage& target,
                             const QRect& area) {
+    beyondWork = false;
     frame = &target;
     frameArea = area;
     uncleared = area;
@@ -710,7 +716,7 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
     findCovers(root, toArea);
     drawing = 0;
 
-    for (size_t i = 0; i < root.mLayerList.size; ++i) {
+    for (size_t i = 0; i < root.mLayerList.size && !beyondWork; ++i) {
         const LOTLayerNode& layer = *root.mLayerList.ptr[i];
         if (!layer.mVisible || layer.mAlpha == 0 || layer.mNodeList.size == 0)
             continue;
@@ -804,6 +810,7 @@ void MovieTreePainter::draw(const LOTLayerNode& root, const QSizeF& stage, QImag
     clearExcept();
     frame = nullptr;
     drawing = -1;
+    return !beyondWork;
 }
 
 void MovieTreePainter::findCovers(const LOTLayerNode& root, const QTransform& toArea) {
@@ -840,9 +847,13 @@ void MovieTreePainter::findCovers(const LOTLayerNode& root, const QTransform& to
 }
 
 bool MovieTreePainter::fillCover(const LOTNode& node, const QTransform& toArea, AreaFill::Cover& cover) {
-    return !node.mStroke.enable && node.mColor.a == 255 && node.mPath.elmCount > 0 &&
-           areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, toArea) &&
-           areaFill.coverOf(cover);
+    if (node.mStroke.enable || node.mColor.a != 255 || node.mPath.elmCount == 0)
+        return false;
+    if (!areaFill.setPath(node.mPath.ptPtr, node.mPath.elmPtr, node.mPath.elmCount, toArea)) {
+        beyondWork = beyondWork || areaFill.overEdgeBound();
+        return false;
+    }
+    return areaFill.coverOf(cover);
 }
 
 // An opaque picture at full opacity writes every pixel it covers whole (drawImage), whichever way

@@ -89,7 +89,9 @@ class MovieTreePainter {
 
     // Draws the tree, computed at the movie's stage size, stretched to fill target's `area`, over
     // black; target is ARGB32_Premultiplied. Call treeSupported first.
-    void draw(const LOTLayerNode& root, const QSizeF& stage, QImage& target, const QRect& area);
+    // False when a path of the frame turns out to be more than the tree drawing takes (more edges
+    // than the area fill's bound): the caller has the library draw the frame instead.
+    [[nodiscard]] bool draw(const LOTLayerNode& root, const QSizeF& stage, QImage& target, const QRect& area);
 
     // Forgets what it learnt about the pictures of the previous movie. Pictures are made and
     // kept in `store` (shared with other painters of the same movie), or in one of its own;
@@ -139,6 +141,7 @@ class MovieTreePainter {
     QHash<const uchar*, QImage> bordered;
     const QImage& borderedPicture(const uchar* data, const QImage& picture);
     AreaFill areaFill;
+    bool beyondWork = false; // a path of this frame has more edges than the area fill takes
     bool filledByArea(QPainter& painter, const LOTNode& node, const QColor& colour);
     // The ARGB32_Premultiplied image the painter draws into source-over, which the area fill may
     // write directly within `clip`; null otherwise.

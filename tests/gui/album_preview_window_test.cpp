@@ -6,6 +6,8 @@
 #include "platform/movie_player.h"
 #include "platform/movie_player_widget.h"
 #include "platform/music_player.h"
+#include "support/hostile_movies.h"
+#include "templates/template_removal.h"
 
 #include <QFile>
 #include <QLabel>
@@ -170,6 +172,50 @@ TEST_F(AlbumPreviewWindowTest, AVerticalMovieShowsWholeInTheMiddle) {
     EXPECT_EQ(w("Panel5")->pos(), QPoint((476 - shown.width()) / 2, (389 - shown.height()) / 2));
     EXPECT_EQ(movie().size(), shown);
     stop();
+}
+
+// Templates that ask the drawing for far more than a stage shows: each is refused at import with
+// its reason, or plays to its end; the program lives on either way and no refused picture shows.
+TEST_F(AlbumPreviewWindowTest, HostileTemplatesAreRefusedOrPlayedToTheEnd) {
+    addPhotos(1);
+    for (const HostileMovie& hostile : HostileMovies(12)) {
+        SCOPED_TRACE(hostile.name.toStdString());
+        const QString package = HostilePackage(work.path(), hostile, 12);
+        ASSERT_FALSE(package.isEmpty());
+        host.messages.clear();
+        dialogs.messages.clear();
+        const TemplateImportResult imported =
+            ImportTemplates(project, {package}, host, [this] { AssignAndFitPhotos(project, host); });
+        form1()->RefreshSummaryLists();
+        if (!hostile.refusal.isEmpty()) {
+            EXPECT_EQ(imported.imported, 0);
+            ASSERT_EQ(imported.errors.size(), 1);
+            EXPECT_TRUE(imported.errors[0].detail.contains(hostile.refusal))
+                << imported.errors[0].detail.toStdString();
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_EQ(project.templateCount, 0);
+            continue;
+        }
+        ASSERT_EQ(project.templateCount, 1);
+        bool red = false;
+        const auto watch = QObject::connect(&movie(), &MoviePlayer::frameChanged, [&] {
+            const QImage shown = movie().currentImage();
+            for (int y = 0; y < shown.height() && !red; y += 4)
+                for (int x = 0; x < shown.width() && !red; x += 4)
+                    red = qRed(shown.pixel(x, y)) > 200 && qGreen(shown.pixel(x, y)) < 60 &&
+                          qBlue(shown.pixel(x, y)) < 60;
+        });
+        play();
+        ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages[0].text.toStdString();
+        EXPECT_TRUE(WaitFor([&] { return !w("Panel5")->isVisible(); }, 60000));
+        QObject::disconnect(watch);
+        expectIdle();
+        EXPECT_FALSE(red);
+        // The next movie takes this one's place.
+        RemoveTemplate(project, 1, host);
+        FinishTemplateRemoval(project, 1);
+        form1()->RefreshSummaryLists();
+    }
 }
 
 } // namespace

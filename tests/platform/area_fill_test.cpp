@@ -347,6 +347,19 @@ TEST(AreaFill, RefusesWhatItCannotBufferAndDrawsNothingForNoArea) {
     std::vector<float> notANumber = card.points;
     notANumber[3] = std::nanf("");
     EXPECT_FALSE(fill.setPath(notANumber.data(), card.elements.data(), card.elements.size(), QTransform()));
+    EXPECT_FALSE(fill.overEdgeBound()); // refused for what it is, not for its size
+
+    // Thousands of wide curves, each flattened into a hundred lines: more edges than a fill takes.
+    TwoPaths zigzag;
+    zigzag.moveTo(0, 100);
+    for (int i = 0; i < 3000; ++i)
+        zigzag.cubicTo(float(i % 300), 0, float(i % 300) + 1, 200, float(i % 300) + 0.5f, 100);
+    zigzag.close();
+    EXPECT_FALSE(
+        fill.setPath(zigzag.points.data(), zigzag.elements.data(), zigzag.elements.size(), QTransform()));
+    EXPECT_TRUE(fill.overEdgeBound());
+    EXPECT_TRUE(fill.setPath(card.points.data(), card.elements.data(), card.elements.size(), QTransform()));
+    EXPECT_FALSE(fill.overEdgeBound());
 
     // A picture turned nearly flat: its inverse map is too large to step through.
     QImage picture(4, 4, QImage::Format_RGB32);

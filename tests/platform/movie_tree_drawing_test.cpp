@@ -361,7 +361,7 @@ TEST(MovieTreeDrawing, WritesEveryPixelOfItsAreaAndNoneBeside) {
             before[1].fill(qRgba(0, 200, 0, 77));
             for (int i = 0; i < 2; ++i) {
                 QImage drawn = before[i].copy();
-                painter.draw(*tree, QSizeF(w, h), drawn, area);
+                ASSERT_TRUE(painter.draw(*tree, QSizeF(w, h), drawn, area));
                 if (i == 0) {
                     before[0] = drawn; // the picture over black, to compare the other with
                     continue;

@@ -2,7 +2,6 @@
 // rendered; the run never dies on one.
 #include "render_fixtures.h"
 #include "support/hostile_movies.h"
-#include "templates/package_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,17 +17,8 @@ TEST(HostileTemplates, TheRenderRefusesOrRendersEach) {
     const QString photo = MakePhoto(work.filePath(QStringLiteral("p.jpg")), 320, 240, QColor(240, 200, 40));
     for (const HostileMovie& movie : HostileMovies(3)) {
         SCOPED_TRACE(movie.name.toStdString());
-        const QString src = work.filePath(movie.name);
-        TemplateSource source;
-        source.name = movie.name;
-        source.durationFrames = 3;
-        source.width = 352;
-        source.height = 288;
-        source.movieFile = WriteText(src + QStringLiteral("/movie.json"), movie.json);
-        source.slots.append({QStringLiteral("zp1.jpg"), QStringLiteral("jpg"), 176, 96});
-        const QString package = work.filePath(movie.name + QStringLiteral(".mpg"));
-        const Result<void> written = WritePackage(source, package, QString());
-        ASSERT_TRUE(written) << written.detail().toStdString();
+        const QString package = HostilePackage(work.path(), movie, 3);
+        ASSERT_FALSE(package.isEmpty());
         const QString out = work.filePath(movie.name + QStringLiteral("-album"));
         const ToolResult r = RunTool(
             kRenderTool,

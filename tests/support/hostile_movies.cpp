@@ -1,11 +1,15 @@
 #include "support/hostile_movies.h"
 
 #include "support/lottie_fixtures.h"
+#include "support/temp_drive.h"
 #include "support/test_photos.h"
+#include "templates/package_writer.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 
@@ -191,6 +195,40 @@ QList<HostileMovie> HostileMovies(int frames) {
                            frames)}),
          {}});
     return movies;
+}
+
+QString TemplateSourceFolder(const QString& dir, const QString& name, const QByteArray& movieJson,
+                             int frames) {
+    const QString src = dir + QLatin1Char('/') + name;
+    TempDrive::writeFile(src + QStringLiteral("/movie.json"), movieJson);
+    const QJsonObject manifest{
+        {"name", name},
+        {"durationFrames", frames},
+        {"frameRate", 25},
+        {"width", kWidth},
+        {"height", kHeight},
+        {"movie", "movie.json"},
+        {"backgrounds", QJsonArray{}},
+        {"songs", QJsonArray{}},
+        {"lyrics", QJsonArray{}},
+        {"slots",
+         QJsonArray{QJsonObject{{"name", "zp1.jpg"}, {"type", "jpg"}, {"width", 176}, {"height", 96}}}}};
+    TempDrive::writeFile(src + QStringLiteral("/template.json"), QJsonDocument(manifest).toJson());
+    return src;
+}
+
+QString HostilePackage(const QString& dir, const HostileMovie& movie, int frames) {
+    const QString src = dir + QLatin1Char('/') + movie.name;
+    QDir().mkpath(src);
+    TemplateSource source;
+    source.name = movie.name;
+    source.durationFrames = frames;
+    source.width = kWidth;
+    source.height = kHeight;
+    source.movieFile = TempDrive::writeFile(src + QStringLiteral("/movie.json"), movie.json);
+    source.slots.append({QStringLiteral("zp1.jpg"), QStringLiteral("jpg"), 176, 96});
+    const QString package = dir + QLatin1Char('/') + movie.name + QStringLiteral(".mpg");
+    return WritePackage(source, package, QString()) ? package : QString();
 }
 
 } // namespace lumivex::test

@@ -21,6 +21,16 @@ struct HostileMovie {
 // The movies at 352 x 288, `frames` frames long.
 QList<HostileMovie> HostileMovies(int frames = 3);
 
+// A packer's source folder dir/<name> for the movie: movie.json and its template.json (352 x 288,
+// `frames` long, one 176 x 96 photo slot "zp1.jpg"); returns the folder.
+QString TemplateSourceFolder(const QString& dir, const QString& name, const QByteArray& movieJson,
+                             int frames);
+
+// The movie as the template package dir/<name>.mpg (352 x 288, `frames` long, one 176 x 96 photo
+// slot), written without the packer's checks as another packer might; returns its path, or an
+// empty string when it cannot be written.
+QString HostilePackage(const QString& dir, const HostileMovie& movie, int frames);
+
 // Whether `json` is small enough to be kept in the fuzz corpus.
 inline bool CorpusSized(const QByteArray& json) {
     return json.size() <= 8192;

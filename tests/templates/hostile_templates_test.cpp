@@ -20,21 +20,7 @@ TEST(HostileTemplates, ThePackerPacksOrRefusesEach) {
     QTemporaryDir tmp;
     for (const HostileMovie& movie : HostileMovies(3)) {
         SCOPED_TRACE(movie.name.toStdString());
-        const QString src = tmp.filePath(movie.name);
-        WriteBytes(src + "/movie.json", movie.json);
-        const QJsonObject manifest{
-            {"name", movie.name},
-            {"durationFrames", 3},
-            {"frameRate", 25},
-            {"width", 352},
-            {"height", 288},
-            {"movie", "movie.json"},
-            {"backgrounds", QJsonArray{}},
-            {"songs", QJsonArray{}},
-            {"lyrics", QJsonArray{}},
-            {"slots",
-             QJsonArray{QJsonObject{{"name", "zp1.jpg"}, {"type", "jpg"}, {"width", 176}, {"height", 96}}}}};
-        WriteBytes(src + "/template.json", QJsonDocument(manifest).toJson());
+        const QString src = TemplateSourceFolder(tmp.path(), movie.name, movie.json, 3);
         const QString package = tmp.filePath(movie.name + ".mpg");
         const ToolResult r = RunTool(kPackTool, {"pack", src, package});
         if (!movie.refusal.isEmpty()) {

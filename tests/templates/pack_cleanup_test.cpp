@@ -1,6 +1,7 @@
 // The packer leaves no temporary folder behind, whatever ends it: a movie beyond the player's
 // bounds (refused, as import would refuse it), or a signal while it renders the preview clip.
 #include "package_fixture.h"
+#include "support/hostile_movies.h"
 #include "support/media_tools.h"
 
 #include <QDirIterator>
@@ -18,24 +19,6 @@ using namespace lumivex;
 using namespace lumivex::test;
 
 namespace {
-
-QString Source(const QString& dir, const QByteArray& movie, int frames) {
-    WriteBytes(dir + "/movie.json", movie);
-    const QJsonObject manifest{
-        {"name", "Clip"},
-        {"durationFrames", frames},
-        {"frameRate", 25},
-        {"width", 352},
-        {"height", 288},
-        {"movie", "movie.json"},
-        {"backgrounds", QJsonArray{}},
-        {"songs", QJsonArray{}},
-        {"lyrics", QJsonArray{}},
-        {"slots",
-         QJsonArray{QJsonObject{{"name", "zp1.jpg"}, {"type", "jpg"}, {"width", 200}, {"height", 150}}}}};
-    WriteBytes(dir + "/template.json", QJsonDocument(manifest).toJson());
-    return dir;
-}
 
 QByteArray ShapeMovie(int frames, const QByteArray& extraShape = {}) {
     return R"({"v":"5.5.2","fr":25,"ip":0,"op":)" + QByteArray::number(frames) +
@@ -84,7 +67,7 @@ TEST(PackCleanup, AHostileMovieIsRefusedAndNothingIsLeftBehind) {
     const QByteArray repeater = R"(,{"ty":"rp","c":{"a":0,"k":1e9},"o":{"a":0,"k":0},"tr":{"ty":"tr",)"
                                 R"("p":{"a":0,"k":[1,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},)"
                                 R"("r":{"a":0,"k":0},"so":{"a":0,"k":100},"eo":{"a":0,"k":100}}})";
-    const QString src = Source(tmp.filePath("src"), ShapeMovie(250, repeater), 250);
+    const QString src = TemplateSourceFolder(tmp.path(), "Clip", ShapeMovie(250, repeater), 250);
     Packer packer(scratch, {"pack", src, tmp.filePath("Clip.mpg")});
     QString err;
     EXPECT_EQ(packer.finish(&err), 1) << err.toStdString();
@@ -98,7 +81,7 @@ TEST(PackCleanup, ASignalWhileTheClipRendersEndsThePackerCleanly) {
     QTemporaryDir tmp;
     const QString scratch = tmp.filePath("scratch");
     QDir().mkpath(scratch);
-    const QString src = Source(tmp.filePath("src"), ShapeMovie(250), 250);
+    const QString src = TemplateSourceFolder(tmp.path(), "Clip", ShapeMovie(250), 250);
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         Packer packer(scratch, {"pack", src, tmp.filePath("Clip.mpg")});
