@@ -5,9 +5,6 @@
 #include "support/media_tools.h"
 #include "templates/package_reader.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
