@@ -340,13 +340,13 @@ struct MoviePlayer::Impl {
             // Another player renders the next frame's tree into the same animation meanwhile.
             std::lock_guard lock(loaded->shared->mutex);
             const LOTLayerNode* shared = loaded->shared->animation->renderTree(frameNo, w, h);
-            if (!shared || !MovieTreePainter::treeSupported(*shared))
+            if (!shared || !MovieTreePainter::treeSupported(*shared, QSizeF(stage)))
                 return libraryFrame();
             tree = &treeCopy.copy(*shared);
         } else {
             rlottie::Animation* own = ownAnimation();
             tree = own ? own->renderTree(frameNo, w, h) : nullptr;
-            if (!tree || !MovieTreePainter::treeSupported(*tree))
+            if (!tree || !MovieTreePainter::treeSupported(*tree, QSizeF(stage)))
                 return libraryFrame();
         }
         return treePainter.draw(*tree, QSizeF(stage), picture, movieRect) || libraryFrame();

@@ -81,7 +81,30 @@ QPainterPath toPath(const float* p, const char* elements, size_t count) {
 // are left to the library: places and sizes in device pixels must fit an int.
 constexpr float kMaxPictureMatrix = 1e7f;
 
-bool nodeSupported(const LOTNode& node, size_t& work) {
+// The stage pixels a path's points span (within the stage, when its size is known): what filling
+// or stroking it may write.
+double spannedPixels(const float* p, size_t values, const QSizeF& stage) {
+    if (values < 2)
+        return 0;
+    float left = p[0], right = p[0], top = p[1], bottom = p[1];
+    for (size_t i = 2; i + 1 < values; i += 2) {
+        left = std::min(left, p[i]);
+        right = std::max(right, p[i]);
+        top = std::min(top, p[i + 1]);
+        bottom = std::max(bottom, p[i + 1]);
+    }
+    if (!stage.isEmpty()) {
+        left = std::max(left, 0.0f);
+        top = std::max(top, 0.0f);
+        right = std::min(right, float(stage.width()));
+        bottom = std::min(bottom, float(stage.height()));
+    }
+    if (!(right > left && bottom > top))
+        return 0;
+    return std::min(double(right - left) * double(bottom - top), 1e12);
+}
+
+bool nodeSupported(const LOTNode& node, size_t& work, const QSizeF& stage) {
     if (node.mImageInfo.data) {
         const auto& m = node.mImageInfo.mMatrix;
         for (const float v : {m.m11, m.m12, m.m21, m.m22, m.m31, m.m32})
@@ -98,6 +121,10 @@ bool nodeSupported(const LOTNode& node, size_t& work) {
     const size_t curves =
         size_t(std::count(node.mPath.elmPtr, node.mPath.elmPtr + node.mPath.elmCount, kCubicTo));
     work += node.mPath.elmCount + curves * MovieTreePainter::kCurveWork;
+    // Thousands of shapes over one another write the frame's pixels thousands of times over.
+    work += size_t(spannedPixels(node.mPath.ptPtr,
+                                 size_t(pathPoints(node.mPath.elmPtr, node.mPath.elmCount)) * 2, stage) /
+                   MovieTreePainter::kPixelsPerWork);
     if (node.mStroke.enable)
         work += node.mPath.elmCount * MovieTreePainter::kStrokeWork;
     if (node.mStroke.enable && node.mStroke.dashArraySize > 0)
@@ -107,7 +134,7 @@ bool nodeSupported(const LOTNode& node, size_t& work) {
     return node.mBrushType == BrushSolid;
 }
 
-bool layerSupported(const LOTLayerNode& layer, bool root, size_t& work) {
+bool layerSupported(const LOTLayerNode& layer, bool root, size_t& work, const QSizeF& stage) {
     if (!layer.mVisible)
         return true; // not drawn at all
     if (layer.mMatte != MatteNone)
@@ -133,12 +160,12 @@ bool layerSupported(const LOTLayerNode& layer, bool root, size_t& work) {
     if (layer.mNodeList.size > 0 && !layer.mNodeList.ptr)
         return false;
     for (size_t i = 0; i < layer.mNodeList.size; ++i)
-        if (!layer.mNodeList.ptr[i] || !nodeSupported(*layer.mNodeList.ptr[i], work))
+        if (!layer.mNodeList.ptr[i] || !nodeSupported(*layer.mNodeList.ptr[i], work, stage))
             return false;
     if (layer.mLayerList.size > 0 && !layer.mLayerList.ptr)
         return false;
     for (size_t i = 0; i < layer.mLayerList.size; ++i)
-        if (!layer.mLayerList.ptr[i] || !layerSupported(*layer.mLayerList.ptr[i], false, work))
+        if (!layer.mLayerList.ptr[i] || !layerSupported(*layer.mLayerList.ptr[i], false, work, stage))
             return false;
     return work <= MovieTreePainter::kMaxTreeWork;
 }
@@ -322,9 +349,9 @@ size_t MovieTreePainter::pathValues(const char* elements, size_t count) {
     return points > 0 ? size_t(points) * 2 : 0;
 }
 
-bool MovieTreePainter::treeSupported(const LOTLayerNode& root) {
+bool MovieTreePainter::treeSupported(const LOTLayerNode& root, const QSizeF& stage) {
     size_t work = 0;
-    return layerSupported(root, true, work);
+    return layerSupported(root, true, work, stage);
 }
 
 DrawnPictureStore::Key DrawnPictureStore::keyOf(const uchar* data, int width, int height) {

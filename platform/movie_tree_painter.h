@@ -82,10 +82,14 @@ class MovieTreePainter {
     // over. The library draws a frame of more (tens of thousands of curves, or a stroke of a
     // thousand points crossing itself all over the frame: seconds a frame in QPainter) in a
     // fraction of the time.
-    static bool treeSupported(const LOTLayerNode& root);
+    // A path also weighs the stage pixels its points span (within `stage`, when given), one for
+    // every kPixelsPerWork: ten thousand copies of a shape are seconds a frame to draw anew, where
+    // the library keeps the picture of a frame that did not change.
+    static bool treeSupported(const LOTLayerNode& root, const QSizeF& stage = {});
     static constexpr size_t kMaxTreeWork = 60000;
     static constexpr size_t kCurveWork = 8;
     static constexpr size_t kStrokeWork = 120;
+    static constexpr size_t kPixelsPerWork = 1024;
 
     // Draws the tree, computed at the movie's stage size, stretched to fill target's `area`, over
     // black; target is ARGB32_Premultiplied. Call treeSupported first.

@@ -354,7 +354,7 @@ TEST(MovieTreeDrawing, WritesEveryPixelOfItsAreaAndNoneBeside) {
         MovieTreePainter painter;
         for (const int frame : {0, total / 3, total / 2, total - 1}) {
             const LOTLayerNode* tree = animation->renderTree(size_t(frame), w, h);
-            ASSERT_TRUE(tree && MovieTreePainter::treeSupported(*tree)) << path.toStdString();
+            ASSERT_TRUE(tree && MovieTreePainter::treeSupported(*tree, QSizeF(w, h))) << path.toStdString();
             QImage before[2] = {QImage(780, 620, QImage::Format_ARGB32_Premultiplied),
                                 QImage(780, 620, QImage::Format_ARGB32_Premultiplied)};
             before[0].fill(Qt::black);
