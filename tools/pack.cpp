@@ -68,7 +68,7 @@ Result<PackageInfo> readValid(const QString& path) {
     if (!read) {
         err() << "导入的模板不正确."
               << "\n"
-              << path << ": " << read.detail() << "\n";
+              << QStringLiteral("模板文件“%1”：%2").arg(path, read.detail()) << "\n";
         err().flush();
     }
     return read;
@@ -122,8 +122,7 @@ bool movieAccepted(const TemplateSource& source) {
     const Result<void> loaded = player.setMovie(source.movieFile);
     if (loaded)
         return true;
-    err() << "lumivex-pack: template " << source.name << ": the movie cannot be played: " << loaded.detail()
-          << "\n";
+    err() << QStringLiteral("lumivex-pack: 模板“%1”的动画无法播放：%2\n").arg(source.name, loaded.detail());
     err().flush();
     return false;
 }
@@ -160,7 +159,7 @@ int pack(const CommandLine& cl, const QStringList& positional) {
         if (rendered)
             preview = clip;
         else if (StopSignal() == 0)
-            err() << "lumivex-pack: no preview clip: " << rendered.detail() << "\n";
+            err() << QStringLiteral("lumivex-pack: 没有做成预览片段：%1\n").arg(rendered.detail());
         err().flush();
     }
     if (StopSignal() != 0) {

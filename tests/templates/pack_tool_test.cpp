@@ -114,7 +114,8 @@ TEST(PackTool, RefusesBadInputWithAReason) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.startsWith("导入的模板不正确.\n")) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("wrong signature")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("“%1”：文件开头的标记不对").arg(pkg)))
+            << r.err.toStdString();
     }
 
     // A slot name outside the code table, and a missing file, stop the packer.
@@ -143,11 +144,17 @@ TEST(PackTool, SaysWhatIsWrongWithAManifestOrPackageItCannotRead) {
         QStringList args;
         QString says;
     } cases[] = {
-        {"array", "[1, 2]", {"pack", src, tmp.path() + "/x.mpg"}, "the manifest is not a JSON object"},
-        {"broken", "{\"name\": ", {"pack", src, tmp.path() + "/x.mpg"}, "at offset"},
-        {"pipe manifest", {}, {"pack", src, tmp.path() + "/x.mpg"}, manifest + " is not a regular file"},
-        {"pipe package", "{}", {"inspect", pipe}, pipe + ": not a regular file"},
-        {"pipe extract", "{}", {"extract", pipe, tmp.path() + "/out"}, pipe + ": not a regular file"},
+        {"array", "[1, 2]", {"pack", src, tmp.path() + "/x.mpg"}, "不是一个 JSON 对象"},
+        {"broken", "{\"name\": ", {"pack", src, tmp.path() + "/x.mpg"}, "不是有效的 JSON"},
+        {"pipe manifest",
+         {},
+         {"pack", src, tmp.path() + "/x.mpg"},
+         QStringLiteral("无法读取“%1”：不是普通文件").arg(manifest)},
+        {"pipe package", "{}", {"inspect", pipe}, QStringLiteral("模板文件“%1”：不是普通文件").arg(pipe)},
+        {"pipe extract",
+         "{}",
+         {"extract", pipe, tmp.path() + "/out"},
+         QStringLiteral("模板文件“%1”：不是普通文件").arg(pipe)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
