@@ -264,7 +264,7 @@ Result<QString> ImageProcessor::writeResampled(const QString& folder, int width,
     const QString target = QDir(folder).filePath(QFileInfo(sourcePath_).fileName());
     QImageWriter writer(target, formatForName(target));
     if (!writer.write(*image))
-        return Error{Error::Kind::Write, target, writer.errorString()};
+        return Error{Error::Kind::Write, target, QStringLiteral("无法保存图片“%1”").arg(target)};
     return target;
 }
 
@@ -282,7 +282,7 @@ Result<void> ImageProcessor::savePicture(const QString& path, const char* format
         image = std::move(flat);
     }
     if (!writer.write(image))
-        return Error{Error::Kind::Write, path, writer.errorString()};
+        return Error{Error::Kind::Write, path, QStringLiteral("无法保存图片“%1”").arg(path)};
     return {};
 }
 
