@@ -74,7 +74,7 @@ class TerminalHost : public JobHost, public RenderLogSink {
         clearBar();
         Print(stderr, QStringLiteral("[%1] %2\n").arg(caption, text));
         if (buttons.size() > 1)
-            Print(stderr, QStringLiteral("  (answered: %1)\n").arg(buttons.first()));
+            Print(stderr, QStringLiteral("  (已自动回答：%1)\n").arg(buttons.first()));
         return 1;
     }
     void logLine(const QString& line) override {
