@@ -1,11 +1,14 @@
 #include "platform/image_processor.h"
 
+#include "platform/system_error_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 
@@ -22,11 +25,11 @@ const bool kAllocationLimitSet = [] {
 // Why a file is not read as a picture: not a regular file, or more pixels than allowed.
 std::optional<Error> refusal(const QString& path, const QImageReader& reader) {
     if (!QFileInfo(path).isFile())
-        return Error{Error::Kind::Read, path, QStringLiteral("not a regular file")};
+        return Error{Error::Kind::Read, path, QStringLiteral("不是普通文件")};
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
         return Error{Error::Kind::Format, path,
-                     QStringLiteral("%1 x %2 pixels, more than %3")
+                     QStringLiteral("图片有 %1 × %2 像素,超过了 %3 像素的上限")
                          .arg(size.width())
                          .arg(size.height())
                          .arg(kMaxPicturePixels)};
@@ -34,10 +37,17 @@ std::optional<Error> refusal(const QString& path, const QImageReader& reader) {
 }
 
 // A reader's failure: the file could not be opened or read, or what it holds is no picture.
-Error readerFailure(const QString& path, const QImageReader& reader, const QString& detail) {
-    const bool unreadable =
-        reader.error() == QImageReader::FileNotFoundError || reader.error() == QImageReader::DeviceError;
-    return Error{unreadable ? Error::Kind::Read : Error::Kind::Format, path, detail};
+// The reader's own text is English, so the kind of failure picks the words.
+Error readerFailure(const QString& path, const QImageReader& reader) {
+    switch (reader.error()) {
+    case QImageReader::FileNotFoundError:
+    case QImageReader::DeviceError:
+        return Error{Error::Kind::Read, path, QStringLiteral("无法读取文件")};
+    case QImageReader::UnsupportedFormatError:
+        return Error{Error::Kind::Format, path, QStringLiteral("不是可以读取的图片")};
+    default:
+        return Error{Error::Kind::Format, path, QStringLiteral("图片已损坏或不完整")};
+    }
 }
 
 bool turnsSideways(const QImageReader& reader) {
@@ -73,7 +83,7 @@ QSize ImageProcessor::PictureSize(const QString& path) {
 
 Result<QImage> ImageProcessor::Decode(const QString& path, QSize size) {
     if (!QFileInfo(path).isFile())
-        return Error{Error::Kind::Read, path, QStringLiteral("not a regular file")};
+        return Error{Error::Kind::Read, path, QStringLiteral("不是普通文件")};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     if (std::optional<Error> why = refusal(path, reader))
@@ -90,12 +100,12 @@ Result<QImage> ImageProcessor::Decode(const QString& path, QSize size) {
     }
     QImage image = reader.read();
     if (image.isNull())
-        return readerFailure(path, reader, reader.errorString());
+        return readerFailure(path, reader);
     if (scale && image.size() != size) {
         const int dpmX = image.dotsPerMeterX(), dpmY = image.dotsPerMeterY();
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (image.isNull())
-            return Error{Error::Kind::Memory, path, QStringLiteral("out of memory")};
+            return Error{Error::Kind::Memory, path, SystemErrorText(ENOMEM)};
         image.setDotsPerMeterX(dpmX);
         image.setDotsPerMeterY(dpmY);
     }
@@ -163,13 +173,13 @@ Result<void> ImageProcessor::load(const QString& path) {
     pixelSize_ = QSize();
     displayed_ = QSize();
     if (!QFileInfo(path).isFile())
-        return Error{Error::Kind::Read, path, QStringLiteral("not a regular file")};
+        return Error{Error::Kind::Read, path, QStringLiteral("不是普通文件")};
     QImageReader reader(path);
     if (std::optional<Error> why = refusal(path, reader))
         return std::move(*why);
     if (!reader.canRead())
-        return readerFailure(path, reader, QStringLiteral("not a readable picture"));
-    return readerFailure(path, reader, reader.errorString());
+        return Error{Error::Kind::Format, path, QStringLiteral("不是可以读取的图片")};
+    return readerFailure(path, reader);
 }
 
 void ImageProcessor::setPicture(const QImage& picture) {
@@ -185,7 +195,7 @@ void ImageProcessor::fit() {
 
 Result<void> ImageProcessor::ensurePicture(QSize size) {
     if (!isLoaded())
-        return Error{Error::Kind::Argument, path_, QStringLiteral("no picture loaded")};
+        return Error{Error::Kind::Argument, path_, QStringLiteral("没有载入图片")};
     if (!picture_.isNull() && picture_.size() == size)
         return {};
     if (path_.isEmpty()) { // made in memory: scale what we have
@@ -224,17 +234,17 @@ Result<void> ImageProcessor::openResampleSource(const QString& path) {
     sourcePath_ = path;
     if (PictureSize(path).isEmpty())
         return Error{QFileInfo(path).isFile() ? Error::Kind::Format : Error::Kind::Read, path,
-                     QStringLiteral("not a readable picture")};
+                     QStringLiteral("不是可以读取的图片")};
     return {};
 }
 
 Result<QImage> ImageProcessor::resampled(int width, int height) {
     const QSize size(width, height);
     if (sourcePath_.isEmpty())
-        return Error{Error::Kind::Argument, {}, QStringLiteral("no resample source")};
+        return Error{Error::Kind::Argument, {}, QStringLiteral("没有要缩放的图片")};
     if (size.isEmpty())
         return Error{Error::Kind::Argument, sourcePath_,
-                     QStringLiteral("no picture of %1 x %2 pixels").arg(width).arg(height)};
+                     QStringLiteral("图片不能缩放成 %1 × %2 像素").arg(width).arg(height)};
     if (!source_.isNull() && source_.size() == size)
         return source_;
     // The same file already decoded at this size as the loaded picture.
@@ -254,7 +264,7 @@ Result<QString> ImageProcessor::writeResampled(const QString& folder, int width,
     const QString target = QDir(folder).filePath(QFileInfo(sourcePath_).fileName());
     QImageWriter writer(target, formatForName(target));
     if (!writer.write(*image))
-        return Error{Error::Kind::Write, target, writer.errorString()};
+        return Error{Error::Kind::Write, target, QStringLiteral("无法保存图片“%1”").arg(target)};
     return target;
 }
 
@@ -272,7 +282,7 @@ Result<void> ImageProcessor::savePicture(const QString& path, const char* format
         image = std::move(flat);
     }
     if (!writer.write(image))
-        return Error{Error::Kind::Write, path, writer.errorString()};
+        return Error{Error::Kind::Write, path, QStringLiteral("无法保存图片“%1”").arg(path)};
     return {};
 }
 

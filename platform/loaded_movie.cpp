@@ -61,8 +61,7 @@ Result<std::shared_ptr<LoadedMovie>> LoadMovie(const QByteArray& json, const QSt
         },
         &treeJson);
     if (!prepared)
-        return Error{
-            prepared.error().kind, {}, QStringLiteral("not a valid movie (%1)").arg(prepared.detail())};
+        return Error{prepared.error().kind, {}, QStringLiteral("不是有效的动画：%1").arg(prepared.detail())};
     static std::atomic<quint64> loadCounter{0};
     auto loaded = std::make_shared<LoadedMovie>();
     loaded->json = std::move(*prepared);

@@ -110,7 +110,7 @@ int MclGetError(MclHandle handle) {
     return handle ? handle->error : kMclErrorSource;
 }
 std::string MclGetErrorStr(MclHandle handle) {
-    return handle ? handle->errorText : std::string("No conversion");
+    return handle ? handle->errorText : std::string("没有进行中的转换");
 }
 bool MclGetOutputEnded(MclHandle handle) {
     return handle && handle->outputEnded;

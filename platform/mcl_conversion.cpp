@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 
 namespace lumivex {
 
@@ -23,12 +24,14 @@ Result<MclPicture> Settled(const std::shared_future<MclPicture>& pending) {
     try {
         MclPicture picture = pending.get();
         if (picture.isNull())
-            return failed("nothing was drawn");
+            return failed("画面没有画出来");
         return picture;
+    } catch (const std::bad_alloc&) {
+        return failed("绘制画面时内存不足");
     } catch (const std::exception& e) {
-        return failed(e.what());
+        return failed((std::string("绘制画面时出错：") + e.what()).c_str());
     } catch (...) {
-        return failed("drawing failed");
+        return failed("绘制画面时出错");
     }
 }
 
@@ -283,6 +286,9 @@ int MclConvert(MclHandle handle) {
         "制作“" + (c.videoFileName.empty() ? c.audioFileName : c.videoFileName) + "”时出错";
     try {
         ConvertRun(c).run();
+    } catch (const std::bad_alloc&) {
+        c.error = kMclErrorSource;
+        c.errorText = failed + "：内存不足";
     } catch (const std::exception& e) {
         c.error = kMclErrorSource;
         c.errorText = failed + "：" + e.what();

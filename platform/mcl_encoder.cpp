@@ -21,6 +21,7 @@ extern "C" {
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace lumivex {
@@ -321,6 +322,9 @@ bool MclEncoder::Impl::process(Item& item) {
         if (item.pending.valid()) {
             try {
                 item.picture = item.pending.get();
+            } catch (const std::bad_alloc&) {
+                setError(Error::Kind::Picture, "无法绘制画面：内存不足");
+                return false;
             } catch (const std::exception& e) {
                 setError(Error::Kind::Picture, std::string("无法绘制画面：") + e.what());
                 return false;
@@ -375,6 +379,8 @@ void MclEncoder::Impl::run() {
             ok = encode(video.get(), videoStream, nullptr);
         if (ok && audio)
             encode(audio.get(), audioStream, nullptr);
+    } catch (const std::bad_alloc&) {
+        setError(Error::Kind::Memory, "编码出错：内存不足");
     } catch (const std::exception& e) {
         setError(Error::Kind::Codec, std::string("编码出错：") + e.what());
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "platform/mcl_output_file.h"
 
+#include "platform/system_error_text.h"
+
 extern "C" {
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
@@ -50,10 +52,9 @@ Result<std::unique_ptr<MclOutputFile>> MclOutputFile::open(const std::string& pa
     std::unique_ptr<MclOutputFile> f(new MclOutputFile());
     f->fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (f->fd_ < 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        return Error{
-            Error::Kind::Write, QString::fromStdString(path),
-            QStringLiteral("Cannot write output file: %1 (%2)").arg(QString::fromStdString(path), why)};
+        const QString why = SystemErrorText(errno);
+        return Error{Error::Kind::Write, QString::fromStdString(path),
+                     QStringLiteral("无法写入输出文件“%1”：%2").arg(QString::fromStdString(path), why)};
     }
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
     if (buffer)
@@ -61,7 +62,10 @@ Result<std::unique_ptr<MclOutputFile>> MclOutputFile::open(const std::string& pa
                                     &MclOutputFile::seek);
     if (!f->io_) {
         av_free(buffer);
-        return Error{Error::Kind::Memory, {}, QStringLiteral("Out of memory")};
+        return Error{Error::Kind::Memory,
+                     {},
+                     QStringLiteral("无法写入输出文件“%1”：%2")
+                         .arg(QString::fromStdString(path), SystemErrorText(ENOMEM))};
     }
     f->reserveFd_ = OpenHiddenFile(FolderOf(path));
     f->keepSpaceFor(0);

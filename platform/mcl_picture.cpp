@@ -1,5 +1,7 @@
 #include "platform/mcl_picture.h"
 
+#include "platform/system_error_text.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
@@ -72,7 +74,8 @@ bool MclPictureReader::readBmp(const QByteArray& bytes, QImage& picture) {
 Result<QImage> MclPictureReader::read(const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
-        return Error{Error::Kind::Picture, file.fileName(), file.errorString()};
+        return Error{Error::Kind::Picture, file.fileName(),
+                     QStringLiteral("无法读取画面文件“%1”：%2").arg(file.fileName(), FileErrorText(file))};
     const QByteArray bytes = file.readAll();
     QImage picture;
     if (bytes.startsWith("BM") && readBmp(bytes, picture))
@@ -82,7 +85,8 @@ Result<QImage> MclPictureReader::read(const std::string& path) {
     QImageReader reader(&buffer);
     if (reader.read(&picture))
         return picture;
-    return Error{Error::Kind::Picture, file.fileName(), reader.errorString()};
+    return Error{Error::Kind::Picture, file.fileName(),
+                 QStringLiteral("画面文件“%1”不是可以读取的图片").arg(file.fileName())};
 }
 
 } // namespace lumivex

@@ -245,12 +245,12 @@ class WorkCounter {
 
     double layers(const QJsonArray& list, int depth) {
         if (depth > kMaxMovieDepth)
-            return refuse(QStringLiteral("precompositions nest deeper than %1").arg(kMaxMovieDepth));
+            return refuse(QStringLiteral("预合成嵌套超过 %1 层").arg(kMaxMovieDepth));
         double total = 0;
         for (const QJsonValue& v : list) {
             total += layer(v.toObject(), depth);
             if (total > kMaxMovieWork)
-                return refuse(QStringLiteral("more work than a movie may ask for (layers, shapes, copies)"));
+                return refuse(QStringLiteral("动画要求的绘制工作量太大(图层、形状、复制)"));
         }
         return total;
     }
@@ -265,7 +265,7 @@ class WorkCounter {
             const auto asset = precomps_.constFind(ref);
             if (asset != precomps_.constEnd()) {
                 if (open_.contains(ref))
-                    return refuse(QStringLiteral("precomposition \"%1\" contains itself").arg(ref));
+                    return refuse(QStringLiteral("预合成“%1”包含了它自己").arg(ref));
                 auto known = weights_.constFind(ref);
                 if (known == weights_.constEnd()) {
                     open_.insert(ref);
@@ -281,7 +281,7 @@ class WorkCounter {
 
     double shapes(const QJsonArray& items, int depth) {
         if (depth > kMaxMovieDepth * 4)
-            return refuse(QStringLiteral("shape groups nest too deep"));
+            return refuse(QStringLiteral("形状组嵌套太深"));
         double total = 0;
         for (const QJsonValue& v : items) {
             const QJsonObject item = v.toObject();
@@ -292,8 +292,7 @@ class WorkCounter {
                 // A repeater copies everything above it in its group.
                 const double copies = MaxValue(item.value(QLatin1String("c")));
                 if (copies > kMaxRepeaterCopies)
-                    return refuse(
-                        QStringLiteral("a repeater asks for more than %1 copies").arg(kMaxRepeaterCopies));
+                    return refuse(QStringLiteral("复制器要求超过 %1 个副本").arg(kMaxRepeaterCopies));
                 total = total * std::max(copies, 1.0) + 1;
             } else if (type == QLatin1String("sh")) {
                 total += 1 + PathPoints(item.value(QLatin1String("ks")));
@@ -303,7 +302,7 @@ class WorkCounter {
                 total += 1;
             }
             if (total > kMaxMovieWork)
-                return refuse(QStringLiteral("more work than a movie may ask for (layers, shapes, copies)"));
+                return refuse(QStringLiteral("动画要求的绘制工作量太大(图层、形状、复制)"));
         }
         return total;
     }
@@ -359,8 +358,7 @@ Result<void> CheckImages(QJsonObject& root, const QString& resourceFolder) {
         number(asset, "w", dw);
         number(asset, "h", dh);
         if (dw > kMaxStage || dh > kMaxStage || dw < 0 || dh < 0)
-            return notAMovie(
-                QStringLiteral("picture \"%1\" declares a size beyond %2 pixels").arg(id).arg(kMaxStage));
+            return notAMovie(QStringLiteral("图片“%1”声明的大小超过 %2 像素").arg(id).arg(kMaxStage));
         qint64 count = -1;
         if (asset.value(QLatin1String("e")).toInt(0) != 0) {
             // Embedded: rlottie decodes "data:...;base64,<data>" only.
@@ -384,21 +382,19 @@ Result<void> CheckImages(QJsonObject& root, const QString& resourceFolder) {
             const QString real = info.exists() ? info.canonicalFilePath() : path;
             const QString inside = info.exists() ? realFolder : folder;
             if (relative.startsWith(QLatin1Char('/')) || !real.startsWith(inside + QLatin1Char('/')))
-                return notAMovie(QStringLiteral("picture \"%1\" lies outside the movie's folder").arg(id));
+                return notAMovie(QStringLiteral("图片“%1”在动画所在的文件夹之外").arg(id));
             if (info.exists()) {
                 QImageReader reader(real);
                 count = PicturePixels(reader);
                 if (count < 0 && info.isFile() && info.size() > 0)
-                    return Error{Error::Kind::Picture, real,
-                                 QStringLiteral("picture \"%1\" cannot be read").arg(id)};
+                    return Error{Error::Kind::Picture, real, QStringLiteral("图片“%1”无法读取").arg(id)};
             }
             if (count < 0)
                 count = qint64(dw) * qint64(dh); // still to come (a slot's photo): as declared
         }
         pixels += std::max(count, qint64(dw) * qint64(dh));
         if (pixels > kMaxMovieImagePixels)
-            return notAMovie(
-                QStringLiteral("the pictures hold more than %1 pixels in all").arg(kMaxMovieImagePixels));
+            return notAMovie(QStringLiteral("图片合计超过 %1 像素").arg(kMaxMovieImagePixels));
     }
     if (blanked)
         root.insert(QLatin1String("assets"), assets);
@@ -411,36 +407,35 @@ Result<QByteArray> PrepareMovieJson(const QByteArray& json, const MovieEdit& edi
                                     const QString& resourceFolder, const MovieVariant& variant,
                                     QByteArray* variantJson) {
     if (json.isEmpty())
-        return notAMovie(QStringLiteral("empty file"));
+        return notAMovie(QStringLiteral("文件是空的"));
     if (json.size() > kMaxMovieBytes)
-        return notAMovie(QStringLiteral("file too large"));
+        return notAMovie(QStringLiteral("文件太大"));
     // rlottie compares keys as C strings: "shapes\0x" is "shapes" to it but not to these checks.
     if (json.contains('\0') || json.contains("\\u0000"))
-        return notAMovie(QStringLiteral("NUL character in the file"));
+        return notAMovie(QStringLiteral("文件里有空字符(NUL)"));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        return notAMovie(
-            QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset));
+        return notAMovie(QStringLiteral("不是有效的 JSON(第 %1 字节附近有错)").arg(error.offset));
     if (!doc.isObject())
-        return notAMovie(QStringLiteral("not a JSON object"));
+        return notAMovie(QStringLiteral("不是一个 JSON 对象"));
     QJsonObject root = doc.object();
     double w = 0, h = 0, fr = 0, ip = 0, op = 0;
     if (!number(root, "w", w) || !number(root, "h", h) || w < 1 || h < 1 || w > kMaxStage || h > kMaxStage)
-        return notAMovie(QStringLiteral("no usable stage size \"w\", \"h\""));
+        return notAMovie(QStringLiteral("没有可用的画面大小 \"w\"、\"h\""));
     if (!number(root, "fr", fr) || fr <= 0 || fr > kMaxRate)
-        return notAMovie(QStringLiteral("no usable frame rate \"fr\""));
+        return notAMovie(QStringLiteral("没有可用的帧率 \"fr\""));
     if (!number(root, "ip", ip) || !number(root, "op", op) || op - ip < 1 || op - ip > kMaxMovieFrames)
-        return notAMovie(QStringLiteral("no usable frame range \"ip\", \"op\""));
+        return notAMovie(QStringLiteral("没有可用的帧范围 \"ip\"、\"op\""));
     if (!root.value(QLatin1String("layers")).isArray())
-        return notAMovie(QStringLiteral("no layer list \"layers\""));
+        return notAMovie(QStringLiteral("没有图层列表 \"layers\""));
     const QJsonValue assets = root.value(QLatin1String("assets"));
     if (!assets.isUndefined() && !assets.isArray())
-        return notAMovie(QStringLiteral("\"assets\" is not a list"));
+        return notAMovie(QStringLiteral("\"assets\" 不是列表"));
     // Bounded before anything reads a picture or rlottie builds the movie.
     QString why;
     if (WorkCounter(root).movie(root, why) > kMaxMovieWork || !why.isEmpty())
-        return notAMovie(why.isEmpty() ? QStringLiteral("more work than a movie may ask for") : why);
+        return notAMovie(why.isEmpty() ? QStringLiteral("动画要求的绘制工作量太大") : why);
     if (Result<void> images = CheckImages(root, resourceFolder); !images)
         return images.error();
     QByteArray out;

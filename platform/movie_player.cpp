@@ -5,6 +5,7 @@
 #include "platform/lyric_line_painter.h"
 #include "platform/movie_tree_painter.h"
 #include "platform/stage_fit.h"
+#include "platform/system_error_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +15,12 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <malloc.h>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <rlottie.h>
 #include <rlottiecommon.h>
@@ -146,9 +149,7 @@ struct MoviePlayer::Impl {
             read = built.get();
         }
         if (!read)
-            return Error{Error::Kind::Format,
-                         {},
-                         QStringLiteral("not a valid movie (the Lottie data could not be read)")};
+            return Error{Error::Kind::Format, {}, QStringLiteral("不是有效的动画(Lottie 数据无法读取)")};
         size_t w = 0, h = 0;
         read->size(w, h);
         const size_t frames = read->totalFrame();
@@ -156,8 +157,7 @@ struct MoviePlayer::Impl {
         if (sharedLock)
             sharedLock.unlock();
         if (w == 0 || h == 0 || frames == 0 || !(frameRate > 0))
-            return Error{
-                Error::Kind::Format, {}, QStringLiteral("not a valid movie (empty stage or no frames)")};
+            return Error{Error::Kind::Format, {}, QStringLiteral("不是有效的动画(画面大小为 0 或没有帧)")};
         animation = std::move(built);
         cached = cache;
         sharing = share;
@@ -253,11 +253,14 @@ struct MoviePlayer::Impl {
         failure.clear();
         try {
             draw(movieRect);
-        } catch (const std::exception& e) {
+        } catch (const std::bad_alloc&) {
             // Out of memory on a movie beyond what its checks weighed: black, and the caller told.
-            failure = QStringLiteral("frame %1 could not be drawn (%2)")
-                          .arg(frame)
-                          .arg(QString::fromLocal8Bit(e.what()));
+            failure = QStringLiteral("第 %1 帧无法绘制：%2").arg(frame).arg(SystemErrorText(ENOMEM));
+            qWarning("%s: %s", qPrintable(path.isEmpty() ? QStringLiteral("movie") : path),
+                     qPrintable(failure));
+            picture.fill(Qt::black);
+        } catch (const std::exception& e) {
+            failure = QStringLiteral("第 %1 帧无法绘制(%2)").arg(frame).arg(QString::fromLocal8Bit(e.what()));
             qWarning("%s: %s", qPrintable(path.isEmpty() ? QStringLiteral("movie") : path),
                      qPrintable(failure));
             picture.fill(Qt::black);
@@ -405,14 +408,15 @@ Result<void> MoviePlayer::setMovie(const QString& path) {
         d->path = path;
         Q_EMIT pictureChanged();
         return Error{Error::Kind::Read, path,
-                     QStringLiteral("Cannot open movie file %1: %2").arg(path, file.errorString())};
+                     QStringLiteral("无法打开动画文件“%1”：%2").arg(path, FileErrorText(file))};
     }
     d->loadingPath = path;
     const Result<void> loaded = setMovieData(file.readAll(), QFileInfo(path).absolutePath());
     d->loadingPath.clear();
     d->path = path;
     if (!loaded)
-        return Error{loaded.error().kind, path, QStringLiteral("%1: %2").arg(path, loaded.detail())};
+        return Error{loaded.error().kind, path,
+                     QStringLiteral("动画文件“%1”：%2").arg(path, loaded.detail())};
     return {};
 }
 
@@ -445,11 +449,12 @@ Result<void> MoviePlayer::setMovie(std::shared_ptr<const LoadedMovie> loaded) {
     d->clearMovie();
     d->path.clear();
     if (!loaded)
-        return Error{Error::Kind::Argument, {}, QStringLiteral("no movie to show")};
+        return Error{Error::Kind::Argument, {}, QStringLiteral("没有要显示的动画")};
     const QString path = loaded->path;
     // Cached: the load's model comes from the library's cache when its first player kept it.
     if (Result<void> installed = d->install(std::move(loaded), true, true); !installed)
-        return Error{installed.error().kind, path, QStringLiteral("%1: %2").arg(path, installed.detail())};
+        return Error{installed.error().kind, path,
+                     QStringLiteral("动画文件“%1”：%2").arg(path, installed.detail())};
     d->path = path;
     Q_EMIT pictureChanged();
     return {};

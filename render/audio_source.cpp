@@ -23,7 +23,7 @@ void FillAudioList(RenderSession& s) {
             continue;
         p.currentSongIndex = n;
         CutOutTemplateItem(
-            s, {p.form7.suiListView2, selection, p.yinyue_suiListView, rel::kSongCache, "song"}, n);
+            s, {p.form7.suiListView2, selection, p.yinyue_suiListView, rel::kSongCache, "歌曲"}, n);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "model/job_host.h"
 #include "model/project.h"
 #include "platform/mcl.h"
+#include "platform/system_error_text.h"
 #include "render/disc_tools.h"
 #include "render/render_job.h"
 #include "render/render_limits.h"
@@ -174,7 +175,7 @@ bool Authoring::writeFile(const QString& path, const QByteArray& bytes) {
     return freeBytes(folder_) < (1 << 20)
                ? diskFull(bytes.size())
                : fail(Error::Kind::Write, QStringLiteral("不能写入文件 %1:%2")
-                                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                              .arg(QDir::toNativeSeparators(path), FileErrorText(file)));
 }
 
 // The menu still as a short MPEG of the album's standard (with its silent sound, as some
@@ -444,8 +445,8 @@ DiscResult Authoring::run() {
             if (freeBytes(folder_) < (1 << 20))
                 diskFull(64 << 20);
             else
-                fail(Error::Kind::Write, QStringLiteral("不能在 %1 建立工作文件夹:%2")
-                                             .arg(QDir::toNativeSeparators(folder_), work_->errorString()));
+                fail(Error::Kind::Write,
+                     QStringLiteral("不能在 %1 建立工作文件夹。").arg(QDir::toNativeSeparators(folder_)));
         } else
             done = job_.format == QLatin1String("DVD") ? dvd() : cd();
     }

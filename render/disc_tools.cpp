@@ -50,7 +50,7 @@ DiscToolOutcome RunDiscTool(const DiscToolRun& run, const std::function<void(con
     DiscToolOutcome outcome;
     const QString path = QStandardPaths::findExecutable(run.program);
     if (path.isEmpty()) {
-        outcome.lastLines << QStringLiteral("%1: not found").arg(run.program);
+        outcome.lastLines << QStringLiteral("%1：找不到程序").arg(run.program);
         return outcome;
     }
     QProcess process;

@@ -26,12 +26,12 @@ void PrepareLyric(RenderSession& s) {
         return;
     const QString kind = selection.subItem(i, MediaFileColumn::Kind);
     if (kind == kKindInPackage)
-        CutOutTemplateItem(s, {p.form8.suiListView2, selection, p.lrc_suiListView, rel::kLyricCache, "lyric"},
+        CutOutTemplateItem(s, {p.form8.suiListView2, selection, p.lrc_suiListView, rel::kLyricCache, "歌词"},
                            i);
     if (kind == kKindInPackage || kind == kKindFile) {
         if (const Result<void> read = ParseLrcFile(p, i); !read)
-            s.lstProgress.append(QStringLiteral("Error: cannot read the lyric file %1: %2")
-                                     .arg(selection.caption(i), read.detail()));
+            s.lstProgress.append(
+                QStringLiteral("错误：无法读取歌词文件“%1”：%2").arg(selection.caption(i), read.detail()));
     }
 }
 

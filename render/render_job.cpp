@@ -189,7 +189,7 @@ RenderJob::Result RenderJob::run(const QString& formatWord, const QString& chose
         chosenFile.compare(format->extension, Qt::CaseInsensitive) == 0) {
         result.error =
             Error{Error::Kind::Argument, result.outputPath,
-                  QStringLiteral("The output name %1 has no file name; choose a file name.").arg(chosenName)};
+                  QStringLiteral("输出名称“%1”里没有文件名,请给相册取一个文件名。").arg(chosenName)};
         return result;
     }
     if (const QString problem = RenderSizeProblem(p, formatWord, lines); !problem.isEmpty()) {

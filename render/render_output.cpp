@@ -2,6 +2,7 @@
 
 #include "model/project.h"
 #include "model/table_columns.h"
+#include "platform/system_error_text.h"
 #include "storage/paths.h"
 
 #include <QDir>
@@ -79,19 +80,19 @@ Result<QString> ReserveUnfinishedPath(const QString& outputPath) {
             return path;
         if (!QFileInfo::exists(path))
             return Error{Error::Kind::Write, path,
-                         QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
+                         QStringLiteral("无法写入“%1”：%2").arg(path, FileErrorText(file))};
     }
     return Error{Error::Kind::Write, outputPath,
-                 QStringLiteral("Cannot find a free name beside %1").arg(outputPath)};
+                 QStringLiteral("在“%1”旁边找不到可用的文件名").arg(outputPath)};
 }
 
 Result<void> MoveIntoPlace(const QString& unfinishedPath, const QString& outputPath) {
     if (std::rename(QFile::encodeName(unfinishedPath).constData(),
                     QFile::encodeName(outputPath).constData()) == 0)
         return {};
-    return Error{Error::Kind::Write, outputPath,
-                 QStringLiteral("Cannot rename %1 to %2: %3")
-                     .arg(unfinishedPath, outputPath, QString::fromLocal8Bit(std::strerror(errno)))};
+    return Error{
+        Error::Kind::Write, outputPath,
+        QStringLiteral("无法把“%1”改名为“%2”：%3").arg(unfinishedPath, outputPath, SystemErrorText(errno))};
 }
 
 } // namespace lumivex

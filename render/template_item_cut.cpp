@@ -12,13 +12,13 @@ namespace lumivex {
 
 void CutOutTemplateItem(RenderSession& s, const TemplateItemLists& lists, int row) {
     Project& p = s.project;
-    const QString what = QString::fromLatin1(lists.what);
+    const QString what = QString::fromUtf8(lists.what);
     if (row >= lists.used.count())
         return;
     const QString name = lists.used.subItem(row, InUseColumn::Name),
                   type = lists.used.subItem(row, InUseColumn::Type);
     if (!IsSafeFileName(name + QLatin1Char('.') + type)) {
-        s.lstProgress.append(QStringLiteral("Error: unsafe %1 name %2").arg(what, name));
+        s.lstProgress.append(QStringLiteral("错误：%1名“%2”不安全").arg(what, name));
         return;
     }
     const QString target =
@@ -29,7 +29,7 @@ void CutOutTemplateItem(RenderSession& s, const TemplateItemLists& lists, int ro
     const int itemRow = lists.selection.subItemInt(row, MediaFileColumn::ItemRow);
     if (templateRow < 0 || templateRow >= p.moban_suiListView.count() || itemRow < 0 ||
         itemRow >= lists.packageItems.count()) {
-        s.lstProgress.append(QStringLiteral("Error: %1 %2 names no template %1.").arg(what, name));
+        s.lstProgress.append(QStringLiteral("错误：%1“%2”没有对应的模板。").arg(what, name));
         return;
     }
     const QString package = p.moban_suiListView.subItem(templateRow, TemplateColumn::PackagePath);
@@ -38,7 +38,7 @@ void CutOutTemplateItem(RenderSession& s, const TemplateItemLists& lists, int ro
                         lists.packageItems.subItem(itemRow, PackageItemColumn::Size).toLongLong(), target);
     if (!cut)
         s.lstProgress.append(
-            QStringLiteral("Error: cannot cut %1 %2 out of %3: %4").arg(what, name, package, cut.detail()));
+            QStringLiteral("错误：无法从“%3”取出%1“%2”：%4").arg(what, name, package, cut.detail()));
     s.processEvents();
 }
 

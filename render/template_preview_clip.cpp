@@ -72,7 +72,7 @@ Result<void> RenderPreviewClip(const TemplateSource& source, const QString& clip
     const auto fail = [&](const QString& why) { return Error{Error::Kind::Write, clipPath, why}; };
     QTemporaryDir tmp;
     if (!tmp.isValid())
-        return fail(QStringLiteral("cannot make a temporary folder"));
+        return fail(QStringLiteral("无法建立临时文件夹"));
     const QString package = tmp.path() + QStringLiteral("/template.mpg");
     if (Result<void> written = WritePackage(source, package, QString()); !written)
         return written;
@@ -90,14 +90,13 @@ Result<void> RenderPreviewClip(const TemplateSource& source, const QString& clip
     host.stopRequested = stopRequested;
     const TemplateImportResult imported = ImportTemplates(project, {package}, host);
     if (project.moban_suiListView.count() != 1)
-        return fail(QStringLiteral("the template cannot be imported (%1)")
-                        .arg(imported.details().join(QStringLiteral("; "))));
+        return fail(QStringLiteral("模板无法导入：%1").arg(imported.details().join(QStringLiteral("；"))));
     QStringList photos;
     int number = 0;
     for (const TemplateSource::Slot& slot : source.slots) {
         const QString photo = WritePlaceholder(tmp.path(), ++number, slot);
         if (photo.isEmpty())
-            return fail(QStringLiteral("cannot write a placeholder photo"));
+            return fail(QStringLiteral("无法写入预览用的示例照片"));
         photos << photo;
     }
     ImportPhotos(project, photos, host);
@@ -111,11 +110,11 @@ Result<void> RenderPreviewClip(const TemplateSource& source, const QString& clip
     const RenderJob::Result result = job.run(QStringLiteral("VCD"), clipPath);
     host.stop = nullptr;
     if (result.stopped)
-        return fail(QStringLiteral("stopped"));
+        return fail(QStringLiteral("制作已停止"));
     if (!result.ok())
         return *result.error;
     if (result.outputPath != clipPath)
-        return fail(QStringLiteral("unexpected clip name %1").arg(result.outputPath));
+        return fail(QStringLiteral("预览片段写成了“%1”,不是“%2”").arg(result.outputPath, clipPath));
     return {};
 }
 

@@ -27,7 +27,7 @@ Result<void> copyTree(const QString& from, const QString& to) {
         const QString dst = to + QDir(from).relativeFilePath(src);
         if (it.fileInfo().isDir()) {
             if (!QDir().mkpath(dst))
-                return Error{Error::Kind::Write, dst, QStringLiteral("Cannot create the folder %1").arg(dst)};
+                return Error{Error::Kind::Write, dst, QStringLiteral("无法建立文件夹“%1”").arg(dst)};
             continue;
         }
         if (QFileInfo::exists(dst)) {
@@ -37,7 +37,7 @@ Result<void> copyTree(const QString& from, const QString& to) {
         }
         QDir().mkpath(QFileInfo(dst).path());
         if (!QFile::copy(src, dst))
-            return Error{Error::Kind::Write, dst, QStringLiteral("Cannot copy %1 to %2").arg(src, dst)};
+            return Error{Error::Kind::Write, dst, QStringLiteral("无法把“%1”复制到“%2”").arg(src, dst)};
     }
     return {};
 }
@@ -48,7 +48,7 @@ Result<QString> InstallDataTree(const QString& drive, const QString& sourceRoot,
                                 const QString& programFolder) {
     const QString dataRoot = FindInstance(drive).dataRoot;
     const auto cannotCreate = [](const QString& folder) {
-        return Error{Error::Kind::Write, folder, QStringLiteral("Cannot create the folder %1").arg(folder)};
+        return Error{Error::Kind::Write, folder, QStringLiteral("无法建立文件夹“%1”").arg(folder)};
     };
     const char* supplied[] = {rel::kDataFolder,   rel::kFrameFolder,   rel::kThumbFolder,
                               rel::kTemplateRoot, "vardex/vaxo/n_c_2", "vardex/vaxo/l_s_2"};
@@ -59,7 +59,7 @@ Result<QString> InstallDataTree(const QString& drive, const QString& sourceRoot,
     if (!sourceRoot.isEmpty()) {
         if (!QFileInfo(sourceRoot).isDir())
             return Error{Error::Kind::Read, sourceRoot,
-                         QStringLiteral("The data source folder %1 is missing").arg(sourceRoot)};
+                         QStringLiteral("找不到程序数据的来源文件夹“%1”").arg(sourceRoot)};
         if (Result<void> copied = copyTree(QDir(sourceRoot).absolutePath() + QLatin1Char('/'), dataRoot);
             !copied)
             return copied.error();

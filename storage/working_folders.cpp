@@ -4,7 +4,6 @@
 #include "storage/data_root_lock.h"
 #include "storage/paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -65,8 +64,7 @@ Result<void> CleanWorkingFolders(const QString& dataRoot) {
     const QString templates = dataRoot + QString::fromLatin1(rel::kTemplateRoot);
     DeleteFolderTree(templates);
     if (!QDir().mkpath(templates))
-        return Error{Error::Kind::Write, templates,
-                     QCoreApplication::translate("lumivex", "Cannot create the folder %1").arg(templates)};
+        return Error{Error::Kind::Write, templates, QStringLiteral("无法建立文件夹“%1”").arg(templates)};
     return {};
 }
 

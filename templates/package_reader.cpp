@@ -1,5 +1,6 @@
 #include "templates/package_reader.h"
 
+#include "platform/system_error_text.h"
 #include "storage/paths.h"
 #include "templates/package_format.h"
 
@@ -15,7 +16,7 @@ namespace pf = package_format;
 
 namespace {
 
-const QString kTooFewFields = QStringLiteral("fewer fields than the counts announce");
+const QString kTooFewFields = QStringLiteral("目录里的项目比它声明的数目少");
 
 // Walks the fields in directory order; every read checks that the field exists
 // and, for numbers, that it decodes to a decimal number. The first failure is kept.
@@ -45,7 +46,7 @@ class FieldWalker {
             !text->isEmpty() && text->size() <= 18 &&
             std::all_of(text->begin(), text->end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
         if (!digits)
-            return fail(QStringLiteral("field %1 is not a number").arg(index));
+            return fail(QStringLiteral("目录第 %1 项不是数字").arg(index));
         *value = text->toLongLong();
         return text;
     }
@@ -77,7 +78,7 @@ struct SectionItem {
 struct Section {
     int fieldsPerItem; // 3, or 5 for songs (two time fields follow)
     bool plainName;
-    const char* what; // for the messages
+    QString what; // for the messages
 };
 
 } // namespace
@@ -87,7 +88,7 @@ Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& 
     const auto invalid = [&](const QString& why) { return Error{Error::Kind::Format, packagePath, why}; };
     const QStringList fields = pf::SplitFields(directoryText);
     if (fields.isEmpty() || fields[0] != pf::SignatureText())
-        return invalid(QStringLiteral("wrong signature"));
+        return invalid(QStringLiteral("文件开头的标记不对,不是模板文件"));
 
     FieldWalker w(fields, packagePath);
     PackageInfo p;
@@ -104,7 +105,7 @@ Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& 
     if (!mo || !ms || !du || !fr || !wi || !he)
         return w.error();
     if (!within(movieOffset, movieSize))
-        return invalid(QStringLiteral("the movie lies past the end of the package"));
+        return invalid(QStringLiteral("动画超出了模板文件的结尾"));
     p.movieOffset = *mo;
     p.movieSize = *ms;
     p.durationFrames = *du;
@@ -138,10 +139,9 @@ Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& 
             if (!name || !type || !size || !t1 || !t2)
                 return w.error();
             if (!IsSafeFileName(*name) || (section.plainName && !IsSafeFileName(*type)))
-                return invalid(QStringLiteral("unsafe %1 name").arg(QLatin1String(section.what)));
+                return invalid(QStringLiteral("%1的名字不安全").arg(section.what));
             if (!within(running, item.bytes))
-                return invalid(
-                    QStringLiteral("a %1 lies past the end of the package").arg(QLatin1String(section.what)));
+                return invalid(QStringLiteral("%1超出了模板文件的结尾").arg(section.what));
             item.name = *name;
             item.type = *type;
             item.size = *size;
@@ -154,17 +154,18 @@ Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& 
     };
 
     Result<void> read =
-        readSection({3, false, "background picture"}, [&](const SectionItem& i, const QString& at) {
+        readSection({3, false, QStringLiteral("背景图片")}, [&](const SectionItem& i, const QString& at) {
             p.images.append({i.name, i.type, at, i.size});
         });
     if (read)
-        read = readSection({5, true, "song"}, [&](const SectionItem& i, const QString& at) {
+        read = readSection({5, true, QStringLiteral("歌曲")}, [&](const SectionItem& i, const QString& at) {
             p.songs.append({i.name, i.type, at, i.size, i.time1, i.time2});
         });
     if (read)
-        read = readSection({3, true, "lyric file"}, [&](const SectionItem& i, const QString& at) {
-            p.lyrics.append({i.name, i.type, at, i.size});
-        });
+        read =
+            readSection({3, true, QStringLiteral("歌词文件")}, [&](const SectionItem& i, const QString& at) {
+                p.lyrics.append({i.name, i.type, at, i.size});
+            });
     if (!read)
         return read.error();
 
@@ -182,7 +183,7 @@ Result<PackageInfo> ParseDirectory(const QString& directoryText, const QString& 
         if (!name || !type || !wd || !ht)
             return false;
         if (!IsSafeFileName(*name))
-            return w.fail(QStringLiteral("unsafe slot name")).has_value();
+            return w.fail(QStringLiteral("照片位置的名字不安全")).has_value();
         *s = {*name, *type, *wd, *ht};
         return true;
     };
@@ -203,40 +204,42 @@ Result<PackageInfo> ReadPackage(const QString& packagePath) {
     const auto failed = [&](Error::Kind kind, const QString& why) { return Error{kind, packagePath, why}; };
     // Only regular files: opening a pipe would wait for a writer for ever.
     if (const QFileInfo info(packagePath); info.exists() && !info.isFile())
-        return failed(Error::Kind::Read, QStringLiteral("not a regular file"));
+        return failed(Error::Kind::Read, QStringLiteral("不是普通文件"));
     QFile file(packagePath);
     if (!file.open(QIODevice::ReadOnly))
-        return failed(Error::Kind::Read, QStringLiteral("cannot open the package"));
+        return failed(Error::Kind::Read, FileErrorText(file));
     const qint64 size = file.size();
     if (size < pf::kDirectorySize)
-        return failed(Error::Kind::Format, QStringLiteral("the package is shorter than its directory"));
+        return failed(Error::Kind::Format, QStringLiteral("文件比模板目录还短,不是完整的模板文件"));
     if (!file.seek(size - pf::kDirectorySize))
-        return failed(Error::Kind::Read, QStringLiteral("cannot read the package directory"));
+        return failed(Error::Kind::Read, QStringLiteral("无法读取模板目录"));
     const QByteArray directory = file.read(pf::kDirectorySize);
     if (directory.size() != pf::kDirectorySize)
-        return failed(Error::Kind::Read, QStringLiteral("cannot read the package directory"));
+        return failed(Error::Kind::Read, QStringLiteral("无法读取模板目录"));
     return ParseDirectory(pf::DirectoryText(directory), packagePath, size);
 }
 
 Result<void> CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 size,
                              const QString& targetPath) {
     const auto readFailed = [&](const QString& why) { return Error{Error::Kind::Read, packagePath, why}; };
-    const auto writeFailed = [&] {
-        return Error{Error::Kind::Write, targetPath, QStringLiteral("cannot write %1").arg(targetPath)};
+    const auto writeFailed = [&](const QFileDevice& out) {
+        return Error{Error::Kind::Write, targetPath,
+                     QStringLiteral("无法写入“%1”：%2").arg(targetPath, FileErrorText(out))};
     };
     if (const QFileInfo info(packagePath); info.exists() && !info.isFile())
-        return readFailed(QStringLiteral("%1 is not a regular file").arg(packagePath));
+        return readFailed(QStringLiteral("无法读取“%1”：不是普通文件").arg(packagePath));
     QFile in(packagePath);
     if (!in.open(QIODevice::ReadOnly))
-        return readFailed(QStringLiteral("cannot open %1").arg(packagePath));
+        return readFailed(QStringLiteral("无法打开“%1”：%2").arg(packagePath, FileErrorText(in)));
     if (offset < 0 || size < 0 || offset > in.size() || size > in.size() - offset)
-        return Error{Error::Kind::Argument, packagePath,
-                     QStringLiteral("range %1 + %2 lies outside %3").arg(offset).arg(size).arg(packagePath)};
+        return Error{
+            Error::Kind::Argument, packagePath,
+            QStringLiteral("“%3”中没有从第 %1 字节起的 %2 字节").arg(offset).arg(size).arg(packagePath)};
     if (!in.seek(offset))
-        return readFailed(QStringLiteral("cannot seek in %1").arg(packagePath));
+        return readFailed(QStringLiteral("无法读取“%1”：%2").arg(packagePath, FileErrorText(in)));
     QSaveFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly))
-        return writeFailed();
+        return writeFailed(out);
     constexpr qint64 kBlock = 256 * 1024;
     QByteArray buffer(static_cast<qsizetype>(std::min(kBlock, std::max<qint64>(size, 1))), Qt::Uninitialized);
     qint64 left = size;
@@ -244,13 +247,14 @@ Result<void> CutEmbeddedFile(const QString& packagePath, qint64 offset, qint64 s
         const qint64 want = std::min<qint64>(left, buffer.size());
         const qint64 got = in.read(buffer.data(), want);
         if (got != want)
-            return readFailed(QStringLiteral("cannot read %1").arg(packagePath));
+            return readFailed(got < 0 ? QStringLiteral("无法读取“%1”：%2").arg(packagePath, FileErrorText(in))
+                                      : QStringLiteral("无法读取“%1”：文件提前结束").arg(packagePath));
         if (out.write(buffer.constData(), got) != got)
-            return writeFailed();
+            return writeFailed(out);
         left -= got;
     }
     if (!out.commit())
-        return writeFailed();
+        return writeFailed(out);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "templates/package_writer.h"
 
+#include "platform/system_error_text.h"
 #include "storage/paths.h"
 #include "templates/package_format.h"
 #include "templates/package_reader.h"
@@ -18,11 +19,13 @@ namespace pf = package_format;
 
 namespace {
 
-Error CannotRead(const QString& path) {
-    return Error{Error::Kind::Read, path, QStringLiteral("cannot read %1").arg(path)};
+Error CannotRead(const QFileDevice& file) {
+    return Error{Error::Kind::Read, file.fileName(),
+                 QStringLiteral("无法读取“%1”：%2").arg(file.fileName(), FileErrorText(file))};
 }
-Error CannotWrite(const QString& path) {
-    return Error{Error::Kind::Write, path, QStringLiteral("cannot write %1").arg(path)};
+Error CannotWrite(const QFileDevice& file) {
+    return Error{Error::Kind::Write, file.fileName(),
+                 QStringLiteral("无法写入“%1”：%2").arg(file.fileName(), FileErrorText(file))};
 }
 Error Invalid(const QString& why) {
     return Error{Error::Kind::Format, {}, why};
@@ -32,16 +35,16 @@ Error Invalid(const QString& why) {
 Result<void> appendFile(QSaveFile& out, const QString& path, qint64 from = 0) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly) || !in.seek(from))
-        return CannotRead(path);
+        return CannotRead(in);
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(buffer.data(), buffer.size());
         if (got < 0)
-            return CannotRead(path);
+            return CannotRead(in);
         if (got == 0)
             return {};
         if (out.write(buffer.constData(), got) != got)
-            return CannotWrite(out.fileName());
+            return CannotWrite(out);
     }
 }
 
@@ -58,20 +61,20 @@ Result<TemplateSource> LoadTemplateSource(const QString& sourceDir) {
     // A pipe would block the open; a manifest is a regular file.
     if (const QFileInfo info(f.fileName()); info.exists() && !info.isFile())
         return Error{Error::Kind::Read, f.fileName(),
-                     QStringLiteral("%1 is not a regular file").arg(f.fileName())};
+                     QStringLiteral("无法读取“%1”：不是普通文件").arg(f.fileName())};
     if (!f.open(QIODevice::ReadOnly))
-        return CannotRead(f.fileName());
+        return CannotRead(f);
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return Error{Error::Kind::Format, f.fileName(),
-                     QStringLiteral("%1: %2 at offset %3")
-                         .arg(f.fileName(), parseError.errorString())
+                     QStringLiteral("“%1”不是有效的 JSON(第 %2 字节附近有错)")
+                         .arg(f.fileName())
                          .arg(parseError.offset)};
     if (!doc.isObject())
         return Error{Error::Kind::Format, f.fileName(),
-                     QStringLiteral("%1: the manifest is not a JSON object (it should be {\"name\": ..., "
-                                    "\"movie\": ..., \"slots\": [...]})")
+                     QStringLiteral("“%1”不是一个 JSON 对象(应当写成 {\"name\": ..., \"movie\": ..., "
+                                    "\"slots\": [...]})")
                          .arg(f.fileName())};
     const QJsonObject o = doc.object();
     const auto path = [&](const QString& file) {
@@ -104,9 +107,9 @@ Result<TemplateSource> LoadTemplateSource(const QString& sourceDir) {
                         b.value(QLatin1String("height")).toInt()});
     }
     if (s.movieFile.isEmpty())
-        return Invalid(QStringLiteral("the manifest names no movie"));
+        return Invalid(QStringLiteral("模板说明里没有 movie(动画文件)"));
     if (s.durationFrames <= 0 || s.frameRate <= 0 || s.width <= 0 || s.height <= 0)
-        return Invalid(QStringLiteral("durationFrames, frameRate, width and height must be positive"));
+        return Invalid(QStringLiteral("durationFrames、frameRate、width 和 height 都必须大于 0"));
     return s;
 }
 
@@ -121,8 +124,7 @@ Result<QStringList> DirectoryFields(const TemplateSource& source, qint64 movieOf
     const auto scrambled = [&](const QString& plain, const QString& what) {
         const auto coded = pf::EncodeScrambledField(plain);
         if (!coded) {
-            ok = setError(
-                QStringLiteral("%1 \"%2\" uses characters outside %3").arg(what, plain, pf::PlainAlphabet()));
+            ok = setError(QStringLiteral("%1“%2”里有 %3 以外的字符").arg(what, plain, pf::PlainAlphabet()));
             return;
         }
         fields.append(*coded);
@@ -130,7 +132,7 @@ Result<QStringList> DirectoryFields(const TemplateSource& source, qint64 movieOf
     const auto number = [&](qint64 v, const QString& what) { scrambled(QString::number(v), what); };
     const auto plainName = [&](const QString& name, const QString& what) {
         if (!IsSafeFileName(name) || name.contains(pf::kFieldSeparator) || !pf::UnicodeToGbk(name)) {
-            ok = setError(QStringLiteral("%1 \"%2\" cannot be stored").arg(what, name));
+            ok = setError(QStringLiteral("%1“%2”无法存入模板").arg(what, name));
             return;
         }
         fields.append(name);
@@ -138,60 +140,60 @@ Result<QStringList> DirectoryFields(const TemplateSource& source, qint64 movieOf
     const auto sizeOf = [&](const QString& file) -> qint64 {
         const QFileInfo info(file);
         if (!info.isFile()) {
-            ok = setError(QStringLiteral("missing file %1").arg(file));
+            ok = setError(QStringLiteral("找不到文件“%1”").arg(file));
             return 0;
         }
         return info.size();
     };
     const auto safe = [&](const QString& name, const QString& what) {
         if (!IsSafeFileName(name))
-            ok = setError(QStringLiteral("%1 \"%2\" is not a safe file name").arg(what, name));
+            ok = setError(QStringLiteral("%1“%2”不是安全的文件名").arg(what, name));
     };
 
     if (source.slots.isEmpty())
-        return Invalid(QStringLiteral("a template needs at least one slot"));
+        return Invalid(QStringLiteral("模板至少要有一个照片位置(slots)"));
 
-    number(movieOffset, QStringLiteral("movie offset"));
-    number(sizeOf(source.movieFile), QStringLiteral("movie size"));
-    number(source.durationFrames, QStringLiteral("duration"));
-    number(source.frameRate, QStringLiteral("frame rate"));
+    number(movieOffset, QStringLiteral("动画位置"));
+    number(sizeOf(source.movieFile), QStringLiteral("动画大小"));
+    number(source.durationFrames, QStringLiteral("durationFrames"));
+    number(source.frameRate, QStringLiteral("frameRate"));
     number(source.width, QStringLiteral("width"));
     number(source.height, QStringLiteral("height"));
-    number(source.images.size(), QStringLiteral("count"));
+    number(source.images.size(), QStringLiteral("数目"));
     for (const auto& i : source.images) {
-        safe(i.name, QStringLiteral("background name"));
-        scrambled(i.name, QStringLiteral("background name"));
-        scrambled(i.type, QStringLiteral("background type"));
-        number(sizeOf(i.file), QStringLiteral("size"));
+        safe(i.name, QStringLiteral("背景图片 name"));
+        scrambled(i.name, QStringLiteral("背景图片 name"));
+        scrambled(i.type, QStringLiteral("背景图片 type"));
+        number(sizeOf(i.file), QStringLiteral("文件大小"));
     }
-    number(source.songs.size(), QStringLiteral("count"));
+    number(source.songs.size(), QStringLiteral("数目"));
     for (const auto& s : source.songs) {
-        plainName(s.name, QStringLiteral("song name"));
-        safe(s.type, QStringLiteral("song type"));
-        scrambled(s.type, QStringLiteral("song type"));
-        number(sizeOf(s.file), QStringLiteral("size"));
-        scrambled(s.time1, QStringLiteral("song time1"));
-        scrambled(s.time2, QStringLiteral("song time2"));
+        plainName(s.name, QStringLiteral("歌曲 name"));
+        safe(s.type, QStringLiteral("歌曲 type"));
+        scrambled(s.type, QStringLiteral("歌曲 type"));
+        number(sizeOf(s.file), QStringLiteral("文件大小"));
+        scrambled(s.time1, QStringLiteral("歌曲 time1"));
+        scrambled(s.time2, QStringLiteral("歌曲 time2"));
     }
-    number(source.lyrics.size(), QStringLiteral("count"));
+    number(source.lyrics.size(), QStringLiteral("数目"));
     for (const auto& l : source.lyrics) {
-        plainName(l.name, QStringLiteral("lyric name"));
-        safe(l.type, QStringLiteral("lyric type"));
-        scrambled(l.type, QStringLiteral("lyric type"));
-        number(sizeOf(l.file), QStringLiteral("size"));
+        plainName(l.name, QStringLiteral("歌词 name"));
+        safe(l.type, QStringLiteral("歌词 type"));
+        scrambled(l.type, QStringLiteral("歌词 type"));
+        number(sizeOf(l.file), QStringLiteral("文件大小"));
     }
-    number(source.slots.size(), QStringLiteral("count"));
+    number(source.slots.size(), QStringLiteral("数目"));
     for (const auto& s : source.slots) {
         const QString type = s.type.toLower();
         if (type != QLatin1String("jpg") && type != QLatin1String("png"))
-            ok = setError(QStringLiteral("slot \"%1\": type must be jpg or png").arg(s.name));
+            ok = setError(QStringLiteral("照片位置“%1”：type 必须是 jpg 或 png").arg(s.name));
         if (s.width <= 0 || s.height <= 0)
-            ok = setError(QStringLiteral("slot \"%1\": width and height must be positive").arg(s.name));
-        safe(s.name, QStringLiteral("slot name"));
-        scrambled(s.name, QStringLiteral("slot name"));
-        scrambled(type, QStringLiteral("slot type"));
-        number(s.width, QStringLiteral("slot width"));
-        number(s.height, QStringLiteral("slot height"));
+            ok = setError(QStringLiteral("照片位置“%1”：width 和 height 都必须大于 0").arg(s.name));
+        safe(s.name, QStringLiteral("照片位置 name"));
+        scrambled(s.name, QStringLiteral("照片位置 name"));
+        scrambled(type, QStringLiteral("照片位置 type"));
+        number(s.width, QStringLiteral("照片位置 width"));
+        number(s.height, QStringLiteral("照片位置 height"));
     }
     if (!ok)
         return Invalid(why);
@@ -206,9 +208,9 @@ Result<QByteArray> DirectoryBytes(const QStringList& fields) {
     }
     auto bytes = pf::UnicodeToGbk(text);
     if (!bytes)
-        return Invalid(QStringLiteral("the directory has characters without a GBK form"));
+        return Invalid(QStringLiteral("模板目录里有无法用 GBK 编码表示的字符"));
     if (bytes->size() + 2 > pf::kDirectorySize)
-        return Invalid(QStringLiteral("the directory does not fit in %1 bytes").arg(pf::kDirectorySize));
+        return Invalid(QStringLiteral("模板目录超过了 %1 字节").arg(pf::kDirectorySize));
     // Filler: lines of spaces, ignored after the last separator.
     bytes->append("\r\n");
     while (bytes->size() < pf::kDirectorySize) {
@@ -231,7 +233,7 @@ Result<void> WritePackage(const TemplateSource& source, const QString& outPath, 
         QFile clip(previewClip);
         if (!QFileInfo(previewClip).isFile() || !clip.open(QIODevice::ReadOnly))
             return Error{Error::Kind::Read, previewClip,
-                         QStringLiteral("missing preview clip %1").arg(previewClip)};
+                         QStringLiteral("找不到预览片段“%1”").arg(previewClip)};
         clipStart = clip.read(64);
     }
     const QByteArray mark = pf::PackageMark();
@@ -250,9 +252,9 @@ Result<void> WritePackage(const TemplateSource& source, const QString& outPath, 
 
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly))
-        return CannotWrite(outPath);
+        return CannotWrite(out);
     if (!marked && (out.write(clipStart.left(markAt)) != markAt || out.write(mark) != mark.size()))
-        return CannotWrite(outPath);
+        return CannotWrite(out);
     QStringList files;
     if (!previewClip.isEmpty())
         files << previewClip;
@@ -270,9 +272,9 @@ Result<void> WritePackage(const TemplateSource& source, const QString& outPath, 
             return appended;
     }
     if (out.write(*directory) != directory->size())
-        return CannotWrite(outPath);
+        return CannotWrite(out);
     if (!out.commit())
-        return CannotWrite(outPath);
+        return CannotWrite(out);
     return {};
 }
 

@@ -63,38 +63,34 @@ Result<void> CheckTemplateMovie(const PackageInfo& package, const QString& packa
     const auto refuse = [&](Error::Kind kind, const QString& why) { return Error{kind, packagePath, why}; };
     const qint64 frames = package.durationFrames.toLongLong();
     if (frames < 1)
-        return refuse(Error::Kind::Format, QStringLiteral("the template has no frames"));
+        return refuse(Error::Kind::Format, QStringLiteral("模板没有画面(帧数为 0)"));
     qint64 slotPixels = 0;
     for (const PackageInfo::Slot& slot : package.slots) {
         const qint64 w = slot.width.toLongLong(), h = slot.height.toLongLong();
         if (w < 1 || h < 1 || w > 16384 || h > 16384)
-            return refuse(
-                Error::Kind::Format,
-                QStringLiteral("picture slot %1 has no usable size (%2 x %3)").arg(slot.name).arg(w).arg(h));
+            return refuse(Error::Kind::Format,
+                          QStringLiteral("照片位置 %1 的大小不能用(%2 × %3)").arg(slot.name).arg(w).arg(h));
         slotPixels += w * h;
     }
     if (slotPixels > kMaxMovieImagePixels)
-        return refuse(
-            Error::Kind::Format,
-            QStringLiteral("the picture slots hold more than %1 pixels in all").arg(kMaxMovieImagePixels));
+        return refuse(Error::Kind::Format,
+                      QStringLiteral("照片位置合计超过 %1 像素").arg(kMaxMovieImagePixels));
     const qint64 size = package.movieSize.toLongLong();
     if (size > kMaxMovieBytes)
-        return refuse(Error::Kind::Format,
-                      QStringLiteral("the movie is larger than %1 bytes").arg(kMaxMovieBytes));
+        return refuse(Error::Kind::Format, QStringLiteral("动画大于 %1 字节").arg(kMaxMovieBytes));
     QFile file(packagePath);
     if (!file.open(QIODevice::ReadOnly) || !file.seek(package.movieOffset.toLongLong()))
-        return refuse(Error::Kind::Read, QStringLiteral("cannot read the movie"));
+        return refuse(Error::Kind::Read, QStringLiteral("无法读取模板里的动画"));
     const QByteArray movie = file.read(size);
     if (movie.size() != size)
-        return refuse(Error::Kind::Read, QStringLiteral("cannot read the movie"));
+        return refuse(Error::Kind::Read, QStringLiteral("无法读取模板里的动画"));
     MoviePlayer player;
     if (const Result<void> loaded = player.setMovieData(movie, folder); !loaded)
-        return refuse(loaded.error().kind,
-                      QStringLiteral("the movie cannot be played: %1").arg(loaded.detail()));
+        return refuse(loaded.error().kind, QStringLiteral("动画无法播放：%1").arg(loaded.detail()));
     if (std::abs(player.totalFrames() - frames) > 1)
-        return refuse(Error::Kind::Format, QStringLiteral("the directory says %1 frames, the movie has %2")
-                                               .arg(frames)
-                                               .arg(player.totalFrames()));
+        return refuse(
+            Error::Kind::Format,
+            QStringLiteral("模板目录写的是 %1 帧,动画却有 %2 帧").arg(frames).arg(player.totalFrames()));
     return {};
 }
 
@@ -118,8 +114,8 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
         const Result<PackageInfo> read = ReadPackage(fullPath);
         if (!read) {
             ++result.invalid;
-            result.errors.append(
-                {read.error().kind, fullPath, fullPath + QStringLiteral(": ") + read.detail()});
+            result.errors.append({read.error().kind, fullPath,
+                                  QStringLiteral("模板文件“%1”：%2").arg(fullPath, read.detail())});
             host.showMessage(QStringLiteral("导入模板"),
                              IsSpecialFile(fullPath)
                                  ? QStringLiteral("无法打开模板文件“%1”：不是普通文件").arg(fullPath)
@@ -136,13 +132,13 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
             DeleteFolderTree(folder);
         if (!QDir().mkpath(folder))
             result.errors.append(
-                {Error::Kind::Write, folder, QStringLiteral("cannot create %1").arg(folder)});
+                {Error::Kind::Write, folder, QStringLiteral("无法建立文件夹“%1”").arg(folder)});
         extractBackgrounds(*read, fullPath, folder, result);
         if (const Result<void> playable = CheckTemplateMovie(*read, fullPath, folder); !playable) {
             DeleteFolderTree(folder);
             ++result.invalid;
-            result.errors.append(
-                {playable.error().kind, fullPath, fullPath + QStringLiteral(": ") + playable.detail()});
+            result.errors.append({playable.error().kind, fullPath,
+                                  QStringLiteral("模板文件“%1”：%2").arg(fullPath, playable.detail())});
             host.showMessage(QStringLiteral("导入模板"), QStringLiteral("导入的模板不正确."),
                              {QStringLiteral("确定")});
             continue;

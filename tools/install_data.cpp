@@ -52,6 +52,6 @@ int main(int argc, char** argv) {
         err << "lumivex-install-data: " << dataRoot.detail() << "\n";
         return 1;
     }
-    out << "Data tree installed at " << *dataRoot << "\n";
+    out << QStringLiteral("程序数据已安装到 %1\n").arg(*dataRoot);
     return 0;
 }

@@ -68,7 +68,7 @@ Result<PackageInfo> readValid(const QString& path) {
     if (!read) {
         err() << "导入的模板不正确."
               << "\n"
-              << path << ": " << read.detail() << "\n";
+              << QStringLiteral("模板文件“%1”：%2").arg(path, read.detail()) << "\n";
         err().flush();
     }
     return read;
@@ -90,11 +90,12 @@ void warnAboutCroppingSlots(const TemplateSource& source) {
             const SlotCrop crop = PredictJpgSlotCrop(shape.pixels, QSize(slot.width, slot.height));
             if (std::max(crop.keptWidth, crop.keptHeight) >= 0.75)
                 continue;
-            err() << "lumivex-pack: warning: slot " << slot.name << " (" << slot.width << " x " << slot.height
-                  << ") keeps only " << qRound(crop.keptWidth * 100) << " % of the width and "
-                  << qRound(crop.keptHeight * 100) << " % of the height of a " << shape.name
-                  << " photo; about 400 x 300 (4:3) or 255 x 340 (3:4) frames it whole"
-                     " (docs/template_format.md)\n";
+            err() << QStringLiteral("lumivex-pack: 注意：照片位置 %1(%2 × %3)只留下 %4 照片宽度的 %5 %、"
+                                    "高度的 %6 %;约 400 × 300(4:3)或 255 × 340(3:4)的位置能放下整张照片"
+                                    "(见 docs/template_format.md)\n")
+                         .arg(slot.name, QString::number(slot.width), QString::number(slot.height),
+                              QLatin1String(shape.name), QString::number(qRound(crop.keptWidth * 100)),
+                              QString::number(qRound(crop.keptHeight * 100)));
         }
     }
     err().flush();
@@ -110,8 +111,7 @@ QString inputAt(const QString& output, const QStringList& inputs) {
 }
 
 int refuseOutput(const QString& output, const QString& input) {
-    err() << "lumivex-pack: writing " << output << " would overwrite the input " << input
-          << "; choose another name\n";
+    err() << QStringLiteral("lumivex-pack: 写入“%1”会覆盖输入文件“%2”,请换一个名字\n").arg(output, input);
     return 1;
 }
 
@@ -122,8 +122,7 @@ bool movieAccepted(const TemplateSource& source) {
     const Result<void> loaded = player.setMovie(source.movieFile);
     if (loaded)
         return true;
-    err() << "lumivex-pack: template " << source.name << ": the movie cannot be played: " << loaded.detail()
-          << "\n";
+    err() << QStringLiteral("lumivex-pack: 模板“%1”的动画无法播放：%2\n").arg(source.name, loaded.detail());
     err().flush();
     return false;
 }
@@ -160,11 +159,11 @@ int pack(const CommandLine& cl, const QStringList& positional) {
         if (rendered)
             preview = clip;
         else if (StopSignal() == 0)
-            err() << "lumivex-pack: no preview clip: " << rendered.detail() << "\n";
+            err() << QStringLiteral("lumivex-pack: 没有做成预览片段：%1\n").arg(rendered.detail());
         err().flush();
     }
     if (StopSignal() != 0) {
-        err() << "lumivex-pack: stopped by signal " << StopSignal() << "; nothing was written\n";
+        err() << QStringLiteral("lumivex-pack: 收到信号 %1,已停止,没有写入任何文件\n").arg(StopSignal());
         return 128 + StopSignal();
     }
     if (const Result<void> written = WritePackage(source, positional[1], preview); !written) {
@@ -174,8 +173,10 @@ int pack(const CommandLine& cl, const QStringList& positional) {
     const Result<PackageInfo> read = readValid(positional[1]);
     if (!read)
         return 1;
-    out() << "packed " << positional[1] << ": " << read->slots.size() << " slots, "
-          << QFileInfo(positional[1]).size() << " bytes\n";
+    out() << QStringLiteral("已打包 %1：%2 个照片位置,%3 字节\n")
+                 .arg(positional[1])
+                 .arg(read->slots.size())
+                 .arg(QFileInfo(positional[1]).size());
     return 0;
 }
 
@@ -205,7 +206,7 @@ int extract(const QString& path, const QString& dirPath) {
         return 1;
     const PackageInfo& p = *read;
     if (!QDir().mkpath(dirPath)) {
-        err() << "lumivex-pack: cannot create " << dirPath << "\n";
+        err() << QStringLiteral("lumivex-pack: 无法建立文件夹“%1”\n").arg(dirPath);
         return 1;
     }
     const QDir dir(dirPath);
@@ -233,7 +234,7 @@ int extract(const QString& path, const QString& dirPath) {
         if (SameFile(target, path))
             return refuseOutput(target, path);
         if (targets.contains(target)) {
-            err() << "lumivex-pack: the package holds two files named " << part.file << "\n";
+            err() << QStringLiteral("lumivex-pack: 模板里有两个都叫“%1”的文件\n").arg(part.file);
             return 1;
         }
         targets << target;

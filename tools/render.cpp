@@ -74,7 +74,7 @@ class TerminalHost : public JobHost, public RenderLogSink {
         clearBar();
         Print(stderr, QStringLiteral("[%1] %2\n").arg(caption, text));
         if (buttons.size() > 1)
-            Print(stderr, QStringLiteral("  (answered: %1)\n").arg(buttons.first()));
+            Print(stderr, QStringLiteral("  (已自动回答：%1)\n").arg(buttons.first()));
         return 1;
     }
     void logLine(const QString& line) override {
@@ -302,7 +302,7 @@ int main(int argc, char** argv) {
     project.useAllPhotos = o.useAllPhotos;
 
     TerminalHost host;
-    Print(stdout, QStringLiteral("Data root: %1\n").arg(project.form1.Edit3));
+    Print(stdout, QStringLiteral("数据文件夹：%1\n").arg(project.form1.Edit3));
 
     // Imports in the program's order: templates, photos, songs, lyrics.
     const TemplateImportResult imported =
@@ -325,9 +325,8 @@ int main(int argc, char** argv) {
             StoreLyricPlacement(project, row, placement);
         }
     const auto interrupted = [] {
-        Print(stderr,
-              QStringLiteral("lumivex-render: stopped by signal %1 before the render; no album was made.\n")
-                  .arg(StopSignal()));
+        Print(stderr, QStringLiteral("lumivex-render: 收到信号 %1,制作开始前已停止,没有生成相册。\n")
+                          .arg(StopSignal()));
         return 128 + StopSignal();
     };
     if (StopSignal() != 0)
@@ -347,17 +346,15 @@ int main(int argc, char** argv) {
         Print(stderr, QStringLiteral("lumivex-render: %1\n").arg(result.detail()));
         return StopSignal() != 0 ? 128 + StopSignal() : 1;
     }
-    Print(
-        stdout,
-        QStringLiteral("Album written to %1 (%2 frames)\n").arg(result.outputPath).arg(result.framesWritten));
+    Print(stdout,
+          QStringLiteral("相册已写入 %1(共 %2 帧)\n").arg(result.outputPath).arg(result.framesWritten));
     if (o.disc && result.discPath.isEmpty()) {
-        Print(stderr,
-              result.discStopped
-                  ? QStringLiteral("lumivex-render: the disc image was stopped; none was made.\n")
-                  : QStringLiteral("lumivex-render: no disc image was made (see the message above).\n"));
+        Print(stderr, result.discStopped
+                          ? QStringLiteral("lumivex-render: 光盘映像的制作已停止,没有生成光盘映像。\n")
+                          : QStringLiteral("lumivex-render: 没有生成光盘映像(原因见上面的信息)。\n"));
         return StopSignal() != 0 ? 128 + StopSignal() : 1;
     }
     if (o.disc)
-        Print(stdout, QStringLiteral("Disc image written to %1\n").arg(result.discPath));
+        Print(stdout, QStringLiteral("光盘映像已写入 %1\n").arg(result.discPath));
     return 0;
 }

@@ -79,11 +79,11 @@ TEST_F(PhotoLimits, PicturesThatAreNotWhatTheyClaimAreNamed) {
     ImageProcessor p;
     const Result<void> huge = p.load(bomb);
     ASSERT_FALSE(huge);
-    EXPECT_TRUE(huge.detail().contains(QLatin1String("more than"))) << huge.detail().toStdString();
+    EXPECT_TRUE(huge.detail().contains(QStringLiteral("超过了"))) << huge.detail().toStdString();
     EXPECT_EQ(huge.error().kind, Error::Kind::Format);
     const Result<void> fifo = p.load(pipe);
     ASSERT_FALSE(fifo);
-    EXPECT_EQ(fifo.detail(), QStringLiteral("not a regular file"));
+    EXPECT_EQ(fifo.detail(), QStringLiteral("不是普通文件"));
     EXPECT_EQ(fifo.error().kind, Error::Kind::Read);
 }
 

@@ -204,5 +204,5 @@ TEST_F(ImageProcessorTest, DrawsAFileOntoTheLoadedPictureInARectangle) {
     const Result<void> missing = processor.drawFile(dir.filePath("missing.jpg"), 0, 0, 10, 10);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind, Error::Kind::Read);
-    EXPECT_EQ(missing.detail(), QStringLiteral("not a regular file"));
+    EXPECT_EQ(missing.detail(), QStringLiteral("不是普通文件"));
 }

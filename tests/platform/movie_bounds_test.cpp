@@ -71,24 +71,24 @@ TEST(MovieBounds, WorkCopiesAndFramesAreBoundedBeforeRlottieBuildsTheMovie) {
         const char* refusal; // nullptr: the movie loads
     } cases[] = {
         {"a repeater of 10^9 copies", Movie("[" + kRect + "," + Repeater(R"({"a":0,"k":1e9})") + "]"),
-         "repeater"},
+         "复制器"},
         {"an animated repeater reaching 2*10^9",
          Movie("[" + kRect + "," + Repeater(R"({"a":1,"k":[{"t":0,"s":[2],"e":[2e9]},{"t":10,"s":[2e9]}]})") +
                "]"),
-         "repeater"},
+         "复制器"},
         {"three nested repeaters of 1000",
          Movie(R"([{"ty":"gr","it":[{"ty":"gr","it":[)" + kRect + "," + Repeater(R"({"a":0,"k":1000})") +
                "]}," + Repeater(R"({"a":0,"k":1000})") + "]}," + Repeater(R"({"a":0,"k":1000})") + "]"),
-         "more work"},
+         "工作量"},
         {"a star of 10^9 points",
          Movie(R"([{"ty":"sr","sy":1,"d":1,"pt":{"a":0,"k":1e9},"p":{"a":0,"k":[20,20]},"r":{"a":0,"k":0},)"
                R"("ir":{"a":0,"k":5},"is":{"a":0,"k":0},"or":{"a":0,"k":10},"os":{"a":0,"k":0}}])"),
-         "more work"},
-        {"precompositions used 20^5 times", fanoutMovie, "more work"},
-        {"nested repeaters behind a key with a NUL byte", nulKey, "NUL"},
-        {"nested repeaters behind a key with an escaped NUL", escapedNulKey, "NUL"},
-        {"a precomposition inside itself", cycle, "itself"},
-        {"ten million frames", Movie("[" + kRect + "]", "[]", "1e7"), "frame range"},
+         "工作量"},
+        {"precompositions used 20^5 times", fanoutMovie, "工作量"},
+        {"nested repeaters behind a key with a NUL byte", nulKey, "空字符"},
+        {"nested repeaters behind a key with an escaped NUL", escapedNulKey, "空字符"},
+        {"a precomposition inside itself", cycle, "包含了它自己"},
+        {"ten million frames", Movie("[" + kRect + "]", "[]", "1e7"), "帧范围"},
         {"a repeater of 5000 copies over three hours",
          Movie("[" + kRect + "," + Repeater(R"({"a":0,"k":5000})") + "]", "[]", "260000"), nullptr},
     };
@@ -108,10 +108,10 @@ TEST(MovieBounds, WorkCopiesAndFramesAreBoundedBeforeRlottieBuildsTheMovie) {
         }
         ASSERT_FALSE(prepared.ok());
         EXPECT_EQ(prepared.error().kind, Error::Kind::Format);
-        EXPECT_TRUE(problem.contains(QLatin1String(c.refusal))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.refusal))) << problem.toStdString();
         ASSERT_FALSE(loaded);
         EXPECT_EQ(loaded.error().kind, prepared.error().kind);
-        EXPECT_TRUE(loaded.detail().contains(QLatin1String(c.refusal))) << loaded.detail().toStdString();
+        EXPECT_TRUE(loaded.detail().contains(QString::fromUtf8(c.refusal))) << loaded.detail().toStdString();
     }
 }
 
@@ -130,17 +130,18 @@ TEST(MovieBounds, PicturesStayInTheMovieFolderAndWithinThePixelBound) {
     } cases[] = {
         {"a picture beside the movie", R"({"id":"i","w":40,"h":40,"u":"","p":"bg.png","e":0})", nullptr},
         {"a slot photo still to come", R"({"id":"i","w":400,"h":300,"u":"","p":"zp1.jpg","e":0})", nullptr},
-        {"../ out of the folder", R"({"id":"i","w":40,"h":40,"u":"../","p":"secret.png","e":0})", "outside"},
-        {"an absolute path", R"({"id":"i","w":40,"h":40,"u":"/","p":"etc/hostname","e":0})", "outside"},
-        {"a link out of the folder", R"({"id":"i","w":40,"h":40,"u":"","p":"link.png","e":0})", "outside"},
+        {"../ out of the folder", R"({"id":"i","w":40,"h":40,"u":"../","p":"secret.png","e":0})",
+         "文件夹之外"},
+        {"an absolute path", R"({"id":"i","w":40,"h":40,"u":"/","p":"etc/hostname","e":0})", "文件夹之外"},
+        {"a link out of the folder", R"({"id":"i","w":40,"h":40,"u":"","p":"link.png","e":0})", "文件夹之外"},
         {"a small file claiming 30000 x 30000", R"({"id":"i","w":40,"h":40,"u":"","p":"bomb.png","e":0})",
-         "pixels"},
+         "像素"},
         {"an embedded picture claiming 30000 x 30000",
-         R"({"id":"i","w":40,"h":40,"u":"","p":")" + bomb + R"(","e":1})", "pixels"},
+         R"({"id":"i","w":40,"h":40,"u":"","p":")" + bomb + R"(","e":1})", "像素"},
         {"a declared size beyond the stage bound", R"({"id":"i","w":1e6,"h":40,"u":"","p":"zp2.jpg","e":0})",
-         "declares"},
+         "声明的大小"},
         {"declared slot photos beyond the pixel bound",
-         R"({"id":"i","w":16000,"h":16000,"u":"","p":"zp3.jpg","e":0})", "pixels"},
+         R"({"id":"i","w":16000,"h":16000,"u":"","p":"zp3.jpg","e":0})", "像素"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +152,7 @@ TEST(MovieBounds, PicturesStayInTheMovieFolderAndWithinThePixelBound) {
             continue;
         }
         ASSERT_FALSE(loaded);
-        EXPECT_TRUE(loaded.detail().contains(QLatin1String(c.refusal))) << loaded.detail().toStdString();
+        EXPECT_TRUE(loaded.detail().contains(QString::fromUtf8(c.refusal))) << loaded.detail().toStdString();
     }
 }
 

@@ -65,7 +65,7 @@ TEST(DiscCli, WritesTheImageBesideTheAlbum) {
                   a.args(QStringLiteral("VCD"),
                          {QStringLiteral("--disc"), QStringLiteral("--title"), QStringLiteral("Holiday")}));
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Disc image written to %1/album.cue").arg(a.out)))
+    EXPECT_TRUE(run.out.contains(QStringLiteral("光盘映像已写入 %1/album.cue").arg(a.out)))
         << run.out.toStdString();
     EXPECT_EQ(a.outFiles(), QStringList({QStringLiteral("album.bin"), QStringLiteral("album.cue"),
                                          QStringLiteral("album.mpg")}));

@@ -27,7 +27,8 @@ TEST(HostileTemplates, TheRenderRefusesOrRendersEach) {
             {QStringLiteral("LUMIVEX_DRIVE=") + drive.drive(), QStringLiteral("QT_QPA_PLATFORM=offscreen")});
         if (!movie.refusal.isEmpty()) {
             EXPECT_EQ(r.exitCode, 1) << r.errorText.toStdString();
-            EXPECT_TRUE(r.errorText.contains(package + QStringLiteral(": "))) << r.errorText.toStdString();
+            EXPECT_TRUE(r.errorText.contains(QStringLiteral("“%1”").arg(package)))
+                << r.errorText.toStdString();
             EXPECT_TRUE(r.errorText.contains(movie.refusal)) << r.errorText.toStdString();
             EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".avi")));
         } else {

@@ -183,8 +183,8 @@ TEST(RenderCli, ColonsInRelativeNamesWorkAndARefusedPackageIsNamedWithItsReason)
                          work.path());
     QString err;
     EXPECT_EQ(render.finish(&err), 0) << err.toStdString();
-    EXPECT_TRUE(
-        err.contains(work.filePath(QStringLiteral("bad.mpg")) + QStringLiteral(": the package is shorter")))
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("模板文件“%1”：文件比模板目录还短").arg(work.filePath(QStringLiteral("bad.mpg")))))
         << err.toStdString();
     const QString album = work.filePath(QStringLiteral("y:album.avi"));
     EXPECT_EQ(CountFrames(album), 25);

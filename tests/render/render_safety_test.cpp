@@ -308,7 +308,7 @@ TEST(RenderOutput, ANameWithoutAFileIsRefused) {
         const RenderJob::Result r = a.render(QStringLiteral("AVI"), chosen);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error->kind, Error::Kind::Argument);
-        EXPECT_TRUE(r.detail().contains(QStringLiteral("has no file name"))) << r.detail().toStdString();
+        EXPECT_TRUE(r.detail().contains(QStringLiteral("没有文件名"))) << r.detail().toStdString();
         EXPECT_TRUE(QDir(a.path(QStringLiteral("dir")))
                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                         .isEmpty());

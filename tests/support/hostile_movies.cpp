@@ -121,9 +121,10 @@ QList<HostileMovie> HostileMovies(int frames) {
 
     // A small picture declaring 16384 x 16384: weighed at what it declares, shown or not.
     const QJsonArray hugeAsset{embedded("p", picture, 16384, 16384)};
+    movies.append({"declared-16384-used", movie(frames, {scaledImage("p", 100, 0, frames)}, hugeAsset),
+                   QStringLiteral("像素")});
     movies.append(
-        {"declared-16384-used", movie(frames, {scaledImage("p", 100, 0, frames)}, hugeAsset), "pixels"});
-    movies.append({"declared-16384-unused", movie(frames, {background(frames)}, hugeAsset), "pixels"});
+        {"declared-16384-unused", movie(frames, {background(frames)}, hugeAsset), QStringLiteral("像素")});
 
     // A red picture whose header fails its CRC: Qt refuses it, a lax decoder would show it.
     QImage red(32, 32, QImage::Format_RGB32);

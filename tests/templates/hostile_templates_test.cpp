@@ -22,14 +22,15 @@ TEST(HostileTemplates, ThePackerPacksOrRefusesEach) {
         const ToolResult r = RunTool(kPackTool, {"pack", src, package});
         if (!movie.refusal.isEmpty()) {
             EXPECT_EQ(r.exitCode, 1) << r.errorText.toStdString();
-            EXPECT_TRUE(r.errorText.contains("template " + movie.name + ": ")) << r.errorText.toStdString();
+            EXPECT_TRUE(r.errorText.contains(QStringLiteral("模板“%1”").arg(movie.name)))
+                << r.errorText.toStdString();
             EXPECT_TRUE(r.errorText.contains(movie.refusal)) << r.errorText.toStdString();
             EXPECT_FALSE(QFileInfo::exists(package));
             continue;
         }
         EXPECT_EQ(r.exitCode, 0) << r.errorText.toStdString();
         // With its preview clip: the template's frames were rendered.
-        EXPECT_FALSE(r.errorText.contains("no preview clip")) << r.errorText.toStdString();
+        EXPECT_FALSE(r.errorText.contains(QStringLiteral("没有做成预览片段"))) << r.errorText.toStdString();
         const Result<PackageInfo> read = ReadPackage(package);
         ASSERT_TRUE(read) << read.detail().toStdString();
         EXPECT_GT(read->movieOffset.toLongLong(), 0);

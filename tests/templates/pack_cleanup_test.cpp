@@ -68,8 +68,8 @@ TEST(PackCleanup, AHostileMovieIsRefusedAndNothingIsLeftBehind) {
     Packer packer(scratch, {"pack", src, tmp.filePath("Clip.mpg")});
     QString err;
     EXPECT_EQ(packer.finish(&err), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(QLatin1String("template Clip: "))) << err.toStdString();
-    EXPECT_TRUE(err.contains(QLatin1String("repeater"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("模板“Clip”的动画无法播放"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("复制器"))) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("Clip.mpg")));
     EXPECT_EQ(Left(scratch), QStringList());
 }

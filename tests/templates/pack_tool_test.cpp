@@ -59,11 +59,13 @@ TEST(PackTool, PacksInspectsAndExtracts) {
     ToolRun r = pack({"pack", src, pkg, "--preview", preview});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     // The 200 x 150 jpg slot would crop a photo to a band; png slots keep the whole photo.
-    EXPECT_TRUE(r.err.contains("warning: slot zp1.jpg (200 x 150) keeps only")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("注意：照片位置 zp1.jpg(200 × 150)只留下")))
+        << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("zp2.png")) << r.err.toStdString();
     const QByteArray manifest = ReadBytes(src + "/template.json");
     WriteBytes(src + "/template.json", QByteArray(manifest).replace("200", "400").replace("150", "300"));
-    EXPECT_FALSE(pack({"pack", src, tmp.path() + "/large.mpg", "--no-preview"}).err.contains("warning"));
+    EXPECT_FALSE(
+        pack({"pack", src, tmp.path() + "/large.mpg", "--no-preview"}).err.contains(QStringLiteral("注意")));
     WriteBytes(src + "/template.json", manifest);
 
     r = pack({"inspect", pkg});
@@ -114,7 +116,8 @@ TEST(PackTool, RefusesBadInputWithAReason) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.startsWith("导入的模板不正确.\n")) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("wrong signature")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("“%1”：文件开头的标记不对").arg(pkg)))
+            << r.err.toStdString();
     }
 
     // A slot name outside the code table, and a missing file, stop the packer.
@@ -143,11 +146,17 @@ TEST(PackTool, SaysWhatIsWrongWithAManifestOrPackageItCannotRead) {
         QStringList args;
         QString says;
     } cases[] = {
-        {"array", "[1, 2]", {"pack", src, tmp.path() + "/x.mpg"}, "the manifest is not a JSON object"},
-        {"broken", "{\"name\": ", {"pack", src, tmp.path() + "/x.mpg"}, "at offset"},
-        {"pipe manifest", {}, {"pack", src, tmp.path() + "/x.mpg"}, manifest + " is not a regular file"},
-        {"pipe package", "{}", {"inspect", pipe}, pipe + ": not a regular file"},
-        {"pipe extract", "{}", {"extract", pipe, tmp.path() + "/out"}, pipe + ": not a regular file"},
+        {"array", "[1, 2]", {"pack", src, tmp.path() + "/x.mpg"}, "不是一个 JSON 对象"},
+        {"broken", "{\"name\": ", {"pack", src, tmp.path() + "/x.mpg"}, "不是有效的 JSON"},
+        {"pipe manifest",
+         {},
+         {"pack", src, tmp.path() + "/x.mpg"},
+         QStringLiteral("无法读取“%1”：不是普通文件").arg(manifest)},
+        {"pipe package", "{}", {"inspect", pipe}, QStringLiteral("模板文件“%1”：不是普通文件").arg(pipe)},
+        {"pipe extract",
+         "{}",
+         {"extract", pipe, tmp.path() + "/out"},
+         QStringLiteral("模板文件“%1”：不是普通文件").arg(pipe)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,7 +210,7 @@ TEST(PackTool, NeverWritesOverItsInputs) {
         const QStringList listed = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         const ToolRun r = pack(c.args);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(r.err.contains("would overwrite the input")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("会覆盖输入文件"))) << r.err.toStdString();
         EXPECT_EQ(ReadBytes(c.input), before);
         // Nothing else was written either: no part of an extraction, no temporary file.
         EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), listed);

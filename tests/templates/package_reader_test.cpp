@@ -83,7 +83,7 @@ TEST_F(PackageReaderTest, SignatureMustMatchInEveryCharacter) {
         ReplaceDirectory(pkg, fields);
         const Result<PackageInfo> r = ReadPackage(pkg);
         EXPECT_FALSE(r.ok()) << position;
-        EXPECT_EQ(r.detail(), "wrong signature");
+        EXPECT_EQ(r.detail(), "文件开头的标记不对,不是模板文件");
     }
     QStringList fields = fieldsOf(s);
     fields[0].chop(1);
@@ -192,7 +192,7 @@ TEST_F(PackageReaderTest, LineBreaksVanishFromScrambledFieldsAndStayInPlainOnes)
     ReplaceDirectory(pkg, fields);
     r = ReadPackage(pkg);
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.detail(), "unsafe song name");
+    EXPECT_EQ(r.detail(), "歌曲的名字不安全");
 }
 
 TEST_F(PackageReaderTest, RefusesEveryMalformedPackage) {
@@ -216,38 +216,35 @@ TEST_F(PackageReaderTest, RefusesEveryMalformedPackage) {
         const char* error;
     };
     const QVector<Case> cases = {
-        {"movie offset not a number", with({{1, Code("1A")}}), "field 1 is not a number"},
-        {"empty number", with({{3, QString()}}), "field 3 is not a number"},
-        {"number of line breaks only", with({{4, "\r\n"}}), "field 4 is not a number"},
-        {"number too long", with({{5, Code("1234567890123456789")}}), "field 5 is not a number"},
-        {"slot width not a number", with({{24, Code("P")}}), "field 24 is not a number"},
-        {"too many images", with({{7, Code("50")}}), "fewer fields than the counts announce"},
-        {"huge count", with({{11, Code("999999999999999999")}}), "fewer fields than the counts announce"},
-        {"too many slots", with({{21, Code("3")}}), "fewer fields than the counts announce"},
-        {"truncated", good.mid(0, 20), "fewer fields than the counts announce"},
-        {"movie past the end", with({{2, Code(QString::number(total + 1))}}),
-         "the movie lies past the end of the package"},
-        {"movie offset past the end", with({{1, Code(QString::number(total))}}),
-         "the movie lies past the end of the package"},
+        {"movie offset not a number", with({{1, Code("1A")}}), "目录第 1 项不是数字"},
+        {"empty number", with({{3, QString()}}), "目录第 3 项不是数字"},
+        {"number of line breaks only", with({{4, "\r\n"}}), "目录第 4 项不是数字"},
+        {"number too long", with({{5, Code("1234567890123456789")}}), "目录第 5 项不是数字"},
+        {"slot width not a number", with({{24, Code("P")}}), "目录第 24 项不是数字"},
+        {"too many images", with({{7, Code("50")}}), "目录里的项目比它声明的数目少"},
+        {"huge count", with({{11, Code("999999999999999999")}}), "目录里的项目比它声明的数目少"},
+        {"too many slots", with({{21, Code("3")}}), "目录里的项目比它声明的数目少"},
+        {"truncated", good.mid(0, 20), "目录里的项目比它声明的数目少"},
+        {"movie past the end", with({{2, Code(QString::number(total + 1))}}), "动画超出了模板文件的结尾"},
+        {"movie offset past the end", with({{1, Code(QString::number(total))}}), "动画超出了模板文件的结尾"},
         {"background past the end", with({{10, Code(QString::number(total))}}),
-         "a background picture lies past the end of the package"},
+         "背景图片超出了模板文件的结尾"},
         {"song past the end", with({{14, Code(QString::number(total - 1000 - 301 + 1))}}),
-         "a song lies past the end of the package"},
-        {"lyric past the end", with({{20, Code("999999999")}}),
-         "a lyric file lies past the end of the package"},
-        {"empty background name", with({{8, QString()}}), "unsafe background picture name"},
-        {"background name ..", with({{8, Code("..")}}), "unsafe background picture name"},
-        {"song name with /", with({{12, "../../etc/x"}}), "unsafe song name"},
-        {"song name with \\", with({{12, "a\\b"}}), "unsafe song name"},
-        {"song name with NUL", with({{12, QString("a") + QChar(0) + "b"}}), "unsafe song name"},
-        {"song name with tab", with({{12, "a\tb"}}), "unsafe song name"},
-        {"empty song name", with({{12, QString()}}), "unsafe song name"},
-        {"song type ..", with({{13, Code("..")}}), "unsafe song name"},
-        {"lyric name ..", with({{18, ".."}}), "unsafe lyric file name"},
-        {"lyric name with /", with({{18, "x/y"}}), "unsafe lyric file name"},
-        {"first slot name empty", with({{22, QString()}}), "unsafe slot name"},
-        {"last slot name .", with({{26, Code(".")}}), "unsafe slot name"},
-        {"last slot name ..x", with({{26, Code("..Z")}}), "unsafe slot name"},
+         "歌曲超出了模板文件的结尾"},
+        {"lyric past the end", with({{20, Code("999999999")}}), "歌词文件超出了模板文件的结尾"},
+        {"empty background name", with({{8, QString()}}), "背景图片的名字不安全"},
+        {"background name ..", with({{8, Code("..")}}), "背景图片的名字不安全"},
+        {"song name with /", with({{12, "../../etc/x"}}), "歌曲的名字不安全"},
+        {"song name with \\", with({{12, "a\\b"}}), "歌曲的名字不安全"},
+        {"song name with NUL", with({{12, QString("a") + QChar(0) + "b"}}), "歌曲的名字不安全"},
+        {"song name with tab", with({{12, "a\tb"}}), "歌曲的名字不安全"},
+        {"empty song name", with({{12, QString()}}), "歌曲的名字不安全"},
+        {"song type ..", with({{13, Code("..")}}), "歌曲的名字不安全"},
+        {"lyric name ..", with({{18, ".."}}), "歌词文件的名字不安全"},
+        {"lyric name with /", with({{18, "x/y"}}), "歌词文件的名字不安全"},
+        {"first slot name empty", with({{22, QString()}}), "照片位置的名字不安全"},
+        {"last slot name .", with({{26, Code(".")}}), "照片位置的名字不安全"},
+        {"last slot name ..x", with({{26, Code("..Z")}}), "照片位置的名字不安全"},
     };
     for (const Case& c : cases) {
         MakePackage(pkg, s);
@@ -268,11 +265,11 @@ TEST_F(PackageReaderTest, RefusesShortAndUnreadablePackages) {
     const QByteArray directory = *DirectoryBytes(fields);
 
     const QString shortPkg = WriteBytes(dir() + "/short.mpg", directory.left(pf::kDirectorySize - 1));
-    EXPECT_EQ(ReadPackage(shortPkg).detail(), "the package is shorter than its directory");
+    EXPECT_EQ(ReadPackage(shortPkg).detail(), "文件比模板目录还短,不是完整的模板文件");
     EXPECT_EQ(ReadPackage(WriteBytes(dir() + "/empty.mpg", {})).detail(),
-              "the package is shorter than its directory");
-    EXPECT_EQ(ReadPackage(dir() + "/missing.mpg").detail(), "cannot open the package");
-    EXPECT_EQ(ReadPackage(dir()).detail(), "not a regular file"); // a folder is refused before opening
+              "文件比模板目录还短,不是完整的模板文件");
+    EXPECT_EQ(ReadPackage(dir() + "/missing.mpg").detail(), "文件或文件夹不存在");
+    EXPECT_EQ(ReadPackage(dir()).detail(), "不是普通文件"); // a folder is refused before opening
 
     // One byte more in front: the directory is still the last 89269 bytes.
     fields[1] = Code("1");

@@ -99,7 +99,8 @@ TEST_F(TemplateImportTest, InvalidPackageBetweenValidOnesIsReportedAndSkipped) {
     EXPECT_EQ(r.errors[0].path, QFileInfo(bad).absoluteFilePath());
     EXPECT_EQ(r.errors[1].kind, Error::Kind::Read);
     EXPECT_EQ(r.errors[1].path, missing);
-    EXPECT_TRUE(r.errors[1].detail.startsWith(missing + ": ")) << r.errors[1].detail.toStdString();
+    EXPECT_TRUE(r.errors[1].detail.startsWith(QStringLiteral("模板文件“%1”：").arg(missing)))
+        << r.errors[1].detail.toStdString();
     ASSERT_EQ(host.messages.size(), 2);
     for (const auto& m : host.messages) {
         EXPECT_EQ(m.caption, "导入模板");

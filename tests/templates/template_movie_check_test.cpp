@@ -50,14 +50,14 @@ TEST(TemplateMovieCheck, ThePackageIsRefusedUnlessItsMovieCanBePlayedAsItSays) {
          999999999999999999LL,
          MovieBytes(250),
          {{"zp1.jpg", "jpg", 320, 240}},
-         "the movie has 250"},
-        {"2*10^9 frames", 2000000000, MovieBytes(250), {{"zp1.jpg", "jpg", 320, 240}}, "the movie has 250"},
-        {"2*10^7 frames", 20000000, MovieBytes(250), {{"zp1.jpg", "jpg", 320, 240}}, "the movie has 250"},
-        {"0 frames", 0, MovieBytes(1), {{"zp1.jpg", "jpg", 320, 240}}, "no frames"},
-        {"a repeater of 10^9 copies", 250, repeater, {{"zp1.jpg", "jpg", 320, 240}}, "repeater"},
-        {"a picture outside its folder", 250, escape, {{"zp1.jpg", "jpg", 320, 240}}, "outside"},
-        {"a slot of 30000 x 30000", 250, MovieBytes(250), {{"zp1.jpg", "jpg", 30000, 30000}}, "slot"},
-        {"not a movie", 250, Payload('m', 1000), {{"zp1.jpg", "jpg", 320, 240}}, "cannot be played"},
+         "动画却有 250 帧"},
+        {"2*10^9 frames", 2000000000, MovieBytes(250), {{"zp1.jpg", "jpg", 320, 240}}, "动画却有 250 帧"},
+        {"2*10^7 frames", 20000000, MovieBytes(250), {{"zp1.jpg", "jpg", 320, 240}}, "动画却有 250 帧"},
+        {"0 frames", 0, MovieBytes(1), {{"zp1.jpg", "jpg", 320, 240}}, "没有画面"},
+        {"a repeater of 10^9 copies", 250, repeater, {{"zp1.jpg", "jpg", 320, 240}}, "复制器"},
+        {"a picture outside its folder", 250, escape, {{"zp1.jpg", "jpg", 320, 240}}, "文件夹之外"},
+        {"a slot of 30000 x 30000", 250, MovieBytes(250), {{"zp1.jpg", "jpg", 30000, 30000}}, "照片位置"},
+        {"not a movie", 250, Payload('m', 1000), {{"zp1.jpg", "jpg", 320, 240}}, "动画无法播放"},
     };
     int expectedCount = 0;
     for (const Case& c : cases) {
@@ -79,8 +79,8 @@ TEST(TemplateMovieCheck, ThePackageIsRefusedUnlessItsMovieCanBePlayedAsItSays) {
         EXPECT_EQ(r.errors[0].kind, Error::Kind::Format);
         EXPECT_EQ(r.errors[0].path, package);
         const QString& error = r.errors[0].detail;
-        EXPECT_TRUE(error.startsWith(package)) << error.toStdString();
-        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("模板文件“%1”：").arg(package))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(TemplateFolder(project, expectedCount + 1)));
     }
     EXPECT_EQ(project.templateCount, expectedCount);
@@ -108,9 +108,9 @@ TEST(TemplateMovieCheck, TellsAMovieThatCannotBeReadFromOneThatIsWrong) {
              p.durationFrames = "0";
              return p;
          }(),
-         gone, Error::Kind::Format, "no frames"},
-        {"package gone", *good, gone, Error::Kind::Read, "cannot read the movie"},
-        {"not a movie", *wrong, notMovie, Error::Kind::Format, "cannot be played"},
+         gone, Error::Kind::Format, "没有画面"},
+        {"package gone", *good, gone, Error::Kind::Read, "无法读取模板里的动画"},
+        {"not a movie", *wrong, notMovie, Error::Kind::Format, "动画无法播放"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +118,7 @@ TEST(TemplateMovieCheck, TellsAMovieThatCannotBeReadFromOneThatIsWrong) {
         ASSERT_FALSE(checked);
         EXPECT_EQ(checked.error().kind, c.kind) << checked.detail().toStdString();
         EXPECT_EQ(checked.error().path, c.packagePath);
-        EXPECT_TRUE(checked.detail().contains(QLatin1String(c.reason))) << checked.detail().toStdString();
+        EXPECT_TRUE(checked.detail().contains(QString::fromUtf8(c.reason))) << checked.detail().toStdString();
     }
     EXPECT_TRUE(CheckTemplateMovie(*good, tmp.path() + "/good.mpg", tmp.path()));
 }
