@@ -119,7 +119,7 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
             host.showMessage(QStringLiteral("导入模板"),
                              IsSpecialFile(fullPath)
                                  ? QStringLiteral("无法打开模板文件“%1”：不是普通文件").arg(fullPath)
-                                 : QStringLiteral("导入的模板不正确."),
+                                 : QStringLiteral("导入的模板不正确.\n") + result.errors.back().detail,
                              {QStringLiteral("确定")});
             continue;
         }
@@ -139,7 +139,9 @@ TemplateImportResult ImportTemplatePackages(Project& project, const QStringList&
             ++result.invalid;
             result.errors.append({playable.error().kind, fullPath,
                                   QStringLiteral("模板文件“%1”：%2").arg(fullPath, playable.detail())});
-            host.showMessage(QStringLiteral("导入模板"), QStringLiteral("导入的模板不正确."),
+            // The reason under the message: which template, and what about it.
+            host.showMessage(QStringLiteral("导入模板"),
+                             QStringLiteral("导入的模板不正确.\n") + result.errors.back().detail,
                              {QStringLiteral("确定")});
             continue;
         }

@@ -6,6 +6,7 @@
 #include "storage/paths.h"
 #include "support/recording_job_host.h"
 #include "support/test_photos.h"
+#include "templates/package_reader.h"
 #include "templates/template_import_window.h"
 #include "templates/template_removal_window.h"
 
@@ -100,7 +101,9 @@ TEST_F(TemplateWindowsTest, ImportsValidPackagesReportsADamagedOneAndSumsUp) {
     importTemplates({Sample("Spring"), broken, Sample("Seaside")});
 
     EXPECT_EQ(dialogs.openCalls, 1);
-    EXPECT_EQ(messageTexts(), QStringList{"导入模板|导入的模板不正确."});
+    // The message names the package and says what is wrong with it.
+    EXPECT_EQ(messageTexts(), QStringList{"导入模板|导入的模板不正确.\n模板文件“" + broken + "”：" +
+                                          ReadPackage(broken).detail()});
     EXPECT_EQ(dialogs.messages.value(0).buttons, QStringList{"确定"});
     TForm2* form2 = windows->form2;
     EXPECT_FALSE(form2->isVisible());

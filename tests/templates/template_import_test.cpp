@@ -102,9 +102,10 @@ TEST_F(TemplateImportTest, InvalidPackageBetweenValidOnesIsReportedAndSkipped) {
     EXPECT_TRUE(r.errors[1].detail.startsWith(QStringLiteral("模板文件“%1”：").arg(missing)))
         << r.errors[1].detail.toStdString();
     ASSERT_EQ(host.messages.size(), 2);
-    for (const auto& m : host.messages) {
+    for (qsizetype i = 0; i < host.messages.size(); ++i) {
+        const auto& m = host.messages[i];
         EXPECT_EQ(m.caption, "导入模板");
-        EXPECT_EQ(m.text, "导入的模板不正确.");
+        EXPECT_EQ(m.text, "导入的模板不正确.\n" + r.errors[i].detail);
         EXPECT_EQ(m.buttons, QStringList({"确定"}));
     }
     EXPECT_EQ(captions(project.moban_suiListView), QStringList({"1", "2"}));

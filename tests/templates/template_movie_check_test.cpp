@@ -74,8 +74,8 @@ TEST(TemplateMovieCheck, ThePackageIsRefusedUnlessItsMovieCanBePlayedAsItSays) {
         }
         EXPECT_EQ(r.imported, 0);
         ASSERT_EQ(host.messages.size(), 1);
-        EXPECT_EQ(host.messages[0].text, "导入的模板不正确.");
         ASSERT_EQ(r.errors.size(), 1);
+        EXPECT_EQ(host.messages[0].text, "导入的模板不正确.\n" + r.errors[0].detail);
         EXPECT_EQ(r.errors[0].kind, Error::Kind::Format);
         EXPECT_EQ(r.errors[0].path, package);
         const QString& error = r.errors[0].detail;
