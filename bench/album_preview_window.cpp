@@ -9,9 +9,8 @@
 // Usage: bench_album_preview_window [seconds per template, default 4, at most the movie's length]
 //        [rounds, default 2]
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise (xvfb-run ... with xcb).
-#include "app/app_windows.h"
-#include "app/main_window.h"
 #include "lyrics/lyric_selection.h"
+#include "main_window_shell.h"
 #include "model/project.h"
 #include "music/music_selection.h"
 #include "photos/photo_fitting.h"
@@ -184,27 +183,14 @@ int main(int argc, char** argv) {
     QApplication::setFont(skin::UiFont(12));
     app.setStyleSheet(skin::StyleSheet());
 
-    test::TempDrive drive;
     QTemporaryDir work;
-    Project project;
-    test::RecordingDialogs dialogs;
-    dialogs.answer = [](const test::RecordingDialogs::Message& m) {
+    test::MainWindowShell shell([](const test::RecordingDialogs::Message& m) {
         std::fprintf(stderr, "message: %s: %s\n", qPrintable(m.caption), qPrintable(m.text));
         return 1;
-    };
-    MusicPlayer music;
-    ShellContext context(project, dialogs);
-    context.MediaPlayer1 = &music;
-    context.openUrl = [](const QUrl&) {};
-    context.exitProcess = [](int) {};
-    AppWindows windows(context);
-    windows.form1->setDriveProvider([&] { return drive.drive(); });
-    windows.form1->show();
-    QElapsedTimer startup;
-    startup.start();
-    while (!windows.form1->startupDone() && startup.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    windows.form1->timer5()->stop();
+    });
+    Project& project = shell.project;
+    MusicPlayer& music = shell.music;
+    TForm1& form1 = shell.form1();
 
     // Seaside (720 x 576) and Spring (352 x 288), photos in every slot, a song as long as the
     // preview and a lyric line every second.
@@ -233,7 +219,7 @@ int main(int argc, char** argv) {
         lrc += QStringLiteral("[00:%1.00]第 %2 秒的歌词\n").arg(s, 2, 10, QLatin1Char('0')).arg(s).toUtf8();
     test::TempDrive::writeFile(work.path() + QStringLiteral("/song.lrc"), lrc);
     AddLyric(project, work.path() + QStringLiteral("/song.lrc"), host);
-    windows.form1->RefreshSummaryLists();
+    form1.RefreshSummaryLists();
 
     QFile loadavg(QStringLiteral("/proc/loadavg"));
     const QByteArray load =
@@ -241,8 +227,8 @@ int main(int argc, char** argv) {
     std::printf("platform %s, %d s a template, load average %s\n", qPrintable(QApplication::platformName()),
                 seconds, load.constData());
     for (int round = 0; round < rounds; ++round) {
-        const PlayResult big = play(*windows.form1, project, 1, seconds * 1000);
-        const PlayResult small = play(*windows.form1, project, 2, seconds * 1000);
+        const PlayResult big = play(form1, project, 1, seconds * 1000);
+        const PlayResult small = play(form1, project, 2, seconds * 1000);
         report("Seaside", big);
         report("Spring", small);
         std::printf("shown share Seaside / Spring: %.3f; paint time Seaside / Spring: %.2f\n",

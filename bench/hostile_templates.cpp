@@ -5,14 +5,14 @@
 // same length measured the same way in this run. The bound for every row: 60 s and 1.5 GB.
 // Usage: bench_hostile_templates [frames, default 250] [name filter]
 //        bench_hostile_templates --preview PACKAGE PHOTO   (one preview; used by the above)
-#include "app/app_windows.h"
-#include "app/main_window.h"
+#include "main_window_shell.h"
 #include "model/project.h"
 #include "photos/photo_fitting.h"
 #include "photos/photo_import.h"
 #include "platform/movie_player.h"
 #include "platform/movie_player_widget.h"
 #include "platform/music_player.h"
+#include "support/bench_support.h"
 #include "support/hostile_movies.h"
 #include "support/lottie_fixtures.h"
 #include "support/media_tools.h"
@@ -50,27 +50,15 @@ constexpr double kMaxSeconds = 60, kMaxMb = 1536;
 
 // The album preview of one template with one photo, played to its end: prints the frames shown.
 int Preview(const QString& package, const QString& photo) {
-    Project project;
-    test::RecordingDialogs dialogs;
     QString said;
-    dialogs.answer = [&](const test::RecordingDialogs::Message& m) {
+    test::MainWindowShell shell([&](const test::RecordingDialogs::Message& m) {
         said = m.text.simplified();
         return 1;
-    };
-    MusicPlayer music;
-    ShellContext context(project, dialogs);
-    context.MediaPlayer1 = &music;
-    context.openUrl = [](const QUrl&) {};
-    context.exitProcess = [](int) {};
-    AppWindows windows(context);
-    test::TempDrive drive;
-    windows.form1->setDriveProvider([&] { return drive.drive(); });
-    windows.form1->show();
+    });
+    Project& project = shell.project;
+    TForm1& form1 = shell.form1();
     QElapsedTimer clock;
     clock.start();
-    while (!windows.form1->startupDone() && clock.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    windows.form1->timer5()->stop();
 
     test::RecordingJobHost host;
     ImportTemplates(project, {package}, host, [&] { AssignAndFitPhotos(project, host); });
@@ -80,13 +68,12 @@ int Preview(const QString& package, const QString& photo) {
         return 0;
     }
     ImportPhotos(project, {photo}, host);
-    windows.form1->RefreshSummaryLists();
+    form1.RefreshSummaryLists();
     project.selectedSlot = 1;
-    MoviePlayer& movie =
-        windows.form1->findChild<MoviePlayerWidget*>(QStringLiteral("xiao_guo_Flash"))->player();
+    MoviePlayer& movie = form1.findChild<MoviePlayerWidget*>(QStringLiteral("xiao_guo_Flash"))->player();
     int shown = 0;
     QObject::connect(&movie, &MoviePlayer::frameChanged, [&] { ++shown; });
-    windows.form1->StartPreview();
+    form1.StartPreview();
     while (movie.isPlaying() && clock.elapsed() < 600000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     std::printf("played %d of %d frames%s\n", shown, movie.totalFrames(),
@@ -102,12 +89,7 @@ struct Run {
 
 Run Spawn(const QStringList& args, const QString& outFile) {
     std::vector<QByteArray> bytes;
-    for (const QString& a : args)
-        bytes.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = test::SpawnArguments(args, bytes);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const QByteArray out = outFile.toLocal8Bit();

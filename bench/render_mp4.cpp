@@ -218,12 +218,7 @@ Measure RunFfmpeg(int lines, const QString& dir, int frames) {
                               "+faststart",
                               dir + QStringLiteral("/ffmpeg.mp4")};
     std::vector<QByteArray> bytes;
-    for (const QString& a : args)
-        bytes.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = test::SpawnArguments(args, bytes);
     QElapsedTimer timer;
     timer.start();
     pid_t pid = 0;

@@ -58,4 +58,15 @@ QStringList ChildWords(const QStringList& args) {
         .split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+std::vector<char*> SpawnArguments(const QStringList& args, std::vector<QByteArray>& keep) {
+    keep.clear();
+    for (const QString& a : args)
+        keep.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : keep)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 } // namespace lumivex::test

@@ -8,8 +8,10 @@
 #include "platform/music_player.h"
 #include "support/temp_drive.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace lumivex::test {
 
@@ -35,5 +37,9 @@ double CpuSeconds();
 // Runs this program again with `args` (its standard error shown) and returns the words of its
 // standard output; empty when it failed.
 QStringList ChildWords(const QStringList& args);
+
+// `args` as the argument vector of a program started with posix_spawn: pointers into `keep`
+// (which must outlive them), ending in a null pointer.
+std::vector<char*> SpawnArguments(const QStringList& args, std::vector<QByteArray>& keep);
 
 } // namespace lumivex::test
