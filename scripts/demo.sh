@@ -4,8 +4,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMIVEX_BUILD_DIR:-$here/build}
-# Only what the demo needs: the programs and the data (no tests, benchmarks or fuzz replays).
-"$here/scripts/setup.sh" lumivex_programs_and_data
+# Only what the demo needs: the packages to build and run the programs, and the programs and the
+# data (no tests, benchmarks or fuzz replays).
+LUMIVEX_PACKAGES=build "$here/scripts/setup.sh" lumivex_programs_and_data
 
 demo=$build/data/demo
 templates=$build/data/templates

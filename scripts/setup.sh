@@ -6,7 +6,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMIVEX_BUILD_DIR:-$here/build}
 
-mapfile -t pkgs < <(grep -v '^#' "$here/scripts/packages.txt" | sed '/^$/d')
+# LUMIVEX_PACKAGES=build: only the packages to build and run the programs (those above the
+# list's "-- tests" line); otherwise all of them.
+if [ "${LUMIVEX_PACKAGES:-all}" = build ]; then
+  mapfile -t pkgs < <(sed '/^# -- tests/q' "$here/scripts/packages.txt" | grep -v '^#' | sed '/^$/d')
+else
+  mapfile -t pkgs < <(grep -v '^#' "$here/scripts/packages.txt" | sed '/^$/d')
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
