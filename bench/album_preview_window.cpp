@@ -18,6 +18,7 @@
 #include "platform/movie_player.h"
 #include "platform/movie_player_widget.h"
 #include "platform/music_player.h"
+#include "support/build_paths.h"
 #include "support/media_tools.h"
 #include "support/recording_dialogs.h"
 #include "support/recording_job_host.h"
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
     // Seaside (720 x 576) and Spring (352 x 288), photos in every slot, a song as long as the
     // preview and a lyric line every second.
     RecordingJobHost host;
-    const QString samples = QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/");
+    const QString samples = test::BinaryDir() + QStringLiteral("/data/templates/");
     ImportTemplates(project,
                     {samples + QStringLiteral("Seaside.mpg"), samples + QStringLiteral("Spring.mpg")}, host,
                     [&] { AssignAndFitPhotos(project, host); });

@@ -5,6 +5,7 @@
 // drawn in time on one core. Pinned to one core.
 // Usage: bench_preview_playback [frames] [template source folder, default data/templates/Seaside]
 #include "platform/movie_player.h"
+#include "support/build_paths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
 
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                    : QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates/Seaside");
+                                    : lumivex::test::SourceDir() + QStringLiteral("/data/templates/Seaside");
     lumivex::MoviePlayer player;
     if (const lumivex::Result<void> loaded = player.setMovie(folder + QStringLiteral("/movie.json"));
         !loaded) {

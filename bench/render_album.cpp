@@ -45,6 +45,7 @@
 #include "storage/paths.h"
 #include "storage/working_folders.h"
 #include "support/bench_support.h"
+#include "support/build_paths.h"
 #include "support/media_tools.h"
 #include "support/temp_drive.h"
 #include "templates/package_reader.h"
@@ -73,7 +74,7 @@ using namespace lumivex;
 
 namespace {
 
-const QString kBuild = QStringLiteral(LUMIVEX_BINARY_DIR);
+const QString kBuild = test::BinaryDir();
 
 double ThreadCpuSeconds() {
     timespec t{};
@@ -460,7 +461,7 @@ int RunSsim(const QString& format) {
 }
 
 // The HD template's source: a gallery template without masks or precompositions.
-const QString kHdSource = QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates/Travel");
+const QString kHdSource = test::SourceDir() + QStringLiteral("/data/templates/Travel");
 constexpr int kHdFrames = 150;
 const QSize kHd(1920, 1080);
 

@@ -21,6 +21,7 @@
 #include "storage/paths.h"
 #include "storage/working_folders.h"
 #include "support/bench_support.h"
+#include "support/build_paths.h"
 #include "support/temp_drive.h"
 #include "templates/package_reader.h"
 #include "templates/template_import.h"
@@ -46,7 +47,7 @@ using namespace lumivex;
 
 namespace {
 
-const QString kBuild = QStringLiteral(LUMIVEX_BINARY_DIR);
+const QString kBuild = test::BinaryDir();
 constexpr int kPictures = 50;
 
 double CpuSeconds(const rusage& u) {

@@ -9,6 +9,12 @@ pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie=0.1.0)
 find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
 find_library(LIBYUV_LIBRARY yuv REQUIRED)
 find_package(GTest REQUIRED)
+# Qt's test module compiles in each test's build and source folders (for QFINDTESTDATA, unused
+# here); without them a test compiles the same in every checkout, and the compiler cache serves
+# every checkout.
+get_target_property(_qt_test_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _qt_test_defs EXCLUDE REGEX "^QT_TESTCASE_")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qt_test_defs}")
 # zlib: checksums of the uncompressed PNGs the movie player embeds.
 find_package(ZLIB REQUIRED)
 

@@ -15,6 +15,7 @@
 #include "platform/music_player.h"
 #include "render/render_window.h"
 #include "settings/settings_window.h"
+#include "support/build_paths.h"
 #include "support/media_tools.h"
 #include "support/test_photos.h"
 
@@ -30,7 +31,7 @@ namespace lumivex::test {
 namespace {
 
 QString Sample(const char* name) {
-    return QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/") + QString::fromLatin1(name) +
+    return BinaryDir() + QStringLiteral("/data/templates/") + QString::fromLatin1(name) +
            QStringLiteral(".mpg");
 }
 

@@ -5,6 +5,7 @@
 #include "platform/image_processor.h"
 #include "shell_fixture.h"
 #include "storage/paths.h"
+#include "support/build_paths.h"
 #include "support/test_photos.h"
 #include "templates/template_import.h"
 #include "uikit/table_list_view.h"
@@ -21,8 +22,8 @@
 namespace lumivex::test {
 namespace {
 
-const QString kSeaside = QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/Seaside.mpg");
-const QString kSpring = QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/Spring.mpg");
+const QString kSeaside = BinaryDir() + QStringLiteral("/data/templates/Seaside.mpg");
+const QString kSpring = BinaryDir() + QStringLiteral("/data/templates/Spring.mpg");
 
 // The main window over a throw-away drive, with the Seaside template (JPG slots zp1 ... zp3 and the
 // PNG slot zp4) and helpers that make photos and drive the photo windows.

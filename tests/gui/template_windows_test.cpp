@@ -4,6 +4,7 @@
 #include "settings/settings_window.h"
 #include "shell_fixture.h"
 #include "storage/paths.h"
+#include "support/build_paths.h"
 #include "support/recording_job_host.h"
 #include "support/test_photos.h"
 #include "templates/package_reader.h"
@@ -26,7 +27,7 @@ namespace lumivex::test {
 namespace {
 
 QString Sample(const char* name) {
-    return QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/") + QString::fromLatin1(name) + ".mpg";
+    return BinaryDir() + QStringLiteral("/data/templates/") + QString::fromLatin1(name) + ".mpg";
 }
 
 QStringList Row(const QTreeWidget* view, int row) {

@@ -1,6 +1,7 @@
 // Hostile movies end in a refusal or in pictures, in either drawing, never in a crash, a frame
 // that fails, or a picture drawn by a decoder whose checks were skipped.
 #include "platform/movie_player.h"
+#include "support/build_paths.h"
 #include "support/hostile_movies.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ TEST(HostileMovies, EachIsRefusedOrDrawnInEitherDrawing) {
 // The fuzz corpus keeps the small ones as they are made here. LUMIVEX_WRITE_HOSTILE_CORPUS=1
 // writes them after a change.
 TEST(HostileMovies, TheFuzzCorpusKeepsTheSmallOnes) {
-    const QString corpus = QStringLiteral(LUMIVEX_SOURCE_DIR "/fuzz/corpus/movie_load/");
+    const QString corpus = test::SourceDir() + QStringLiteral("/fuzz/corpus/movie_load/");
     const bool write = qEnvironmentVariableIntValue("LUMIVEX_WRITE_HOSTILE_CORPUS") == 1;
     int kept = 0;
     for (const test::HostileMovie& movie : test::HostileMovies(3)) {

@@ -2,6 +2,7 @@
 #include "platform/mcl_presets.h"
 #include "platform/movie_player.h"
 #include "platform/movie_tree_painter.h"
+#include "support/build_paths.h"
 #include "support/lottie_fixtures.h"
 #include "support/test_photos.h"
 
@@ -104,7 +105,7 @@ std::vector<int> FramesOf(const QJsonObject& movie, int total) {
 // pixels one picture pixel beside rlottie's (as a moving photo at scale 1 did, placed at the
 // rounded instead of the truncated translation) costs a frame far more than that.
 TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
-    const QDir templates(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates"));
+    const QDir templates(test::SourceDir() + QStringLiteral("/data/templates"));
     const QStringList names = templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     ASSERT_GE(names.size(), 10);
     QTemporaryDir work;
@@ -186,7 +187,7 @@ TEST(MovieTreeDrawing, MatchesTheLibraryOnEveryTemplate) {
 // drawing it: on two threads at once, every frame is the drawing of a player with an animation of
 // its own, to the byte (and the owner's, which draws from the shared animation as well).
 TEST(MovieTreeDrawing, PlayersSharingALoadDrawTheOwnersPictures) {
-    const QDir templates(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates"));
+    const QDir templates(test::SourceDir() + QStringLiteral("/data/templates"));
     QTemporaryDir work;
     for (const QString& name : templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         QJsonObject json;
@@ -228,7 +229,7 @@ TEST(MovieTreeDrawing, PlayersSharingALoadDrawTheOwnersPictures) {
 // player whose library holds the pictures. (Its pictures made lossless first: a JPEG decoder
 // of the library's own would give other pixels than Qt's.)
 TEST(MovieTreeDrawing, StandInsDrawTheMoviesOwnPictures) {
-    const QDir templates(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates"));
+    const QDir templates(test::SourceDir() + QStringLiteral("/data/templates"));
     QTemporaryDir work;
     for (const QString& name : templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         QJsonObject json;
@@ -333,7 +334,7 @@ TEST(MovieTreeDrawing, WritesEveryPixelOfItsAreaAndNoneBeside) {
     QStringList movies;
     for (const char* name : {"Opening", "PrintStack", "HeartFrame", "Travel"}) {
         QJsonObject json;
-        movies << PrepareTemplate(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates/") + name,
+        movies << PrepareTemplate(test::SourceDir() + QStringLiteral("/data/templates/") + name,
                                   work.filePath(name), json);
     }
     ASSERT_TRUE(test::SceneryPicture(QSize(64, 48), 1).save(work.filePath("small.png")));

@@ -4,6 +4,7 @@
 // every template in every format.
 #include "render/render_format.h"
 #include "render_fixtures.h"
+#include "support/build_paths.h"
 #include "support/media_tools.h"
 #include "support/temp_drive.h"
 #include "support/test_photos.h"
@@ -21,7 +22,7 @@
 namespace lumivex::test {
 namespace {
 
-const QString kSources = QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates");
+const QString kSources = SourceDir() + QStringLiteral("/data/templates");
 
 struct OutputFormat {
     const char* format;
@@ -90,9 +91,9 @@ TEST_P(GalleryFormats, RendersWithPhotosFittedInItsFormatForTheFormatsClients) {
     QStringList photos = PhotosOfEveryShape(work.path());
     photos = photos.mid(index % photos.size()) + photos.mid(0, index % photos.size());
     QStringList args{QStringLiteral("--template"),
-                     QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/") + name + QStringLiteral(".mpg")};
+                     BinaryDir() + QStringLiteral("/data/templates/") + name + QStringLiteral(".mpg")};
     args << QStringLiteral("--photo") << photos;
-    args << QStringLiteral("--music") << QStringLiteral(LUMIVEX_BINARY_DIR "/data/demo/song.mp3")
+    args << QStringLiteral("--music") << BinaryDir() + QStringLiteral("/data/demo/song.mp3")
          << QStringLiteral("--length") << QStringLiteral("templates") << QStringLiteral("--format")
          << QString::fromLatin1(f.format) << QStringLiteral("--tv") << QString::fromLatin1(f.standard);
     if (f.lines)

@@ -1,5 +1,6 @@
 #include "storage/data_install.h"
 #include "storage/install_layout.h"
+#include "support/build_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,7 @@ TEST(InstallLayout, ABuildFindsItsDataBesideItsOwnFolder) {
     const QString root = BuiltInDataSource();
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/vardex/vaxo/l_s_2/l_s_2.dll")).isFile())
         << root.toStdString();
-    EXPECT_NE(QDir::cleanPath(root), QDir::cleanPath(QStringLiteral(LUMIVEX_SOURCE_DIR "/data/root")));
+    EXPECT_NE(QDir::cleanPath(root), QDir::cleanPath(test::SourceDir() + QStringLiteral("/data/root")));
     EXPECT_EQ(ProgramFolder(QStringLiteral("/any/drive")), bin + QLatin1Char('/'));
 }
 

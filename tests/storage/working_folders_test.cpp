@@ -2,6 +2,7 @@
 #include "storage/data_install.h"
 #include "storage/paths.h"
 #include "storage/working_folders.h"
+#include "support/build_paths.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
@@ -96,8 +97,8 @@ TEST(Paths, TemplateFoldersAndMoviesFollowTheNumber) {
 TEST(DataInstall, IsIdempotentAndMakesTheProgramFolders) {
     TempDrive drive;
     TempDrive::writeFile(drive.dataRoot() + "vardex/vaxo/pic/user.txt", "x");
-    const Result<QString> again =
-        InstallDataTree(drive.drive(), QStringLiteral(LUMIVEX_DATA_ROOT_SOURCE), drive.programFolder());
+    const Result<QString> again = InstallDataTree(
+        drive.drive(), test::SourceDir() + QStringLiteral("/data/root"), drive.programFolder());
     ASSERT_TRUE(again.ok()) << again.detail().toStdString();
     EXPECT_EQ(*again, drive.dataRoot());
     EXPECT_TRUE(QFileInfo::exists(drive.dataRoot() + "vardex/vaxo/pic/user.txt"));

@@ -6,6 +6,7 @@
 #include "model/job_host.h"
 #include "model/project.h"
 #include "platform/music_player.h"
+#include "support/build_paths.h"
 #include "support/temp_drive.h"
 
 #include <QByteArray>
@@ -16,7 +17,7 @@
 namespace lumivex::test {
 
 // The build's data folder (packed sample templates, demo photos, song and lyrics).
-inline const QString kBuildData = QStringLiteral(LUMIVEX_BINARY_DIR "/data/");
+inline const QString kBuildData = BinaryDir() + QStringLiteral("/data/");
 
 // The demo album in a throw-away drive: five sample templates, the demo photos (or those of
 // `photoFolder`), the demo song and its lyrics.

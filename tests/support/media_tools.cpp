@@ -1,5 +1,7 @@
 #include "support/media_tools.h"
 
+#include "support/build_paths.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -69,7 +71,7 @@ QString MakeTone(const QString& path, const Tone& tone) {
     const QByteArray key = QCryptographicHash::hash(args.join(QChar(0x1f)).toUtf8() + '.' + suffix.toUtf8(),
                                                     QCryptographicHash::Sha1)
                                .toHex();
-    const QString cacheDir = QStringLiteral(LUMIVEX_BINARY_DIR "/test-fixtures");
+    const QString cacheDir = BinaryDir() + QStringLiteral("/test-fixtures");
     const QString cached = cacheDir + QLatin1Char('/') + QString::fromLatin1(key) + QLatin1Char('.') + suffix;
     if (!QFileInfo::exists(cached)) {
         QDir().mkpath(cacheDir);

@@ -3,6 +3,8 @@
 // The outside programs the tests check outputs with (ffmpeg, ffprobe, dvdauthor, vcdimager) and
 // our own tools, run through one runner; the tones and the probes made with them.
 
+#include "support/build_paths.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QJsonObject>
@@ -17,8 +19,8 @@
 namespace lumivex::test {
 
 // Our tools, as built beside the tests.
-inline const QString kRenderTool = QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-render");
-inline const QString kPackTool = QStringLiteral(LUMIVEX_BINARY_DIR "/bin/lumivex-pack");
+inline const QString kRenderTool = BinaryDir() + QStringLiteral("/bin/lumivex-render");
+inline const QString kPackTool = BinaryDir() + QStringLiteral("/bin/lumivex-pack");
 
 struct ToolResult {
     int exitCode = -1; // -1 when the program did not start, crashed or ran out of time

@@ -1,6 +1,7 @@
 #include "support/temp_drive.h"
 
 #include "storage/data_install.h"
+#include "support/build_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ TempDrive::TempDrive(bool install) {
     dataRoot_ = dir_.path() + QStringLiteral("/mp_pic1/mp_pic/");
     if (install) {
         const Result<QString> r =
-            InstallDataTree(dir_.path(), QStringLiteral(LUMIVEX_DATA_ROOT_SOURCE), programFolder_);
+            InstallDataTree(dir_.path(), SourceDir() + QStringLiteral("/data/root"), programFolder_);
         if (!r)
             throw std::runtime_error(r.detail().toStdString());
         dataRoot_ = *r;

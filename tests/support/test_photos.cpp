@@ -1,5 +1,7 @@
 #include "support/test_photos.h"
 
+#include "support/build_paths.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -157,7 +159,7 @@ QByteArray ReadAll(const QString& path) {
 
 QStringList PhotosOfEveryShape(const QString& dir) {
     QStringList files;
-    const QDir demo(QStringLiteral(LUMIVEX_BINARY_DIR "/data/demo/photos"));
+    const QDir demo(BinaryDir() + QStringLiteral("/data/demo/photos"));
     for (const QString& f : demo.entryList(QDir::Files, QDir::Name))
         files << demo.filePath(f);
     for (const auto& [name, size] :

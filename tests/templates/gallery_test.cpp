@@ -5,6 +5,7 @@
 #include "platform/movie_player.h"
 #include "platform/stage_fit.h"
 #include "storage/paths.h"
+#include "support/build_paths.h"
 #include "support/recording_job_host.h"
 #include "support/temp_drive.h"
 #include "support/test_photos.h"
@@ -29,7 +30,7 @@ using namespace lumivex::test;
 
 namespace {
 
-const QString kSources = QStringLiteral(LUMIVEX_SOURCE_DIR "/data/templates");
+const QString kSources = SourceDir() + QStringLiteral("/data/templates");
 
 // Every template source of data/templates: the gallery and the three samples.
 QStringList templateNames() {
@@ -168,7 +169,7 @@ struct ImportedGallery {
         drive.prepare(project);
         QStringList packages;
         for (const QString& n : names)
-            packages << QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/") + n + ".mpg";
+            packages << BinaryDir() + QStringLiteral("/data/templates/") + n + ".mpg";
         const TemplateImportResult r = ImportTemplates(project, packages, host);
         if (r.imported != names.size())
             return ::testing::AssertionFailure() << r.details().join("\n").toStdString();

@@ -1,6 +1,7 @@
 // A package is a playable MPEG file that file managers still tell from a plain video: the mark in
 // its first bytes, found by the MIME type's magic, leaves the clip playable.
 #include "package_fixture.h"
+#include "support/build_paths.h"
 #include "support/media_tools.h"
 #include "templates/package_reader.h"
 
@@ -27,7 +28,7 @@ QString ContentType(const QString& dir, const QString& file) {
 
 TEST(PackageMark, ASamplePackagePlaysAsMpegAndOpensAsATemplate) {
     QTemporaryDir tmp;
-    const QString package = QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/Spring.mpg");
+    const QString package = BinaryDir() + QStringLiteral("/data/templates/Spring.mpg");
     const Result<PackageInfo> read = ReadPackage(package);
     ASSERT_TRUE(read) << read.detail().toStdString();
 
@@ -47,7 +48,7 @@ TEST(PackageMark, ASamplePackagePlaysAsMpegAndOpensAsATemplate) {
     ASSERT_TRUE(QDir().mkpath(mime + "/packages"));
     ASSERT_TRUE(
         QFile::copy("/usr/share/mime/packages/freedesktop.org.xml", mime + "/packages/freedesktop.org.xml"));
-    ASSERT_TRUE(QFile::copy(LUMIVEX_SOURCE_DIR "/data/desktop/lumivex-template.xml",
+    ASSERT_TRUE(QFile::copy(SourceDir() + QStringLiteral("/data/desktop/lumivex-template.xml"),
                             mime + "/packages/lumivex-template.xml"));
     ASSERT_EQ(RunTool(QStringLiteral("update-mime-database"), {mime}).exitCode, 0);
     EXPECT_EQ(ContentType(tmp.filePath("share"), package), QStringLiteral("application/x-lumivex-template"));

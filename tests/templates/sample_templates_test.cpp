@@ -1,6 +1,7 @@
 #include "model/project.h"
 #include "platform/movie_player.h"
 #include "storage/paths.h"
+#include "support/build_paths.h"
 #include "support/recording_job_host.h"
 #include "support/temp_drive.h"
 #include "templates/package_reader.h"
@@ -59,7 +60,7 @@ TEST(SampleTemplates, ImportAndPlayWithTheirPhotosAndBackgrounds) {
     const QVector<QVector<int>> photoFrames = {{50, 134, 215, 249}, {46, 124, 202, 280, 299}, {80, 230, 299}};
     QStringList packages;
     for (const QString& n : names)
-        packages << QStringLiteral(LUMIVEX_BINARY_DIR "/data/templates/") + n + ".mpg";
+        packages << BinaryDir() + QStringLiteral("/data/templates/") + n + ".mpg";
     const TemplateImportResult r = ImportTemplates(project, packages, host);
     ASSERT_EQ(r.imported, 3) << r.details().join("\n").toStdString();
     EXPECT_EQ(project.form1.suiListView1.row(0), QStringList({"Spring", "4:3 横屏", "00:10", "3"}));

@@ -1,5 +1,6 @@
 // The programs' command lines: the shared parser, and the three tools as a user types them.
 #include "platform/command_line.h"
+#include "support/build_paths.h"
 #include "support/media_tools.h"
 
 #include <QDir>
@@ -103,7 +104,7 @@ TEST(CommandLine, HelpListsEveryOptionOnce) {
 }
 
 QString ToolPath(const char* name) {
-    return QStringLiteral(LUMIVEX_BINARY_DIR "/bin/") + QLatin1String(name);
+    return BinaryDir() + QStringLiteral("/bin/") + QLatin1String(name);
 }
 
 TEST(ToolOptions, VersionHelpAndAWrongOptionAsEveryToolAnswersThem) {
