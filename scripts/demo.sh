@@ -5,8 +5,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMIVEX_BUILD_DIR:-$here/build}
 # Only what the demo needs: the packages to build and run the programs, and the programs and the
-# data (no tests, benchmarks or fuzz replays).
-LUMIVEX_PACKAGES=build "$here/scripts/setup.sh" lumivex_programs_and_data
+# data (no tests, benchmarks or fuzz replays), without debug information (a third less time to
+# compile; scripts/setup.sh alone builds with it).
+LUMIVEX_PACKAGES=build LUMIVEX_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release ${LUMIVEX_CMAKE_ARGS:-}" \
+  "$here/scripts/setup.sh" lumivex_programs_and_data
 
 demo=$build/data/demo
 templates=$build/data/templates
