@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <rlottiecommon.h>
 #include <vector>
 #if defined(__SSE2__)
@@ -22,35 +23,45 @@ namespace lumivex {
 
 namespace {
 
-// Points a path's elements use, or -1 for an element the tree should not hold.
-long long pathPoints(const char* elements, size_t count) {
+// What a path's elements use: points, of which curves. `points` is -1 for an element the tree
+// should not hold.
+struct PathCount {
     long long points = 0;
+    size_t curves = 0;
+};
+PathCount countPath(const char* elements, size_t count) {
+    PathCount c;
     for (size_t i = 0; i < count; ++i) {
         switch (elements[i]) {
         case kMoveTo:
         case kLineTo:
-            points += 1;
+            c.points += 1;
             break;
         case kCubicTo:
-            points += 3;
+            c.points += 3;
+            ++c.curves;
             break;
         case kClose:
             break;
         default:
-            return -1;
+            return {-1, 0};
         }
     }
-    return points;
+    return c;
 }
 
-// `pointValues` counts floats (two per point).
-bool pathReadable(const float* points, size_t pointValues, const char* elements, size_t count) {
+// The path's counts, when its elements and the points they use are all there; `pointValues`
+// counts floats (two per point).
+std::optional<PathCount> readablePath(const float* points, size_t pointValues, const char* elements,
+                                      size_t count) {
     if (count == 0)
-        return true;
+        return PathCount{};
     if (!elements || !points)
-        return false;
-    const long long used = pathPoints(elements, count);
-    return used >= 0 && static_cast<unsigned long long>(used) * 2 <= pointValues;
+        return std::nullopt;
+    const PathCount c = countPath(elements, count);
+    if (c.points < 0 || static_cast<unsigned long long>(c.points) * 2 > pointValues)
+        return std::nullopt;
+    return c;
 }
 
 QPainterPath toPath(const float* p, const char* elements, size_t count) {
@@ -114,16 +125,15 @@ bool nodeSupported(const LOTNode& node, size_t& work, const QSizeF& stage) {
         return node.mImageInfo.width > 0 && node.mImageInfo.height > 0 && node.mImageInfo.width <= 1u << 15 &&
                node.mImageInfo.height <= 1u << 15 && m.m13 == 0 && m.m23 == 0 && m.m33 == 1;
     }
-    if (!pathReadable(node.mPath.ptPtr, node.mPath.ptCount, node.mPath.elmPtr, node.mPath.elmCount))
+    const auto path =
+        readablePath(node.mPath.ptPtr, node.mPath.ptCount, node.mPath.elmPtr, node.mPath.elmCount);
+    if (!path)
         return false;
     // A curve is flattened into many lines; a stroke's outline is made by QPainter, at many times
     // the cost of a fill of as many points.
-    const size_t curves =
-        size_t(std::count(node.mPath.elmPtr, node.mPath.elmPtr + node.mPath.elmCount, kCubicTo));
-    work += node.mPath.elmCount + curves * MovieTreePainter::kCurveWork;
+    work += node.mPath.elmCount + path->curves * MovieTreePainter::kCurveWork;
     // Thousands of shapes over one another write the frame's pixels thousands of times over.
-    work += size_t(spannedPixels(node.mPath.ptPtr,
-                                 size_t(pathPoints(node.mPath.elmPtr, node.mPath.elmCount)) * 2, stage) /
+    work += size_t(spannedPixels(node.mPath.ptPtr, size_t(path->points) * 2, stage) /
                    MovieTreePainter::kPixelsPerWork);
     if (node.mStroke.enable)
         work += node.mPath.elmCount * MovieTreePainter::kStrokeWork;
@@ -151,11 +161,11 @@ bool layerSupported(const LOTLayerNode& layer, bool root, size_t& work, const QS
         if (mask.mMode != MaskAdd && mask.mMode != MaskSubstract && mask.mMode != MaskIntersect)
             return false;
         // A mask's point count is in points, not values.
-        if (!pathReadable(mask.mPath.ptPtr, mask.mPath.ptCount * 2, mask.mPath.elmPtr, mask.mPath.elmCount))
+        const auto path =
+            readablePath(mask.mPath.ptPtr, mask.mPath.ptCount * 2, mask.mPath.elmPtr, mask.mPath.elmCount);
+        if (!path)
             return false;
-        work += mask.mPath.elmCount +
-                size_t(std::count(mask.mPath.elmPtr, mask.mPath.elmPtr + mask.mPath.elmCount, kCubicTo)) *
-                    MovieTreePainter::kCurveWork;
+        work += mask.mPath.elmCount + path->curves * MovieTreePainter::kCurveWork;
     }
     if (layer.mNodeList.size > 0 && !layer.mNodeList.ptr)
         return false;
@@ -345,7 +355,7 @@ bool MovieTreePainter::movieSupported(const QJsonObject& movie) {
 }
 
 size_t MovieTreePainter::pathValues(const char* elements, size_t count) {
-    const long long points = elements ? pathPoints(elements, count) : 0;
+    const long long points = elements ? countPath(elements, count).points : 0;
     return points > 0 ? size_t(points) * 2 : 0;
 }
 

@@ -15,6 +15,17 @@
 
 namespace lumivex {
 
+QStringList TemplateSource::contentFiles() const {
+    QStringList files{movieFile};
+    for (const auto& i : images)
+        files << i.file;
+    for (const auto& s : songs)
+        files << s.file;
+    for (const auto& l : lyrics)
+        files << l.file;
+    return files;
+}
+
 namespace pf = package_format;
 
 namespace {
@@ -258,13 +269,7 @@ Result<void> WritePackage(const TemplateSource& source, const QString& outPath, 
     QStringList files;
     if (!previewClip.isEmpty())
         files << previewClip;
-    files << source.movieFile;
-    for (const auto& i : source.images)
-        files << i.file;
-    for (const auto& s : source.songs)
-        files << s.file;
-    for (const auto& l : source.lyrics)
-        files << l.file;
+    files << source.contentFiles();
     for (const QString& f : files) {
         // The clip's bytes before the mark are written already.
         const qint64 skip = f == previewClip && !marked ? markAt : 0;

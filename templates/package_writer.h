@@ -36,6 +36,10 @@ struct TemplateSource {
     QVector<Song> songs;
     QVector<Lyric> lyrics;
     QVector<Slot> slots;
+
+    // The files a package of it carries besides the preview clip: the movie, the backgrounds, the
+    // songs and the lyrics, in that order.
+    QStringList contentFiles() const;
 };
 
 inline constexpr const char* kManifestName = "template.json";

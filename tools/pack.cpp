@@ -139,13 +139,9 @@ int pack(const CommandLine& cl, const QStringList& positional) {
     }
     const TemplateSource& source = *loaded;
     // Every file the package is made of, the manifest too, stays as it is.
-    QStringList inputs{QDir(positional[0]).filePath(QLatin1String(kManifestName)), source.movieFile, preview};
-    for (const auto& i : source.images)
-        inputs << i.file;
-    for (const auto& s : source.songs)
-        inputs << s.file;
-    for (const auto& l : source.lyrics)
-        inputs << l.file;
+    const QStringList inputs =
+        QStringList{QDir(positional[0]).filePath(QLatin1String(kManifestName)), preview} +
+        source.contentFiles();
     if (const QString input = inputAt(positional[1], inputs); !input.isEmpty())
         return refuseOutput(positional[1], input);
     warnAboutCroppingSlots(source);
